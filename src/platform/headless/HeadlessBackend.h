@@ -1,0 +1,58 @@
+// The headless backend: the engine with a screen size the caller sets, frames stepped with a fixed frame
+// time, and input scripted by the caller. Tests and the headless game mode run on it.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/Engine.h"
+
+namespace dogbed {
+
+// A fresh folder under the system's temporary folder, removed with everything in it when it goes.
+class TempFolder {
+  public:
+    explicit TempFolder(const std::string& prefix = "dogbed");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct HeadlessOptions {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed afterwards
+    std::filesystem::path assetsRoot;
+    uint64_t seed = 1;
+    float frameTime = 1.0f / 60.0f;
+};
+
+class HeadlessBackend {
+  public:
+    explicit HeadlessBackend(HeadlessOptions options = {});
+    ~HeadlessBackend();
+
+    Engine& engine() { return *engine_; }
+    Input& input() { return engine_->input(); }
+    const std::filesystem::path& dataFolder() const { return engine_->dataFolder(); }
+    float frameTime() const { return options_.frameTime; }
+
+    void Step() { engine_->Step(options_.frameTime); }
+    void Step(float dt) { engine_->Step(dt); }
+    // Steps whole frames until at least `seconds` of frame time have passed.
+    void RunFor(float seconds);
+    // Steps until the condition holds, at most `maxSeconds`; tells whether it came true.
+    bool RunUntil(const std::function<bool()>& condition, float maxSeconds);
+
+  private:
+    HeadlessOptions options_;
+    std::unique_ptr<TempFolder> tempData_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace dogbed
