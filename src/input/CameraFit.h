@@ -1,0 +1,42 @@
+// CameraFit: the orthographic view chosen for a level from its row count and the screen's shape.
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+namespace dogbed {
+
+// A fitted view. The orthographic size is half the view's height in world units.
+struct CameraView {
+    glm::vec3 position{0.0f, -2.0f, -10.0f};
+    float orthographicSize = 8.0f;
+};
+
+struct CameraFit {
+    CameraView view;
+    float smallSize = 0;  // the size the win zoom approaches
+};
+
+// The view for a level of `rows` rows: 10 units wide for 6 rows, 9 for 5 and 8 otherwise on a 9:16
+// portrait screen or anything narrower, and wider by the same factor on wider screens. Screen sizes
+// are in pixels and must be positive.
+CameraFit FitCamera(int32_t rows, int32_t screenWidth, int32_t screenHeight, float scaleAmt);
+
+// Screen points are pixels from the screen's bottom-left corner, as the engine's camera takes them.
+float ScreenToWorldX(const CameraView& view, int32_t screenWidth, int32_t screenHeight, float pixelX);
+float ScreenToWorldY(const CameraView& view, int32_t screenHeight, float pixelY);
+
+// The world y of the top of the bottom 90 pixels, the band the tray keeps clear.
+float BannerPos(const CameraView& view, int32_t screenHeight);
+
+// The test-mode framing: a placeholder strip over the bottom 180 pixels of the fitted view, then the
+// camera moved up by 0.75 and its size grown by 0.5.
+struct TestModeFraming {
+    glm::vec3 bannerScale;
+    glm::vec3 bannerPosition;
+    CameraView view;
+};
+TestModeFraming FrameTestMode(const CameraView& fitted, int32_t screenWidth, int32_t screenHeight);
+
+}  // namespace dogbed

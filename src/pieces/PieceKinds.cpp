@@ -1,0 +1,186 @@
+// PieceKinds: the cell lists of the 23 kinds and the arithmetic on them.
+#include "pieces/PieceKinds.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace dogbed {
+namespace {
+
+using Cells = std::vector<glm::ivec2>;
+
+// A kind that is not its own mirror image is defined by its partner: the reflection about the vertical
+// line through the middle of the partner's bounding box. The editor's mirror only lands such a piece
+// on the reflected cells when the partners are built this way.
+Cells ReflectedInBox(const Cells& cells) {
+    int minX = cells[0].x, maxX = cells[0].x;
+    for (const glm::ivec2& c : cells) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+    }
+    Cells out;
+    for (const glm::ivec2& c : cells) out.push_back({minX + maxX - c.x, c.y});
+    return out;
+}
+
+std::array<Cells, kPieceKindCount> BuildKinds() {
+    std::array<Cells, kPieceKindCount> k;
+    // Shapes symmetric about a vertical and a horizontal axis.
+    k[0] = {{0, 0}};
+    k[1] = {{0, 0}, {1, 0}};
+    k[2] = {{0, 0}, {1, 0}, {2, 0}};
+    k[3] = {{0, 0}, {1, 0}, {0, -1}, {1, -1}};
+    k[4] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}};
+    k[8] = {{0, 0}, {1, 0}, {2, 0}, {0, -1}, {1, -1}, {2, -1}};
+    k[13] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    k[14] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
+    // Symmetric about the diagonal y = x through the reference point.
+    k[5] = {{0, 0}, {1, 0}, {0, 1}};
+    k[7] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}};
+    // Symmetric about the horizontal line through the reference point.
+    k[11] = {{0, 0}, {0, 1}, {0, -1}, {1, 0}};
+    k[15] = {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {2, 0}};
+    // Symmetric about the vertical line through the reference point.
+    k[19] = {{0, 0}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
+    // Centrally symmetric shapes that are not their own mirror image, and their partners.
+    k[6] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}};
+    k[9] = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}};
+    k[10] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}, {3, 1}};
+    k[12] = {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}};
+    k[20] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}};
+    k[16] = ReflectedInBox(k[6]);
+    k[17] = ReflectedInBox(k[9]);
+    k[21] = ReflectedInBox(k[10]);
+    k[18] = ReflectedInBox(k[12]);
+    k[22] = ReflectedInBox(k[20]);
+    return k;
+}
+
+const std::array<Cells, kPieceKindCount>& Kinds() {
+    static const std::array<Cells, kPieceKindCount> kinds = BuildKinds();
+    return kinds;
+}
+
+}  // namespace
+
+bool IsPieceKind(int32_t type) {
+    return type >= 0 && type < kPieceKindCount;
+}
+
+std::span<const glm::ivec2> PieceKindCells(int32_t type) {
+    if (!IsPieceKind(type)) throw std::out_of_range("unknown piece kind " + std::to_string(type));
+    return Kinds()[static_cast<size_t>(type)];
+}
+
+int32_t NormalizedRotation(int32_t rotation) {
+    return rotation <= 0 ? 0 : rotation % 4;
+}
+
+std::vector<glm::ivec2> PieceCells(int32_t type, int32_t rotation) {
+    std::span<const glm::ivec2> base = PieceKindCells(type);
+    std::vector<glm::ivec2> cells(base.begin(), base.end());
+    for (int32_t turn = 0; turn < NormalizedRotation(rotation); ++turn) {
+        for (glm::ivec2& c : cells) c = QuarterTurn(c);
+    }
+    return cells;
+}
+
+std::vector<glm::vec3> PieceCellOffsets(int32_t type, int32_t rotation) {
+    std::vector<glm::vec3> offsets;
+    for (const glm::ivec2& c : PieceCells(type, rotation)) {
+        offsets.emplace_back(static_cast<float>(c.x), static_cast<float>(c.y), 0.0f);
+    }
+    return offsets;
+}
+
+float LeftPos(std::span<const glm::vec3> offsets) {
+    float left = 0;
+    for (const glm::vec3& o : offsets) left = std::min(left, o.x);
+    return left;
+}
+
+float RightPos(std::span<const glm::vec3> offsets) {
+    float right = 0;
+    for (const glm::vec3& o : offsets) right = std::max(right, o.x);
+    return right;
+}
+
+glm::vec3 TopPos(std::span<const glm::vec3> offsets) {
+    glm::vec3 top(0.0f);
+    for (const glm::vec3& o : offsets) {
+        if (o.y > top.y) top = o;
+    }
+    return top;
+}
+
+glm::vec3 BottomPos(std::span<const glm::vec3> offsets) {
+    glm::vec3 bottom(0.0f);
+    for (const glm::vec3& o : offsets) {
+        if (o.y < bottom.y) bottom = o;
+    }
+    return bottom;
+}
+
+int32_t MirrorPartner(int32_t type) {
+    switch (type) {
+        case 6:
+            return 16;
+        case 9:
+            return 17;
+        case 10:
+            return 21;
+        case 12:
+            return 18;
+        case 16:
+            return 6;
+        case 17:
+            return 9;
+        case 18:
+            return 12;
+        case 20:
+            return 22;
+        case 21:
+            return 10;
+        case 22:
+            return 20;
+        default:
+            return 0;
+    }
+}
+
+int32_t MirrorRotation(int32_t type, int32_t rotation) {
+    static constexpr std::array<int32_t, 4> kDiagonal = {3, 2, 1, 0};
+    static constexpr std::array<int32_t, 4> kHorizontal = {2, 1, 0, 3};
+    static constexpr std::array<int32_t, 4> kVertical = {0, 3, 2, 1};
+    if (rotation < 0 || rotation > 3) return rotation;
+    switch (type) {
+        case 5:
+        case 7:
+            return kDiagonal[static_cast<size_t>(rotation)];
+        case 11:
+        case 15:
+            return kHorizontal[static_cast<size_t>(rotation)];
+        case 19:
+            return kVertical[static_cast<size_t>(rotation)];
+        default:
+            return rotation;
+    }
+}
+
+PlacedPiece MirrorPlacedPiece(const PlacedPiece& piece, float gridWidth) {
+    if (piece.rotation < 0 || piece.rotation > 3) {
+        throw std::invalid_argument("a mirrored piece needs a rotation of 0 to 3, not " +
+                                    std::to_string(piece.rotation));
+    }
+    // L and R are both taken from the piece of the kind before mirroring, at the old and the new turn.
+    const float left = LeftPos(PieceCellOffsets(piece.type, piece.rotation));
+    PlacedPiece mirrored = piece;
+    mirrored.rotation = MirrorRotation(piece.type, piece.rotation);
+    const float right = RightPos(PieceCellOffsets(piece.type, mirrored.rotation));
+    if (MirrorPartner(piece.type) > 0) mirrored.type = MirrorPartner(piece.type);
+    mirrored.xPos = gridWidth - piece.xPos - left - right;
+    return mirrored;
+}
+
+}  // namespace dogbed
