@@ -1,0 +1,76 @@
+// ObjectStream: reads and writes the three object graphs that every save file and level asset holds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "pieces/Block.h"
+
+namespace dogbed {
+
+// One grid string per level; an absent entry is a null in the stream.
+using GridList = std::vector<std::optional<std::string>>;
+// The pieces of one level's solution; an absent entry is a null in the stream.
+using PieceSet = std::vector<std::optional<Block>>;
+// One piece set per level; an absent entry is a null in the stream.
+using BlockList = std::vector<std::optional<PieceSet>>;
+
+// The decoded value, or no value and the reason the bytes did not decode.
+template <class T>
+struct StreamResult {
+    std::optional<T> value;
+    std::string error;
+
+    static StreamResult Success(T v) { return {std::move(v), {}}; }
+    static StreamResult Failure(std::string reason) { return {std::nullopt, std::move(reason)}; }
+    bool ok() const { return value.has_value(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// The names the writer records for the types of the graphs. The reader never looks at names; these are
+// the names the reference writer gives a game library called "Assembly-CSharp", so that the reference
+// reader can turn our streams back into its own types.
+struct ObjectStreamNames {
+    static constexpr std::string_view kGameLibrary =
+        "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    static constexpr std::string_view kGridListClass =
+        "System.Collections.Generic.List`1[[System.String, mscorlib, Version=4.0.0.0, Culture=neutral, "
+        "PublicKeyToken=b77a5c561934e089]]";
+    static constexpr std::string_view kPieceSetClass =
+        "System.Collections.Generic.List`1[[Block, Assembly-CSharp, Version=0.0.0.0, Culture=neutral, "
+        "PublicKeyToken=null]]";
+    static constexpr std::string_view kPieceSetArray =
+        "System.Collections.Generic.List`1[[Block, Assembly-CSharp, Version=0.0.0.0, Culture=neutral, "
+        "PublicKeyToken=null]][]";
+    static constexpr std::string_view kBlockClass = "Block";
+    static constexpr std::string_view kBlockArray = "Block[]";
+    static constexpr std::string_view kPieceSetListClass =
+        "System.Collections.Generic.List`1[[System.Collections.Generic.List`1[[Block, Assembly-CSharp, "
+        "Version=0.0.0.0, Culture=neutral, PublicKeyToken=null]], mscorlib, Version=4.0.0.0, "
+        "Culture=neutral, PublicKeyToken=b77a5c561934e089]]";
+};
+
+// Pure functions from bytes to values and back. Reads accept any stream of the binary object format
+// that holds the expected shape, whatever its numbering or record order, and fail with a reason on
+// anything else; they never read past the bytes given, and the memory they use stays within a small
+// multiple of the input's size whatever the records claim. Writes cannot fail.
+class ObjectStream {
+public:
+    static StreamResult<std::vector<int32_t>> ReadInt32Array(std::span<const uint8_t> bytes);
+    static std::vector<uint8_t> WriteInt32Array(std::span<const int32_t> values);
+
+    static StreamResult<GridList> ReadGridList(std::span<const uint8_t> bytes);
+    // Strings are written as UTF-8; a byte sequence that is not valid UTF-8 is written with U+FFFD in
+    // place of each bad sequence, so that every stream we write can be read back.
+    static std::vector<uint8_t> WriteGridList(const GridList& entries);
+
+    static StreamResult<BlockList> ReadBlockList(std::span<const uint8_t> bytes);
+    static std::vector<uint8_t> WriteBlockList(const BlockList& sets);
+};
+
+}  // namespace dogbed

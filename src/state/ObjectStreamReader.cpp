@@ -1,0 +1,316 @@
+// The shape layer of the object stream reader: finds the integer array, grid list or piece set list in a
+// table of records, by member names, and copies it out.
+#include <cstring>
+
+#include "state/ObjectStream.h"
+#include "state/ObjectStreamRecords.h"
+
+namespace dogbed {
+namespace {
+
+using nrbf::BinaryType;
+using nrbf::Member;
+using nrbf::Object;
+using nrbf::PrimitiveType;
+using nrbf::RecordTable;
+using nrbf::Slot;
+
+constexpr uint32_t kMissing = UINT32_MAX;
+
+// Shared references let a small stream describe a huge value (one piece set referred to from every
+// level, a list of a billion nulls in five bytes); the copy we make may not grow past this.
+class OutputBudget {
+public:
+    explicit OutputBudget(size_t inputSize) : left_(16 * inputSize + 65536) {}
+
+    bool Spend(size_t bytes) {
+        if (bytes > left_) return false;
+        left_ -= bytes;
+        return true;
+    }
+
+private:
+    size_t left_;
+};
+
+std::string Describe(const Object& object) {
+    switch (object.kind) {
+        case Object::Kind::kString:
+            return "a string";
+        case Object::Kind::kClass:
+            return "a class";
+        case Object::Kind::kPrimitiveArray:
+            return "an array of primitive values";
+        default:
+            return "an array of references";
+    }
+}
+
+// Member indices of one class layout, looked up by name once per layout.
+struct ListMembers {
+    bool known = false;
+    uint32_t items = kMissing;
+    uint32_t size = kMissing;
+    uint32_t version = kMissing;
+};
+
+struct BlockMembers {
+    bool known = false;
+    uint32_t type = kMissing;
+    uint32_t xPos = kMissing;
+    uint32_t yPos = kMissing;
+    uint32_t rotation = kMissing;
+};
+
+class ShapeReader {
+public:
+    ShapeReader(const RecordTable& table, size_t inputSize)
+        : table_(table), budget_(inputSize), lists_(table.layouts.size()), blocks_(table.layouts.size()) {}
+
+    const std::string& error() const { return error_; }
+
+    bool Int32Array(std::vector<int32_t>& out) {
+        const Object& root = table_.objects[table_.root];
+        if (root.kind != Object::Kind::kPrimitiveArray || root.primitive != PrimitiveType::kInt32) {
+            return Fail("root is " + Describe(root) + ", not an integer array");
+        }
+        out.resize(static_cast<size_t>(root.length));
+        if (!out.empty()) std::memcpy(out.data(), table_.bytes.data() + root.begin, out.size() * 4);
+        return true;
+    }
+
+    bool GridList(dogbed::GridList& out) {
+        List list;
+        if (!ReadList(table_.root, "root", list)) return false;
+        if (!Reserve(out, list.size)) return false;
+        int32_t index = 0;
+        return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
+            const int32_t at = index++;
+            if (!entry) {
+                out.emplace_back();
+                return true;
+            }
+            const Object& object = table_.objects[*entry];
+            if (object.kind != Object::Kind::kString) {
+                return Fail("grid list entry " + std::to_string(at) + " is " + Describe(object) +
+                            ", not a string");
+            }
+            if (!budget_.Spend(object.size)) return OverBudget();
+            out.emplace_back(std::string(table_.TextOf(object)));
+            return true;
+        });
+    }
+
+    bool BlockList(dogbed::BlockList& out) {
+        List list;
+        if (!ReadList(table_.root, "root", list)) return false;
+        if (!Reserve(out, list.size)) return false;
+        int32_t index = 0;
+        return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
+            const int32_t at = index++;
+            if (!entry) {
+                out.emplace_back();
+                return true;
+            }
+            PieceSet set;
+            if (!ReadPieceSet(*entry, at, set)) return false;
+            out.emplace_back(std::move(set));
+            return true;
+        });
+    }
+
+private:
+    struct List {
+        const Object* items = nullptr;
+        int32_t size = 0;
+    };
+
+    bool Fail(std::string reason) {
+        if (error_.empty()) error_ = std::move(reason);
+        return false;
+    }
+
+    bool OverBudget() { return Fail("stream describes a value too large for its size"); }
+
+    template <class T>
+    bool Reserve(std::vector<T>& out, int32_t size) {
+        if (!budget_.Spend(static_cast<size_t>(size) * sizeof(T))) return OverBudget();
+        out.reserve(static_cast<size_t>(size));
+        return true;
+    }
+
+    static uint32_t FindMember(std::span<const Member> members, std::string_view name) {
+        for (uint32_t i = 0; i < members.size(); ++i) {
+            if (members[i].name == name) return i;
+        }
+        return kMissing;
+    }
+
+    static bool IsPrimitive(const Member& member, PrimitiveType type) {
+        return member.type == BinaryType::kPrimitive && member.primitive == type;
+    }
+
+    static bool HoldsReferences(const Object& array) {
+        if (array.kind != Object::Kind::kReferenceArray) return false;
+        switch (array.elementType) {
+            case BinaryType::kString:
+            case BinaryType::kObject:
+            case BinaryType::kSystemClass:
+            case BinaryType::kClass:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    const ListMembers& ListMembersOf(const Object& object) {
+        ListMembers& cached = lists_[object.layout];
+        if (!cached.known) {
+            const auto members = table_.MembersOf(object);
+            cached = {true, FindMember(members, "_items"), FindMember(members, "_size"),
+                      FindMember(members, "_version")};
+        }
+        return cached;
+    }
+
+    const BlockMembers& BlockMembersOf(const Object& object) {
+        BlockMembers& cached = blocks_[object.layout];
+        if (!cached.known) {
+            const auto members = table_.MembersOf(object);
+            cached = {true, FindMember(members, "type"), FindMember(members, "xPos"), FindMember(members, "yPos"),
+                      FindMember(members, "rotation")};
+        }
+        return cached;
+    }
+
+    // A list: a class with _items, _size and _version, found by name, whose _items array holds at least
+    // _size entries.
+    bool ReadList(uint32_t index, const std::string& what, List& out) {
+        const Object& object = table_.objects[index];
+        if (object.kind != Object::Kind::kClass) return Fail(what + " is " + Describe(object) + ", not a list");
+        const ListMembers& names = ListMembersOf(object);
+        if (names.items == kMissing || names.size == kMissing || names.version == kMissing) {
+            return Fail(what + " is a class without the members _items, _size and _version");
+        }
+        const auto members = table_.MembersOf(object);
+        const auto slots = table_.SlotsOf(object);
+        if (!IsPrimitive(members[names.size], PrimitiveType::kInt32)) return Fail(what + ": _size is not an Int32");
+        out.size = slots[names.size].data;
+        const Slot& items = slots[names.items];
+        int32_t length = 0;
+        if (items.kind == Slot::Kind::kObject) {
+            out.items = &table_.objects[static_cast<uint32_t>(items.data)];
+            if (!HoldsReferences(*out.items)) {
+                return Fail(what + ": _items is " + Describe(*out.items) + ", not an array of references");
+            }
+            length = out.items->length;
+        } else if (items.kind != Slot::Kind::kNull) {
+            return Fail(what + ": _items is not a reference");
+        }
+        if (out.size < 0 || out.size > length) {
+            return Fail(what + ": _size " + std::to_string(out.size) + " does not fit an _items array of " +
+                        std::to_string(length));
+        }
+        return true;
+    }
+
+    // Calls visit with each of the list's first _size elements: an object index or nothing for a null.
+    template <class Visit>
+    bool ForEachEntry(const List& list, Visit visit) {
+        if (list.size == 0) return true;
+        int32_t left = list.size;
+        for (const Slot& slot : table_.SlotsOf(*list.items)) {
+            if (slot.kind == Slot::Kind::kNull) {
+                for (int32_t n = std::min(slot.data, left); n > 0; --n, --left) {
+                    if (!visit(std::nullopt)) return false;
+                }
+            } else {
+                if (!visit(static_cast<uint32_t>(slot.data))) return false;
+                --left;
+            }
+            if (left == 0) return true;
+        }
+        return true;
+    }
+
+    bool ReadPieceSet(uint32_t index, int32_t at, PieceSet& out) {
+        const std::string what = "piece set " + std::to_string(at);
+        List list;
+        if (!ReadList(index, what, list)) return false;
+        if (!Reserve(out, list.size)) return false;
+        int32_t entryIndex = 0;
+        return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
+            const int32_t entryAt = entryIndex++;
+            if (!entry) {
+                out.emplace_back();
+                return true;
+            }
+            Block block;
+            if (!ReadBlock(*entry, block)) {
+                error_ = what + ", entry " + std::to_string(entryAt) + ": " + error_;
+                return false;
+            }
+            out.emplace_back(block);
+            return true;
+        });
+    }
+
+    bool ReadBlock(uint32_t index, Block& out) {
+        const Object& object = table_.objects[index];
+        if (object.kind != Object::Kind::kClass) return Fail(Describe(object) + ", not a Block");
+        const BlockMembers& names = BlockMembersOf(object);
+        const auto members = table_.MembersOf(object);
+        const auto slots = table_.SlotsOf(object);
+        if (!Field(members, slots, names.type, "type", PrimitiveType::kInt32, out.type) ||
+            !Field(members, slots, names.xPos, "xPos", PrimitiveType::kSingle, out.xPos) ||
+            !Field(members, slots, names.yPos, "yPos", PrimitiveType::kSingle, out.yPos) ||
+            !Field(members, slots, names.rotation, "rotation", PrimitiveType::kInt32, out.rotation)) {
+            return false;
+        }
+        return true;
+    }
+
+    template <class T>
+    bool Field(std::span<const Member> members, std::span<const Slot> slots, uint32_t index, const char* name,
+               PrimitiveType type, T& out) {
+        if (index == kMissing) return Fail(std::string("class without the Block member ") + name);
+        if (!IsPrimitive(members[index], type)) {
+            return Fail(std::string("Block member ") + name + " is not " +
+                        (type == PrimitiveType::kInt32 ? "an Int32" : "a Single"));
+        }
+        std::memcpy(&out, &slots[index].data, sizeof(T));
+        return true;
+    }
+
+    const RecordTable& table_;
+    OutputBudget budget_;
+    std::vector<ListMembers> lists_;
+    std::vector<BlockMembers> blocks_;
+    std::string error_;
+};
+
+template <class T, class Extract>
+StreamResult<T> ReadShape(std::span<const uint8_t> bytes, Extract extract) {
+    auto records = nrbf::ReadRecords(bytes);
+    if (!records.table) return StreamResult<T>::Failure(std::move(records.error));
+    ShapeReader reader(*records.table, bytes.size());
+    T value;
+    if (!extract(reader, value)) return StreamResult<T>::Failure(reader.error());
+    return StreamResult<T>::Success(std::move(value));
+}
+
+}  // namespace
+
+StreamResult<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_t> bytes) {
+    return ReadShape<std::vector<int32_t>>(bytes, [](ShapeReader& r, auto& v) { return r.Int32Array(v); });
+}
+
+StreamResult<GridList> ObjectStream::ReadGridList(std::span<const uint8_t> bytes) {
+    return ReadShape<GridList>(bytes, [](ShapeReader& r, auto& v) { return r.GridList(v); });
+}
+
+StreamResult<BlockList> ObjectStream::ReadBlockList(std::span<const uint8_t> bytes) {
+    return ReadShape<BlockList>(bytes, [](ShapeReader& r, auto& v) { return r.BlockList(v); });
+}
+
+}  // namespace dogbed
