@@ -60,7 +60,7 @@ struct ObjectStreamNames {
 // anything else; they never read past the bytes given, and the memory they use stays within a small
 // multiple of the input's size whatever the records claim. Writes cannot fail.
 class ObjectStream {
-public:
+  public:
     static StreamResult<std::vector<int32_t>> ReadInt32Array(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> WriteInt32Array(std::span<const int32_t> values);
 

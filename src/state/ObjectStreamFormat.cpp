@@ -4,7 +4,9 @@
 namespace dogbed::nrbf {
 namespace {
 
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // The length of the valid UTF-8 sequence that starts the text, or 0 when it does not start with one.
 size_t ValidSequenceLength(const uint8_t* p, size_t left) {

@@ -20,7 +20,7 @@ constexpr uint32_t kMissing = UINT32_MAX;
 // Shared references let a small stream describe a huge value (one piece set referred to from every
 // level, a list of a billion nulls in five bytes); the copy we make may not grow past this.
 class OutputBudget {
-public:
+  public:
     explicit OutputBudget(size_t inputSize) : left_(16 * inputSize + 65536) {}
 
     bool Spend(size_t bytes) {
@@ -29,7 +29,7 @@ public:
         return true;
     }
 
-private:
+  private:
     size_t left_;
 };
 
@@ -63,7 +63,7 @@ struct BlockMembers {
 };
 
 class ShapeReader {
-public:
+  public:
     ShapeReader(const RecordTable& table, size_t inputSize)
         : table_(table), budget_(inputSize), lists_(table.layouts.size()), blocks_(table.layouts.size()) {}
 
@@ -119,7 +119,7 @@ public:
         });
     }
 
-private:
+  private:
     struct List {
         const Object* items = nullptr;
         int32_t size = 0;
@@ -177,8 +177,8 @@ private:
         BlockMembers& cached = blocks_[object.layout];
         if (!cached.known) {
             const auto members = table_.MembersOf(object);
-            cached = {true, FindMember(members, "type"), FindMember(members, "xPos"), FindMember(members, "yPos"),
-                      FindMember(members, "rotation")};
+            cached = {true, FindMember(members, "type"), FindMember(members, "xPos"),
+                      FindMember(members, "yPos"), FindMember(members, "rotation")};
         }
         return cached;
     }
@@ -187,14 +187,16 @@ private:
     // _size entries.
     bool ReadList(uint32_t index, const std::string& what, List& out) {
         const Object& object = table_.objects[index];
-        if (object.kind != Object::Kind::kClass) return Fail(what + " is " + Describe(object) + ", not a list");
+        if (object.kind != Object::Kind::kClass)
+            return Fail(what + " is " + Describe(object) + ", not a list");
         const ListMembers& names = ListMembersOf(object);
         if (names.items == kMissing || names.size == kMissing || names.version == kMissing) {
             return Fail(what + " is a class without the members _items, _size and _version");
         }
         const auto members = table_.MembersOf(object);
         const auto slots = table_.SlotsOf(object);
-        if (!IsPrimitive(members[names.size], PrimitiveType::kInt32)) return Fail(what + ": _size is not an Int32");
+        if (!IsPrimitive(members[names.size], PrimitiveType::kInt32))
+            return Fail(what + ": _size is not an Int32");
         out.size = slots[names.size].data;
         const Slot& items = slots[names.items];
         int32_t length = 0;

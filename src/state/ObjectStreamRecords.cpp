@@ -10,7 +10,7 @@ namespace {
 // Object and library ids of one stream. Open addressing with a multiplicative hash keeps the usual
 // dense numbering fast, and ids are positive, so 0 marks a free slot.
 class IdTable {
-public:
+  public:
     static constexpr int32_t kLibrary = -1;
 
     // False when the id is already taken.
@@ -34,7 +34,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     struct Entry {
         int32_t id = 0;
         int32_t value = 0;
@@ -100,7 +100,7 @@ struct Frame {
 };
 
 class RecordReader {
-public:
+  public:
     explicit RecordReader(std::span<const uint8_t> bytes) { table_.bytes = bytes; }
 
     RecordTableResult Read() {
@@ -110,7 +110,7 @@ public:
         return {std::move(table_), {}};
     }
 
-private:
+  private:
     // ---- failures ----
 
     bool Fail(const std::string& reason) {
@@ -348,7 +348,11 @@ private:
     }
 
     bool AddNulls(int32_t count, bool inArray) {
-        if (!inArray && count != 1) return Fail("run of nulls as a member value");
+        if (!inArray) {
+            if (count != 1) return Fail("run of nulls as a member value");
+            scratch_.push_back({Slot::Kind::kNull, PrimitiveType{}, 1});
+            return true;
+        }
         if (count <= 0) return Fail("run of " + std::to_string(count) + " nulls");
         if (count > stack_.back().remaining) return Fail("run of nulls runs past the end of its array");
         stack_.back().remaining -= count;
@@ -416,7 +420,8 @@ private:
     bool NewObject(int32_t id, Object value, uint32_t& object) {
         if (id <= 0) return Fail("object id " + std::to_string(id) + " is not positive");
         object = static_cast<uint32_t>(table_.objects.size());
-        if (!ids_.Insert(id, static_cast<int32_t>(object))) return Fail("id " + std::to_string(id) + " defined twice");
+        if (!ids_.Insert(id, static_cast<int32_t>(object)))
+            return Fail("id " + std::to_string(id) + " defined twice");
         table_.objects.push_back(value);
         return true;
     }
@@ -445,7 +450,8 @@ private:
         const uint32_t members = table_.layouts[layout].memberCount;
         // Every member value takes at least one byte.
         if (members > Left()) return Truncated();
-        if (!NewObject(id, {Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0, 0}, object)) {
+        if (!NewObject(id, {Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0, 0},
+                       object)) {
             return false;
         }
         Open(object, static_cast<int32_t>(members));
@@ -479,7 +485,8 @@ private:
         if (withLibrary && !LibraryReference()) return false;
         const auto layout = static_cast<uint32_t>(table_.layouts.size());
         table_.layouts.push_back({firstMember, static_cast<uint32_t>(memberCount)});
-        if (!NewObject(id, {Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0, 0}, object)) {
+        if (!NewObject(id, {Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0, 0},
+                       object)) {
             return false;
         }
         if (static_cast<size_t>(memberCount) > Left()) return Truncated();
@@ -495,7 +502,8 @@ private:
             case BinaryType::kPrimitiveArray: {
                 uint8_t code;
                 if (!Byte(code)) return false;
-                if (!IsKnownPrimitive(code)) return Fail("unsupported primitive type " + std::to_string(code));
+                if (!IsKnownPrimitive(code))
+                    return Fail("unsupported primitive type " + std::to_string(code));
                 primitive = static_cast<PrimitiveType>(code);
                 return true;
             }
@@ -519,8 +527,8 @@ private:
         int32_t id;
         uint32_t offset, size;
         if (!Int32(id) || !String(offset, size)) return false;
-        return NewObject(id, {Object::Kind::kString, BinaryType::kString, PrimitiveType{}, 0, offset, size, 0},
-                         object);
+        return NewObject(
+            id, {Object::Kind::kString, BinaryType::kString, PrimitiveType{}, 0, offset, size, 0}, object);
     }
 
     bool ReadBinaryArray(uint32_t& object) {
@@ -558,12 +566,13 @@ private:
 
     bool ReadPrimitiveElements(int32_t id, int32_t length, PrimitiveType type, uint32_t& object) {
         const size_t size = FixedSize(type);
-        if (size == 0) return Fail("unsupported primitive array type " + std::to_string(static_cast<int>(type)));
+        if (size == 0)
+            return Fail("unsupported primitive array type " + std::to_string(static_cast<int>(type)));
         const auto offset = static_cast<uint32_t>(pos_);
         if (static_cast<size_t>(length) > Left() / size) return Truncated();
         pos_ += size * static_cast<size_t>(length);
-        return NewObject(id, {Object::Kind::kPrimitiveArray, BinaryType::kPrimitive, type, 0, offset, 0, length},
-                         object);
+        return NewObject(
+            id, {Object::Kind::kPrimitiveArray, BinaryType::kPrimitive, type, 0, offset, 0, length}, object);
     }
 
     bool ReadReferenceElements(int32_t id, int32_t length, BinaryType type, uint32_t& object) {
@@ -591,8 +600,8 @@ private:
         for (const auto& use : libraryUses_) {
             const auto target = ids_.Find(use.id);
             if (!target || *target != IdTable::kLibrary) {
-                return FailPlain("library id " + std::to_string(use.id) + " at byte " + std::to_string(use.at) +
-                                 " names no library");
+                return FailPlain("library id " + std::to_string(use.id) + " at byte " +
+                                 std::to_string(use.at) + " names no library");
             }
         }
         return true;

@@ -17,7 +17,7 @@ constexpr std::string_view kSize = "_size";
 constexpr std::string_view kVersion = "_version";
 
 class ByteWriter {
-public:
+  public:
     explicit ByteWriter(size_t expectedSize) { bytes_.reserve(expectedSize); }
 
     void Byte(uint8_t value) { bytes_.push_back(value); }
@@ -89,7 +89,7 @@ public:
         return std::move(bytes_);
     }
 
-private:
+  private:
     std::vector<uint8_t> bytes_;
 };
 
@@ -111,10 +111,12 @@ int32_t WriteReferenceElements(ByteWriter& out, const Entries& entries, int32_t 
     return nextId;
 }
 
-int32_t Count(size_t size) { return static_cast<int32_t>(size); }
+int32_t Count(size_t size) {
+    return static_cast<int32_t>(size);
+}
 
 class BlockListWriter {
-public:
+  public:
     explicit BlockListWriter(const BlockList& sets) : sets_(sets), out_(EstimatedSize(sets)) {}
 
     std::vector<uint8_t> Write() {
@@ -127,7 +129,7 @@ public:
         return out_.Finish();
     }
 
-private:
+  private:
     static size_t EstimatedSize(const BlockList& sets) {
         size_t blocks = 0;
         for (const auto& set : sets) blocks += set ? set->size() : 0;
@@ -311,6 +313,8 @@ std::vector<uint8_t> ObjectStream::WriteGridList(const GridList& entries) {
     return out.Finish();
 }
 
-std::vector<uint8_t> ObjectStream::WriteBlockList(const BlockList& sets) { return BlockListWriter(sets).Write(); }
+std::vector<uint8_t> ObjectStream::WriteBlockList(const BlockList& sets) {
+    return BlockListWriter(sets).Write();
+}
 
 }  // namespace dogbed
