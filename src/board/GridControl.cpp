@@ -1,0 +1,256 @@
+// GridControl: building and taking down the board, cell queries and the start of the win.
+#include "board/GridControl.h"
+
+#include "ads/AdControl.h"
+#include "input/CameraControl.h"
+#include "input/InputControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "screens/UIControl.h"
+#include "state/GameControl.h"
+#include "state/ObjectStream.h"
+
+namespace dogbed {
+namespace {
+
+// The bed is drawn a little larger than its cells, so its cushion rim shows around them.
+constexpr float kBedMargin = 0.58f;
+// A point counts as at a cell's centre when its squared distance is below this (as a 32-bit float).
+constexpr float kExactDistanceSquared = 1e-10f;
+
+template <class T>
+const T* PickRandom(const std::vector<T>& choices) {
+    if (choices.empty()) return nullptr;
+    return &choices[static_cast<size_t>(Random::Range(0, static_cast<int>(choices.size())))];
+}
+
+}  // namespace
+
+void GridControl::Awake() {
+    Instance = this;
+}
+
+void GridControl::Start() {
+    if (Camera* main = Camera::main()) cam = &main->gameObject();
+}
+
+void GridControl::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
+    auto fail = [&](const std::string& reason) -> std::optional<GridString> {
+        Log::Error("cannot load level " + std::to_string(level) + " of size set " + std::to_string(world) +
+                   ": " + reason);
+        return std::nullopt;
+    };
+    if (world < 0 || world >= static_cast<int32_t>(gridText.size())) return fail("there is no such size set");
+    auto bytes = engine().assets().Read(gridText[static_cast<size_t>(world)]);
+    if (!bytes)
+        return fail("the grid list asset \"" + gridText[static_cast<size_t>(world)] + "\" cannot be read");
+    auto decoded = ObjectStream::ReadGridList(*bytes);
+    if (!decoded) return fail("the grid list does not decode: " + decoded.error);
+    gridList = std::move(*decoded.value);
+    Log::Info("GridList " + std::to_string(gridList.size()));
+    if (level < 0 || level >= static_cast<int32_t>(gridList.size()))
+        return fail("the grid list has " + std::to_string(gridList.size()) + " levels");
+    const auto& entry = gridList[static_cast<size_t>(level)];
+    if (!entry) return fail("the level has no grid string");
+    try {
+        return ParseGridString(*entry);
+    } catch (const GridStringError& e) {
+        return fail("grid string \"" + *entry + "\": " + e.what());
+    }
+}
+
+bool GridControl::LoadLevel(int32_t world, int32_t level) {
+    Log::Info(engine().dataFolder().string() + "/dataGrids" + std::to_string(world) + ".dat");
+    std::optional<GridString> grid = ReadLevel(world, level);
+    if (!grid) return false;
+
+    columns = grid->columns;
+    rows = grid->rows;
+    size_t cells = static_cast<size_t>(grid->cellCount());
+    blockOccupied.assign(cells, false);
+    blockPositions.assign(cells, glm::vec3(0.0f));
+    gridObjects.assign(cells, nullptr);
+    gridOrigin = GridOrigin(columns, rows, blockSize);
+
+    BuildBed();
+    if (const Template* flair = PickRandom(world == 0 ? flairFour : world == 1 ? flairSix : flairEight))
+        engine().Instantiate(*flair);
+    for (int32_t index : grid->blocked) blockOccupied[static_cast<size_t>(index)] = true;
+    BuildCells(*grid);
+
+    if (cam) {
+        if (auto* camera = cam->GetComponent<CameraControl>()) camera->ResetCam(rows);
+    }
+    bool piecesLoaded = true;
+    if (auto* loader = GetComponent<BlockLoader>()) piecesLoaded = loader->LoadBlocks(world, level);
+    if (!piecesLoaded) {
+        UnloadLevel();
+        return false;
+    }
+    levelWon = false;
+    if (auto* input = GetComponent<InputControl>()) input->canTouch = true;
+    return true;
+}
+
+void GridControl::BuildBed() {
+    bed = &engine().CreateObject("DogBed");
+    auto& bedRenderer = bed->AddComponent<SpriteRenderer>();
+    bedRenderer.sortingLayerName = "Bed";
+    bedRenderer.sortingOrder = 2;
+
+    if (floor) {
+        floor->SetActive(true);
+        if (const SpriteRef* sprite = PickRandom(floorSprites)) {
+            if (auto* renderer = floor->GetComponent<SpriteRenderer>()) renderer->sprite = *sprite;
+        }
+    }
+
+    const SpriteRef* bedSprite = PickRandom(bedSprites);
+    glm::vec2 drawn(static_cast<float>(columns) + kBedMargin, static_cast<float>(rows) + kBedMargin);
+    bedRenderer.sprite = bedSprite ? *bedSprite : nullptr;
+    bedRenderer.drawMode = DrawMode::Tiled;
+    bedRenderer.size = drawn;
+
+    auto layer = [&](const char* name, SpriteRef sprite, glm::vec3 offset, glm::vec4 color, int order) {
+        GameObject& part = engine().CreateObject(name);
+        part.transform().localPosition = bed->transform().position() + offset;
+        part.transform().SetParent(&bed->transform());
+        auto& renderer = part.AddComponent<SpriteRenderer>();
+        renderer.sprite = std::move(sprite);
+        renderer.drawMode = DrawMode::Tiled;
+        renderer.size = drawn;
+        renderer.color = color;
+        renderer.sortingLayerName = "Bed";
+        renderer.sortingOrder = order;
+    };
+    layer("BedEdge", bedRenderer.sprite, {0.0f, -0.2f, 0.0f}, {0.64f, 0.45f, 0.45f, 1.0f}, 1);
+    layer("BedShadow", shadowSprite, {0.1f, -0.35f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.55f}, 0);
+}
+
+void GridControl::BuildCells(const GridString& grid) {
+    spaceObjs.assign(grid.blocked.size(), nullptr);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c)
+            blockPositions[static_cast<size_t>(r * columns + c)] = CellCentre(gridOrigin, blockSize, r, c);
+    }
+    size_t nextSpace = 0;
+    int32_t column = 0;
+    for (int32_t i = 0; i < rows * columns; ++i) {
+        int32_t tile = blockType(i, column);
+        GameObject& cell = engine().CreateObject("GridBlock" + std::to_string(i));
+        gridObjects[static_cast<size_t>(i)] = &cell;
+        glm::vec3 centre = blockPositions[static_cast<size_t>(i)];
+        if (blockOccupied[static_cast<size_t>(i)]) {
+            if (const Template* holder = PickRandom(spaceHolders))
+                spaceObjs[nextSpace++] = &engine().Instantiate(*holder, centre);
+        } else {
+            auto& renderer = cell.AddComponent<SpriteRenderer>();
+            renderer.sprite = gridBackgroundSprite[static_cast<size_t>(tile)];
+            renderer.color = {1.0f, 1.0f, 1.0f, 0.75f};
+            renderer.sortingOrder = 3;
+            renderer.sortingLayerName = "Bed";
+        }
+        cell.transform().localPosition = centre;
+        column = column + 1 == columns ? 0 : column + 1;
+    }
+}
+
+void GridControl::UnloadLevel() {
+    if (floor) floor->SetActive(false);
+    for (GameObject* cell : gridObjects) {
+        if (cell) engine().Destroy(*cell);
+    }
+    gridObjects.clear();
+    for (GameObject* holder : spaceObjs) {
+        if (holder) engine().Destroy(*holder);
+    }
+    spaceObjs.clear();
+    for (GameObject* flair : engine().FindGameObjectsWithTag("Flair")) engine().Destroy(*flair);
+    if (bed) engine().Destroy(*bed);
+    bed = nullptr;
+    if (auto* loader = GetComponent<BlockLoader>()) loader->ClearBlocks();
+}
+
+int32_t GridControl::blockType(int32_t blockNum, int32_t cCounter) const {
+    auto blocked = [&](int32_t index) { return IsCell(index) && blockOccupied[static_cast<size_t>(index)]; };
+    int32_t row = columns > 0 ? blockNum / columns : 0;
+    bool left = cCounter == 0 || blocked(blockNum - 1);
+    bool right = cCounter == columns - 1 || blocked(blockNum + 1);
+    bool previous = row == 0 || blocked(blockNum - columns);
+    bool next = row == rows - 1 || blocked(blockNum + columns);
+    // The tile for each combination of closed sides, indexed by left 8, right 4, previous row 2, next row 1.
+    static constexpr std::array<int32_t, 16> kTileByClosedSides = {15, 14, 7, 9, 11, 10, 6,  1,
+                                                                   3,  13, 2, 8, 5,  4,  12, 0};
+    int bits = (left ? 8 : 0) | (right ? 4 : 0) | (previous ? 2 : 0) | (next ? 1 : 0);
+    return kTileByClosedSides[static_cast<size_t>(bits)];
+}
+
+int32_t GridControl::checkBlock(glm::vec3 position) {
+    float best = 100.0f;
+    int32_t result = -1;
+    for (size_t i = 0; i < blockPositions.size(); ++i) {
+        float d = glm::distance(position, blockPositions[i]);
+        if (d < best) {
+            if (!blockOccupied[i] && d <= playDistance) result = static_cast<int32_t>(i);
+            best = d;
+        }
+    }
+    if (result >= 0) blockOccupied[static_cast<size_t>(result)] = true;
+    return result;
+}
+
+int32_t GridControl::checkBlockExact(glm::vec3 position) {
+    int32_t result = -1;
+    for (size_t i = 0; i < blockPositions.size(); ++i) {
+        glm::vec3 gap = position - blockPositions[i];
+        if (!blockOccupied[i] && glm::dot(gap, gap) < kExactDistanceSquared) result = static_cast<int32_t>(i);
+    }
+    if (result >= 0) blockOccupied[static_cast<size_t>(result)] = true;
+    return result;
+}
+
+glm::vec3 GridControl::gridPosition(int32_t gridIndex) const {
+    if (!IsCell(gridIndex)) return glm::vec3(0.0f);
+    return blockPositions[static_cast<size_t>(gridIndex)];
+}
+
+void GridControl::PlaceBlock(int32_t blockInt) {
+    if (IsCell(blockInt)) blockOccupied[static_cast<size_t>(blockInt)] = true;
+}
+
+void GridControl::ClearBlock(int32_t gIndex) {
+    if (IsCell(gIndex)) blockOccupied[static_cast<size_t>(gIndex)] = false;
+}
+
+void GridControl::CheckGrid() {
+    auto count = std::count(blockOccupied.begin(), blockOccupied.end(), true);
+    auto* ads = GetComponent<AdControl>();
+    bool testMode = ads && ads->testMode;
+    if (!testMode && count == static_cast<long>(rows) * columns) WinLevel();
+}
+
+void GridControl::WinLevel() {
+    if (levelWon) return;
+    levelWon = true;
+    if (auto* input = GetComponent<InputControl>()) {
+        input->canTouch = false;
+        input->objectSelected = false;
+    }
+    if (auto* loader = GetComponent<BlockLoader>()) loader->ShowHearts();
+    if (cam) {
+        if (auto* camera = cam->GetComponent<CameraControl>()) camera->zooming = true;
+    }
+    if (UIControl::Instance) UIControl::Instance->StartWin();
+}
+
+void GridControl::FinishWin() {
+    Log::Info("Win");
+    if (GameControl::Instance) GameControl::Instance->WinLevel();
+}
+
+}  // namespace dogbed

@@ -1,0 +1,81 @@
+// GridControl: the board of the level being played. Builds the bed, cell tiles and decorations from the
+// level's grid string, answers the pieces' cell queries, keeps the occupancy and notices the full bed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "board/BoardGeometry.h"
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Sprite.h"
+
+namespace dogbed {
+
+class GridControl : public Component {
+  public:
+    static inline GridControl* Instance = nullptr;
+
+    // Scene content.
+    glm::vec3 blockSize{1.0f, -1.0f, 0.0f};
+    float playDistance = 0.7f;
+    std::array<SpriteRef, 16> gridBackgroundSprite{};
+    std::vector<Template> spaceHolders;
+    std::vector<SpriteRef> bedSprites;
+    SpriteRef shadowSprite;
+    std::vector<Template> flairFour, flairSix, flairEight;
+    GameObject* floor = nullptr;
+    std::vector<SpriteRef> floorSprites;
+    std::array<std::string, 3> gridText{};  // asset paths of the grid lists, by size set
+
+    // The loaded level.
+    std::vector<std::optional<std::string>> gridList;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    glm::vec3 gridOrigin{0.0f};
+    std::vector<bool> blockOccupied;
+    std::vector<glm::vec3> blockPositions;
+    std::vector<GameObject*> gridObjects;
+    std::vector<GameObject*> spaceObjs;
+    GameObject* bed = nullptr;
+    bool levelWon = false;
+    GameObject* cam = nullptr;
+
+    // Builds the board of level `level` of size set `world` (0 to 2). Bad level data is checked before
+    // anything is built: it is logged with the set, the level and the reason, nothing is left behind, and
+    // the result is false.
+    bool LoadLevel(int32_t world, int32_t level);
+    void UnloadLevel();
+    int32_t blockType(int32_t blockNum, int32_t cCounter) const;
+
+    int32_t checkBlock(glm::vec3 position);
+    int32_t checkBlockExact(glm::vec3 position);
+    glm::vec3 gridPosition(int32_t gridIndex) const;
+    glm::vec3 getBlockPos(int32_t blockInt) const { return gridPosition(blockInt); }
+    void PlaceBlock(int32_t blockInt);
+    void ClearBlock(int32_t gIndex);
+    void CheckGrid();
+    void WinLevel();
+    void FinishWin();
+    float gridBottom() const { return GridBottom(gridOrigin, blockSize, rows); }
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    std::optional<GridString> ReadLevel(int32_t world, int32_t level);
+    void BuildBed();
+    void BuildCells(const GridString& grid);
+    bool IsCell(int32_t index) const {
+        return index >= 0 && index < static_cast<int32_t>(blockOccupied.size());
+    }
+};
+
+}  // namespace dogbed

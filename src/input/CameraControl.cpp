@@ -1,0 +1,63 @@
+// CameraControl: level fitting, the win zoom and the menu framing.
+#include "input/CameraControl.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace dogbed {
+namespace {
+
+constexpr glm::vec3 kMenuPosition{0.0f, -2.0f, -10.0f};
+constexpr float kMenuSize = 8.0f;
+// The win zoom drifts the camera towards this height.
+constexpr float kZoomTargetY = -1.0f;
+
+}  // namespace
+
+void CameraControl::Awake() {
+    camera_ = GetComponent<Camera>();
+}
+
+CameraView CameraControl::currentView() const {
+    return CameraView{transform().position(), camera_ ? camera_->orthographicSize : kMenuSize};
+}
+
+void CameraControl::Apply(const CameraView& view) {
+    transform().SetPosition(view.position);
+    if (camera_) camera_->orthographicSize = view.orthographicSize;
+}
+
+void CameraControl::ResetCam(int32_t rows) {
+    zooming = false;
+    const Screen& screen = engine().screen();
+    CameraFit fit = FitCamera(rows, screen.width, screen.height, scaleAmt);
+    Apply(fit.view);
+    smallSize = fit.smallSize;
+    if (!testMode) return;
+    TestModeFraming framing = FrameTestMode(fit.view, screen.width, screen.height);
+    if (banner) {
+        banner->transform().localScale = framing.bannerScale;
+        banner->transform().SetPosition(framing.bannerPosition);
+    }
+    Apply(framing.view);
+}
+
+void CameraControl::CamUI() {
+    zooming = false;
+    Apply(CameraView{kMenuPosition, kMenuSize});
+}
+
+float CameraControl::bannerPos() const {
+    return BannerPos(currentView(), engine().screen().height);
+}
+
+void CameraControl::Update() {
+    if (!zooming || !camera_) return;
+    float t = std::clamp(engine().deltaTime() * scaleSpeed, 0.0f, 1.0f);
+    camera_->orthographicSize += (smallSize - camera_->orthographicSize) * t;
+    glm::vec3 position = transform().position();
+    transform().SetPosition({0.0f, position.y + (kZoomTargetY - position.y) * t, -10.0f});
+}
+
+}  // namespace dogbed

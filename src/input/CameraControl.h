@@ -1,0 +1,40 @@
+// CameraControl: fits the view to each level and screen, zooms in slowly on a win, frames the menus,
+// and tells the tray where the screen's bottom band begins.
+#pragma once
+
+#include <cstdint>
+
+#include "input/CameraFit.h"
+#include "platform/Camera.h"
+#include "platform/Component.h"
+
+namespace dogbed {
+
+class GameObject;
+
+class CameraControl : public Component {
+  public:
+    float smallSize = 0.0f;
+    // Scene values.
+    float scaleAmt = 0.9f;
+    float scaleSpeed = 0.5f;
+    bool zooming = false;
+    GameObject* banner = nullptr;
+    bool testMode = false;
+
+    void ResetCam(int32_t rows);
+    void StartZoom() { zooming = true; }
+    void CamUI();
+    float bannerPos() const;
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    CameraView currentView() const;
+    void Apply(const CameraView& view);
+    Camera* camera_ = nullptr;
+};
+
+}  // namespace dogbed

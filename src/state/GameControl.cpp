@@ -1,0 +1,160 @@
+// GameControl's operations: start-up, progress, level building, wins, hints and effects.
+#include "state/GameControl.h"
+
+#include "ads/AdControl.h"
+#include "board/GridControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Particles.h"
+#include "platform/Random.h"
+#include "screens/UIControl.h"
+
+namespace dogbed {
+
+void GameControl::Awake() {
+    Instance = this;
+    audioPlayer = GetComponent<AudioSource>();
+}
+
+void GameControl::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+std::string GameControl::progressPath() const {
+    return engine().dataFolder().string() + dataPath;
+}
+
+void GameControl::LoadData() {
+    ProgressLoadResult loaded = progressFile().Load();
+    switch (loaded.status) {
+        case ProgressLoad::Loaded:
+            levelData = loaded.values;
+            break;
+        case ProgressLoad::Missing:
+            CreateSaveData();
+            break;
+        case ProgressLoad::Damaged:
+            Log::Error("progress file " + progressPath() + " is damaged (" + loaded.reason +
+                       "); starting from the defaults");
+            CreateSaveData();
+            break;
+        case ProgressLoad::Unreadable:
+            // Saving now would replace a file we could neither read nor keep: play on the defaults and
+            // let the next change try to save.
+            Log::Error("progress file " + progressPath() + " is unusable (" + loaded.reason +
+                       "); playing from the defaults");
+            levelData = kDefaults;
+            break;
+    }
+    BeginGame();
+}
+
+void GameControl::SaveData() {
+    std::string error;
+    if (!progressFile().Save(levelData, &error)) Log::Error("cannot save the progress: " + error);
+}
+
+void GameControl::CreateSaveData() {
+    levelData = kDefaults;
+    SaveData();
+}
+
+void GameControl::SetLevelData(int32_t ldIndex, int32_t ldScore) {
+    if (ldIndex < 0 || ldIndex >= static_cast<int32_t>(levelData.size())) return;
+    auto& value = levelData[static_cast<size_t>(ldIndex)];
+    if (value < ldScore) value = ldScore;
+}
+
+void GameControl::DevCreateSaveData() {
+    levelData = kDeveloperValues;
+    SaveData();
+}
+
+void GameControl::BeginGame() {
+    if (auto* ads = GetComponent<AdControl>()) ads->InitializeAdsNoBanner();
+    if (UIControl::Instance) UIControl::Instance->FadeIn();
+}
+
+void GameControl::SetLevel(int32_t l, int32_t w) {
+    level = l;
+    world = w;
+}
+
+int32_t GameControl::levelsUnlocked(int32_t mode) const {
+    if (mode < 0 || mode >= static_cast<int32_t>(levelData.size())) return 0;
+    return levelData[static_cast<size_t>(mode)];
+}
+
+void GameControl::LoadLevel() {
+    auto* grid = GetComponent<GridControl>();
+    if (!grid) return;
+    grid->UnloadLevel();
+    bool built = grid->LoadLevel(world - 2, level);
+    if (UIControl::Instance) {
+        if (built)
+            UIControl::Instance->FadeIn();
+        else
+            UIControl::Instance->LevelFailedToLoad();
+    }
+}
+
+void GameControl::UnloadLevel() {
+    if (auto* grid = GetComponent<GridControl>()) grid->UnloadLevel();
+}
+
+void GameControl::UseHint() {
+    if (auto* loader = GetComponent<BlockLoader>()) loader->ShowHint();
+}
+
+void GameControl::UpdateHintCount() {
+    levelData[1] -= 1;
+    SaveData();
+    if (UIControl::Instance) UIControl::Instance->SetHintCounter();
+}
+
+void GameControl::AddCoins(int32_t n) {
+    levelData[1] += n;
+    SaveData();
+    if (UIControl::Instance) UIControl::Instance->SetHintCounter();
+}
+
+void GameControl::WinLevel() {
+    if (world >= 2 && world < static_cast<int32_t>(levelData.size()) &&
+        level == levelData[static_cast<size_t>(world)]) {
+        levelData[static_cast<size_t>(world)] = level + 1;
+        SaveData();
+    }
+    if (UIControl::Instance) UIControl::Instance->ShowWinPanel();
+}
+
+void GameControl::PlaySound(int32_t sType) {
+    const std::vector<AudioClipRef>* clips = nullptr;
+    switch (sType) {
+        case 0:
+            clips = &soundPickUP;
+            break;
+        case 1:
+            clips = &soundPutDown;
+            break;
+        case 2:
+            clips = &soundWin;
+            break;
+        case 3:
+            clips = &soundHint;
+            break;
+        default:
+            return;
+    }
+    if (clips->empty() || !audioPlayer) return;
+    int pick = Random::Range(0, static_cast<int>(clips->size()));
+    audioPlayer->PlayOneShot((*clips)[static_cast<size_t>(pick)]);
+}
+
+void GameControl::ShowPuffEffect(glm::vec3 pos) {
+    if (!effectPuff) return;
+    effectPuff->transform().SetPosition(pos);
+    if (auto* particles = effectPuff->GetComponent<ParticleSystem>()) particles->Play();
+}
+
+}  // namespace dogbed

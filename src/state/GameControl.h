@@ -1,0 +1,73 @@
+// GameControl: the game's central component. It holds the player's progress (`levelData`), the chosen
+// level and size set and the hint points; runs the start-up chain; has the board built and taken down;
+// turns a won level into progress; and plays the sound effects and the puff effect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/Audio.h"
+#include "platform/Component.h"
+#include "state/ProgressFile.h"
+
+namespace dogbed {
+
+class GameObject;
+
+class GameControl : public Component {
+  public:
+    static inline GameControl* Instance = nullptr;
+
+    // Index 0 unused, 1 hint points, 2..4 the levels won in order in the easy, medium and hard sets.
+    ProgressValues levelData{};
+    std::string dataPath = "/qmsaveP.dat";
+    int32_t level = 0;
+    int32_t world = 0;  // size set + 2
+
+    // Scene content.
+    std::vector<AudioClipRef> soundPickUP, soundPutDown, soundWin, soundHint;
+    GameObject* effectPuff = nullptr;
+    AudioSource* audioPlayer = nullptr;
+
+    static constexpr ProgressValues kDefaults{0, 10, 0, 0, 0};
+    static constexpr ProgressValues kDeveloperValues{0, 100, 299, 299, 299};
+
+    // Progress store.
+    void LoadData();
+    void SaveData();
+    void CreateSaveData();
+    void SetLevelData(int32_t ldIndex, int32_t ldScore);
+    void DevCreateSaveData();
+
+    void BeginGame();
+    void StartGame() { BeginGame(); }
+    void SetLevel(int32_t l, int32_t w);
+    int32_t currentLevel() const { return level; }
+    int32_t levelsUnlocked(int32_t mode) const;
+    void LoadLevel();
+    void UnloadLevel();
+
+    int32_t hintCount() const { return levelData[1]; }
+    void UseHint();
+    void UpdateHintCount();
+    void AddCoins(int32_t n);
+
+    void WinLevel();
+    void PlaySound(int32_t sType);
+    void ShowPuffEffect(glm::vec3 pos);
+
+    std::string progressPath() const;
+
+  protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    ProgressFile progressFile() const { return ProgressFile(progressPath()); }
+};
+
+}  // namespace dogbed

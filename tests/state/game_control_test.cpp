@@ -1,0 +1,245 @@
+// The game controller and its progress file: first run, loading, merging, wins, hints, damaged files,
+// failed saves and saves cut short by the process dying.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "ads/AdControl.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "screens/UIControl.h"
+#include "state/GameControl.h"
+#include "state/ObjectStream.h"
+
+namespace dogbed {
+namespace {
+
+class RecordingUI : public UIControl {
+  public:
+    int fadeIns = 0, winPanels = 0, hintCounters = 0;
+    void FadeIn() override { ++fadeIns; }
+    void ShowWinPanel() override { ++winPanels; }
+    void SetHintCounter() override { ++hintCounters; }
+};
+
+Bytes Encode(std::vector<int32_t> values) {
+    return ObjectStream::WriteInt32Array(values);
+}
+
+Bytes Truncated(Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+class GameControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine.Build([&] {
+            GameObject& controller = engine.CreateObject("GameController");
+            audio = &controller.AddComponent<AudioSource>();
+            ads = &controller.AddComponent<AdControl>();
+            game = &controller.AddComponent<GameControl>();
+            ui = &engine.CreateObject("UI").AddComponent<RecordingUI>();
+        });
+        path = game->progressPath();
+    }
+    void TearDown() override { Files::SetCrashHook(nullptr); }
+
+    void WriteProgress(const Bytes& bytes) { ASSERT_TRUE(Files::WriteAtomic(path, bytes)); }
+    std::optional<std::vector<int32_t>> StoredProgress() const {
+        auto bytes = Files::Read(path);
+        if (!bytes) return std::nullopt;
+        return ObjectStream::ReadInt32Array(*bytes).value;
+    }
+    // Counts the progress writes that start from now on.
+    void CountWrites() {
+        Files::SetCrashHook([this](WriteStep step, size_t) {
+            if (step == WriteStep::Open) ++writes;
+            return false;
+        });
+    }
+
+    HeadlessBackend backend;
+    Engine& engine = backend.engine();
+    GameControl* game = nullptr;
+    AudioSource* audio = nullptr;
+    AdControl* ads = nullptr;
+    RecordingUI* ui = nullptr;
+    std::string path;
+    int writes = 0;
+};
+
+TEST_F(GameControlTest, FirstRunWritesTheDefaultsAndBeginsTheGame) {
+    EXPECT_EQ(GameControl::Instance, game);
+    EXPECT_EQ(game->audioPlayer, audio);
+    EXPECT_EQ(path, backend.dataFolder().string() + "/qmsaveP.dat");
+    game->LoadData();
+    const Bytes expected = {0x00, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00,
+                            0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00,
+                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0B};
+    EXPECT_EQ(Files::Read(path), expected);
+    EXPECT_EQ(game->levelData, GameControl::kDefaults);
+    EXPECT_EQ(game->hintCount(), 10);
+    EXPECT_EQ(ads->initializeCalls, 1);
+    EXPECT_EQ(ui->fadeIns, 1);
+}
+
+TEST_F(GameControlTest, AStoredFileIsLoadedWithoutWriting) {
+    WriteProgress(Encode({0, 3, 12, 0, 7}));
+    CountWrites();
+    game->LoadData();
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(game->levelData, (ProgressValues{0, 3, 12, 0, 7}));
+    EXPECT_EQ(game->levelsUnlocked(2), 12);
+    EXPECT_EQ(game->levelsUnlocked(4), 7);
+    EXPECT_EQ(ui->fadeIns, 1);
+}
+
+TEST_F(GameControlTest, MergingNeverLowersAValueAndDoesNotWrite) {
+    game->levelData = {0, 10, 12, 5, 7};
+    CountWrites();
+    struct Merge {
+        int32_t index, score;
+        ProgressValues after;
+    };
+    for (const Merge& m :
+         {Merge{2, 5, {0, 10, 12, 5, 7}}, Merge{4, 9, {0, 10, 12, 5, 9}}, Merge{5, 1, {0, 10, 12, 5, 9}},
+          Merge{-1, 99, {0, 10, 12, 5, 9}}, Merge{1, 10, {0, 10, 12, 5, 9}}}) {
+        game->SetLevelData(m.index, m.score);
+        EXPECT_EQ(game->levelData, m.after) << m.index << " " << m.score;
+    }
+    EXPECT_EQ(writes, 0);
+
+    // A cloud record's four values merged into (0, 10, 12, 5, 7), then saved.
+    game->levelData = {0, 10, 12, 5, 7};
+    int32_t index = 1;
+    for (int32_t score : {4, 20, 3, 0}) game->SetLevelData(index++, score);
+    game->SaveData();
+    EXPECT_EQ(game->levelData, (ProgressValues{0, 10, 20, 5, 7}));
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 20, 5, 7}));
+}
+
+TEST_F(GameControlTest, OnlyTheFirstWinOfALevelAdvancesTheSet) {
+    game->levelData = {0, 10, 0, 4, 0};
+    game->SetLevel(4, 3);
+    game->WinLevel();
+    EXPECT_EQ(game->levelData[3], 5);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 0, 5, 0}));
+    EXPECT_EQ(ui->winPanels, 1);
+
+    CountWrites();
+    game->SetLevel(2, 3);  // replaying a level won before
+    game->WinLevel();
+    EXPECT_EQ(game->levelData[3], 5);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(ui->winPanels, 2);
+}
+
+TEST_F(GameControlTest, HintPointsAreSavedAndShownAtOnce) {
+    game->levelData = {0, 0, 0, 0, 0};
+    game->AddCoins(5);
+    EXPECT_EQ(game->hintCount(), 5);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 5, 0, 0, 0}));
+    EXPECT_EQ(ui->hintCounters, 1);
+    game->levelData[1] = 1;
+    game->UpdateHintCount();
+    EXPECT_EQ(game->hintCount(), 0);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(ui->hintCounters, 2);
+
+    game->DevCreateSaveData();
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 100, 299, 299, 299}));
+}
+
+TEST_F(GameControlTest, SoundsComeFromTheirOwnClipsAndUnknownOnesAreSilent) {
+    auto clip = [](const char* name) { return std::make_shared<AudioClip>(AudioClip{name, ""}); };
+    game->soundPickUP = {clip("pick1"), clip("pick2")};
+    game->soundPutDown = {clip("put")};
+    game->soundWin = {clip("win")};
+    game->soundHint = {clip("hint")};
+    audio->volume = 0.5f;
+    for (int type : {4, -1}) game->PlaySound(type);
+    EXPECT_TRUE(engine.audio().played().empty());
+    for (int type : {1, 2, 3, 0}) game->PlaySound(type);
+    const auto& played = engine.audio().played();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].clip, "put");
+    EXPECT_EQ(played[1].clip, "win");
+    EXPECT_EQ(played[2].clip, "hint");
+    EXPECT_EQ(played[3].clip.substr(0, 4), "pick");
+    EXPECT_FLOAT_EQ(played[0].volume, 0.5f);
+}
+
+TEST_F(GameControlTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    for (const Case& c :
+         {Case{"garbage", Bytes{1, 2, 3}}, Case{"empty", Bytes{}}, Case{"four values", Encode({0, 1, 2, 3})},
+          Case{"a grid list", ObjectStream::WriteGridList({std::string("4,4")})},
+          Case{"truncated", Truncated(Encode({0, 3, 4, 5, 6}), 40)}}) {
+        std::filesystem::remove(path + ".bad");
+        WriteProgress(c.bytes);
+        LogCapture log;
+        int fadeIns = ui->fadeIns;
+        game->levelData = {};
+        game->LoadData();
+        EXPECT_EQ(game->levelData, GameControl::kDefaults) << c.what;
+        EXPECT_EQ(StoredProgress(),
+                  (std::vector<int32_t>(GameControl::kDefaults.begin(), GameControl::kDefaults.end())));
+        EXPECT_EQ(Files::Read(path + ".bad"), c.bytes) << c.what;
+        EXPECT_TRUE(log.Contains("progress file")) << c.what;
+        EXPECT_EQ(ui->fadeIns, fadeIns + 1) << c.what;
+    }
+}
+
+TEST_F(GameControlTest, AFailedSaveKeepsTheProgressAndTheOldFile) {
+    game->LoadData();
+    auto before = Files::Read(path);
+    Files::SetCrashHook(
+        [](WriteStep step, size_t written) { return step == WriteStep::Write && written == 20; });
+    LogCapture log;
+    game->AddCoins(5);
+    EXPECT_TRUE(log.Contains("cannot save the progress"));
+    EXPECT_EQ(game->hintCount(), 15);
+    EXPECT_EQ(Files::Read(path), before);
+    Files::SetCrashHook(nullptr);
+    game->AddCoins(1);  // the next change tries again
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 16, 0, 0, 0}));
+}
+
+// A child process saves ever new values as fast as it can and is killed at a random moment; the file
+// must always hold one whole set of values that was written.
+TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
+    TempFolder folder;
+    ProgressFile file(folder.path() / "qmsaveP.dat");
+    ASSERT_TRUE(file.Save({0, 10, 0, 0, 0}));
+    std::mt19937 rng(7);
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int32_t i = 1;; ++i) file.Save({0, i, i, i, i});
+        }
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<>(200, 20000)(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ProgressLoadResult loaded = file.Load();
+        ASSERT_EQ(loaded.status, ProgressLoad::Loaded) << "round " << round << ": " << loaded.reason;
+        const ProgressValues& v = loaded.values;
+        EXPECT_TRUE(v[0] == 0 && v[1] == v[2] && v[2] == v[3] && v[3] == v[4]) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace dogbed
