@@ -1,0 +1,120 @@
+// Camera fitting per row count and screen, the win zoom, the menu framing and the scrolling background.
+#include <gtest/gtest.h>
+
+#include "input/BackgroundControl.h"
+#include "input/CameraControl.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace dogbed {
+namespace {
+
+struct Rig {
+    static HeadlessOptions Screen(int width, int height) {
+        HeadlessOptions options;
+        options.screenWidth = width;
+        options.screenHeight = height;
+        return options;
+    }
+    Rig(int width, int height) : backend(Screen(width, height)) {
+        backend.engine().Build([&] {
+            GameObject& object = backend.engine().CreateObject("Main Camera");
+            object.tag = "MainCamera";
+            camera = &object.AddComponent<Camera>();
+            control = &object.AddComponent<CameraControl>();
+        });
+    }
+    HeadlessBackend backend;
+    Camera* camera = nullptr;
+    CameraControl* control = nullptr;
+};
+
+TEST(CameraControlTest, TheViewFitsTheRowsAndTheScreen) {
+    struct Case {
+        int rows, width, height;
+        float size;
+    };
+    for (const Case& c :
+         {Case{6, 1080, 1920, 8.8888889f}, Case{6, 1080, 2340, 10.833333f}, Case{6, 1536, 2048, 7.9166667f},
+          Case{5, 1080, 1920, 8.0f}, Case{4, 1080, 1920, 7.1111111f}, Case{7, 1080, 1920, 7.1111111f}}) {
+        Rig rig(c.width, c.height);
+        rig.control->zooming = true;
+        rig.control->ResetCam(c.rows);
+        EXPECT_NEAR(rig.camera->orthographicSize, c.size, 1e-4f)
+            << c.rows << " rows " << c.width << "x" << c.height;
+        EXPECT_EQ(rig.camera->transform().position(), glm::vec3(0, -2, -10));
+        EXPECT_FALSE(rig.control->zooming);
+        EXPECT_FLOAT_EQ(rig.control->smallSize, rig.camera->orthographicSize * rig.control->scaleAmt);
+    }
+}
+
+TEST(CameraControlTest, TheWinZoomApproachesItsTargetWithoutOvershoot) {
+    Rig rig(1080, 1920);
+    rig.control->ResetCam(6);
+    rig.control->scaleSpeed = 0.5f;
+    rig.control->zooming = true;
+    float size = rig.camera->orthographicSize;
+    rig.backend.Step(0.1f);
+    float t = 0.05f;
+    EXPECT_NEAR(rig.camera->orthographicSize, size + (rig.control->smallSize - size) * t, 1e-5f);
+    EXPECT_NEAR(rig.camera->transform().position().y, -2.0f + 1.0f * t, 1e-5f);
+
+    rig.control->scaleSpeed = 20.0f;  // one frame of 0.1 s finishes it
+    rig.backend.Step(0.1f);
+    EXPECT_FLOAT_EQ(rig.camera->orthographicSize, rig.control->smallSize);
+    EXPECT_FLOAT_EQ(rig.camera->transform().position().y, -1.0f);
+    rig.control->scaleSpeed = -1.0f;  // a negative rate leaves it be
+    rig.control->ResetCam(6);
+    rig.control->zooming = true;
+    rig.backend.Step(0.1f);
+    EXPECT_NEAR(rig.camera->orthographicSize, 8.888889f, 1e-4f);
+
+    rig.control->CamUI();
+    EXPECT_FALSE(rig.control->zooming);
+    EXPECT_EQ(rig.camera->transform().position(), glm::vec3(0, -2, -10));
+    EXPECT_FLOAT_EQ(rig.camera->orthographicSize, 8.0f);
+    // The bottom 90 pixels of 1920 on a view 16 units high.
+    EXPECT_NEAR(rig.control->bannerPos(), -10.0f + 90.0f / 1920.0f * 16.0f, 1e-5f);
+}
+
+TEST(CameraControlTest, TestModeFramesThePlaceholderStrip) {
+    Rig rig(1080, 1920);
+    GameObject& banner = rig.backend.engine().CreateObject("banner");
+    rig.control->banner = &banner;
+    rig.control->testMode = true;
+    rig.control->ResetCam(6);
+    float size = 10.0f / 1080.0f * 0.5f * 1920.0f;
+    float y0 = -2.0f - size, y180 = -2.0f - size + 180.0f / 1920.0f * 2.0f * size;
+    EXPECT_NEAR(banner.transform().localScale.x, -10.0f, 1e-4f);
+    EXPECT_NEAR(banner.transform().localScale.y, y180 - y0, 1e-4f);
+    EXPECT_NEAR(banner.transform().position().y, (y0 + y180) * 0.5f, 1e-4f);
+    EXPECT_NEAR(rig.camera->orthographicSize, size + 0.5f, 1e-4f);
+    EXPECT_NEAR(rig.camera->transform().position().y, -1.25f, 1e-5f);
+    EXPECT_NEAR(rig.control->smallSize, size * rig.control->scaleAmt, 1e-4f);
+}
+
+TEST(BackgroundControlTest, TheBackgroundJumpsBackOnlyPastBothBounds) {
+    HeadlessBackend backend;
+    GameObject& object = backend.engine().CreateObject("Background");
+    auto& background = object.AddComponent<BackgroundControl>();
+    background.moveSpeed = 1.0f;
+    // It drifts down and to the left at half the speed on each axis.
+    backend.Step(0.1f);
+    EXPECT_NEAR(object.transform().localPosition.x, -0.05f, 1e-6f);
+    EXPECT_NEAR(object.transform().localPosition.y, -0.05f, 1e-6f);
+    // The jump back needs x at or past -4 and y strictly past -4 in the same frame (a frame of no time
+    // keeps the positions exact).
+    struct Case {
+        glm::vec2 start;
+        bool resets;
+    };
+    for (const Case& c : {Case{{-4.0f, -4.01f}, true}, Case{{-4.0f, -4.0f}, false},
+                          Case{{-3.99f, -5.0f}, false}, Case{{-5.0f, -5.0f}, true}}) {
+        object.transform().localPosition = glm::vec3(c.start, 0.0f);
+        backend.Step(0.0f);
+        glm::vec3 expected = c.resets ? glm::vec3(0.0f) : glm::vec3(c.start, 0.0f);
+        EXPECT_EQ(object.transform().localPosition, expected) << c.start.x << "," << c.start.y;
+    }
+}
+
+}  // namespace
+}  // namespace dogbed
