@@ -155,6 +155,7 @@ void Engine::Step(float dt) {
     ++frameCount_;
     input_.BeginFrame();
     RunStarts();
+    ui_.ProcessTouches(*this);  // the overlays claim their touches before the game reads them
     RunUpdates();
     RunRoutines();
     FlushDestroyed();

@@ -14,11 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ArtLibrary.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Preferences.h"
+#include "platform/UISystem.h"
 
 namespace dogbed {
 
@@ -80,6 +82,8 @@ class Engine {
     Screen& screen() { return screen_; }
     Preferences& prefs() { return *prefs_; }
     AudioSystem& audio() { return audio_; }
+    UISystem& ui() { return ui_; }
+    ArtLibrary& art() { return art_; }
     const Assets& assets() const { return assets_; }
     const std::filesystem::path& dataFolder() const { return config_.dataFolder; }
 
@@ -117,6 +121,8 @@ class Engine {
     std::unique_ptr<Preferences> prefs_;
     AudioSystem audio_;
     Assets assets_;
+    UISystem ui_;
+    ArtLibrary art_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;                     // creation order; null where one was destroyed

@@ -17,6 +17,8 @@ struct Sprite {
     glm::vec2 pixelSize{100.0f};  // the picture's size at its authored resolution
     glm::vec2 pivot{0.5f, 0.5f};  // fraction of the picture, from its bottom-left
     float pixelsPerUnit = 100.0f;
+    // Sliced drawing: the margins (left, bottom, right, top) in the picture's pixels that keep their size.
+    glm::vec4 border{0.0f};
 
     glm::vec2 worldSize() const { return pixelSize / pixelsPerUnit; }
 };

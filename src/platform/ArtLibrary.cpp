@@ -1,0 +1,86 @@
+// Art lookup by name: code-drawn SVG first, then the manifest's files.
+#include "platform/ArtLibrary.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace dogbed {
+
+void ArtLibrary::RegisterSvg(const std::string& name, std::string svg) {
+    Entry& entry = entries_[name];
+    entry.svg = std::move(svg);
+    entry.filePath.clear();
+    ++entry.revision;
+    reported_.erase(name);
+}
+
+size_t ArtLibrary::LoadManifest(const Assets& assets, std::string_view manifestPath) {
+    std::optional<Bytes> bytes = assets.Read(manifestPath);
+    if (!bytes) {
+        Log::Warning("art manifest " + std::string(manifestPath) + " not found");
+        return 0;
+    }
+    nlohmann::json manifest = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+    if (manifest.is_discarded() || !manifest.is_object()) {
+        Log::Error("art manifest " + std::string(manifestPath) + " is not a JSON object");
+        return 0;
+    }
+    // The names may sit at the top or under "art" / "sprites".
+    const nlohmann::json* table = &manifest;
+    for (const char* key : {"art", "sprites"}) {
+        if (manifest.contains(key) && manifest[key].is_object()) table = &manifest[key];
+    }
+    std::string folder = std::string(manifestPath.substr(0, manifestPath.rfind('/') + 1));
+    size_t added = 0;
+    for (const auto& [name, value] : table->items()) {
+        std::string file;
+        if (value.is_string()) {
+            file = value.get<std::string>();
+        } else if (value.is_object()) {
+            for (const char* key : {"file", "path", "svg"}) {
+                if (value.contains(key) && value[key].is_string()) {
+                    file = value[key].get<std::string>();
+                    break;
+                }
+            }
+        }
+        if (file.empty()) continue;
+        Entry& entry = entries_[name];
+        if (!entry.svg.empty()) continue;  // code-drawn art wins
+        entry.filePath = folder + file;
+        ++entry.revision;
+        ++added;
+    }
+    return added;
+}
+
+bool ArtLibrary::Has(const std::string& name) const {
+    return entries_.contains(name);
+}
+
+int ArtLibrary::revision(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? 0 : it->second.revision;
+}
+
+std::optional<Bytes> ArtLibrary::Load(const Assets& assets, const std::string& name) const {
+    auto it = entries_.find(name);
+    std::optional<Bytes> bytes;
+    std::string why;
+    if (it == entries_.end()) {
+        why = "no art named '" + name + "'";
+    } else if (!it->second.svg.empty()) {
+        bytes = Bytes(it->second.svg.begin(), it->second.svg.end());
+    } else {
+        bytes = assets.Read(it->second.filePath);
+        if (!bytes) why = "art '" + name + "': cannot read " + it->second.filePath;
+    }
+    if (!bytes && !reported_[name]) {
+        reported_[name] = true;
+        Log::Error(why);
+    }
+    return bytes;
+}
+
+}  // namespace dogbed
