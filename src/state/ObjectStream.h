@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "pieces/Block.h"
@@ -19,6 +20,9 @@ using GridList = std::vector<std::optional<std::string>>;
 using PieceSet = std::vector<std::optional<Block>>;
 // One piece set per level; an absent entry is a null in the stream.
 using BlockList = std::vector<std::optional<PieceSet>>;
+
+// Whichever of the three graphs a stream holds.
+using AnyGraph = std::variant<std::vector<int32_t>, GridList, BlockList>;
 
 // The decoded value, or no value and the reason the bytes did not decode.
 template <class T>
@@ -71,6 +75,11 @@ class ObjectStream {
 
     static StreamResult<BlockList> ReadBlockList(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> WriteBlockList(const BlockList& sets);
+
+    // For tools that look at a file of unknown kind. The shape is told by the structure alone: an
+    // integer array, or a list whose first present entry is a string or a list; a list with no present
+    // entry is a grid list when its array is declared to hold strings, else a piece set list.
+    static StreamResult<AnyGraph> ReadAny(std::span<const uint8_t> bytes);
 };
 
 }  // namespace dogbed

@@ -119,6 +119,24 @@ class ShapeReader {
         });
     }
 
+    enum class Kind { kInts, kGrids, kBlocks };
+
+    // Which reader fits the root; a root that fits none goes to the reader whose reason explains it best.
+    Kind GuessKind() {
+        const Object& root = table_.objects[table_.root];
+        if (root.kind == Object::Kind::kPrimitiveArray) return Kind::kInts;
+        List list;
+        if (!ReadList(table_.root, "root", list)) {
+            error_.clear();
+            return Kind::kGrids;
+        }
+        if (const Object* first = FirstEntry(list)) {
+            return first->kind == Object::Kind::kClass ? Kind::kBlocks : Kind::kGrids;
+        }
+        const bool strings = list.items == nullptr || list.items->elementType == BinaryType::kString;
+        return strings ? Kind::kGrids : Kind::kBlocks;
+    }
+
   private:
     struct List {
         const Object* items = nullptr;
@@ -235,6 +253,18 @@ class ShapeReader {
         return true;
     }
 
+    // The first present entry, stepping over runs of nulls whole.
+    const Object* FirstEntry(const List& list) const {
+        int64_t left = list.size;
+        if (left == 0) return nullptr;
+        for (const Slot& slot : table_.SlotsOf(*list.items)) {
+            if (slot.kind != Slot::Kind::kNull) return &table_.objects[static_cast<uint32_t>(slot.data)];
+            left -= slot.data;
+            if (left <= 0) return nullptr;
+        }
+        return nullptr;
+    }
+
     bool ReadPieceSet(uint32_t index, int32_t at, PieceSet& out) {
         const std::string what = "piece set " + std::to_string(at);
         List list;
@@ -301,7 +331,28 @@ StreamResult<T> ReadShape(std::span<const uint8_t> bytes, Extract extract) {
     return StreamResult<T>::Success(std::move(value));
 }
 
+template <class T>
+bool ExtractInto(ShapeReader& reader, AnyGraph& out, bool (ShapeReader::*extract)(T&)) {
+    T value;
+    if (!(reader.*extract)(value)) return false;
+    out = std::move(value);
+    return true;
+}
+
 }  // namespace
+
+StreamResult<AnyGraph> ObjectStream::ReadAny(std::span<const uint8_t> bytes) {
+    return ReadShape<AnyGraph>(bytes, [](ShapeReader& r, AnyGraph& v) {
+        switch (r.GuessKind()) {
+            case ShapeReader::Kind::kInts:
+                return ExtractInto(r, v, &ShapeReader::Int32Array);
+            case ShapeReader::Kind::kGrids:
+                return ExtractInto(r, v, &ShapeReader::GridList);
+            default:
+                return ExtractInto(r, v, &ShapeReader::BlockList);
+        }
+    });
+}
 
 StreamResult<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_t> bytes) {
     return ReadShape<std::vector<int32_t>>(bytes, [](ShapeReader& r, auto& v) { return r.Int32Array(v); });

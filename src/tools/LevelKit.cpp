@@ -1,0 +1,51 @@
+// levelkit's subcommand table and dispatch.
+#include "tools/LevelKit.h"
+
+#include <ostream>
+
+namespace dogbed::levelkit {
+namespace {
+
+constexpr Subcommand kSubcommands[] = {
+    {"dump", "FILE", "print the object graph in FILE as JSON", &Dump},
+    {"write", "ints|grids|blocks", "encode the JSON of dump, read on stdin, to stdout", &Write},
+};
+
+int Usage(Streams& io) {
+    io.err << "usage: levelkit SUBCOMMAND [ARGUMENTS]\n";
+    for (const Subcommand& command : kSubcommands) {
+        io.err << "  levelkit " << command.name << ' ' << command.arguments << "\n      " << command.summary
+               << '\n';
+    }
+    return kUsage;
+}
+
+}  // namespace
+
+std::span<const Subcommand> Subcommands() {
+    return kSubcommands;
+}
+
+int Run(Args args, Streams& io) {
+    if (args.empty()) return Usage(io);
+    for (const Subcommand& command : kSubcommands) {
+        if (command.name == args[0]) return command.run(args.subspan(1), io);
+    }
+    io.err << "levelkit: unknown subcommand \"" << args[0] << "\"\n";
+    return Usage(io);
+}
+
+int Fail(Streams& io, std::string_view message) {
+    io.err << "levelkit: " << message << '\n';
+    return kFailed;
+}
+
+int UsageOf(Streams& io, std::string_view name) {
+    for (const Subcommand& command : kSubcommands) {
+        if (command.name == name)
+            io.err << "usage: levelkit " << command.name << ' ' << command.arguments << '\n';
+    }
+    return kUsage;
+}
+
+}  // namespace dogbed::levelkit
