@@ -1,0 +1,105 @@
+// libFuzzer target for one of the object stream's readers, chosen by DOGBED_FUZZ_SHAPE at build time.
+// Beyond crashes it checks that a stream that decodes writes back to the same value, and that no read
+// holds more memory than a small multiple of its input at any moment.
+#include <malloc.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "state/ObjectStream.h"
+
+namespace {
+
+// Live heap bytes while a read runs, counted by the replaced operator new below.
+size_t liveBytes = 0;
+size_t peakBytes = 0;
+
+void* Allocate(size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) throw std::bad_alloc();
+    liveBytes += malloc_usable_size(p);
+    if (liveBytes > peakBytes) peakBytes = liveBytes;
+    return p;
+}
+
+void Release(void* p) {
+    if (p == nullptr) return;
+    liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
+[[maybe_unused]] bool SameBits(const dogbed::BlockList& a, const dogbed::BlockList& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].has_value() != b[i].has_value()) return false;
+        if (!a[i]) continue;
+        if (a[i]->size() != b[i]->size()) return false;
+        for (size_t j = 0; j < a[i]->size(); ++j) {
+            const auto& x = (*a[i])[j];
+            const auto& y = (*b[i])[j];
+            if (x.has_value() != y.has_value()) return false;
+            if (x && std::memcmp(&*x, &*y, sizeof(dogbed::Block)) != 0) return false;
+        }
+    }
+    return true;
+}
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "object stream fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
+void operator delete[](void* p, size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using dogbed::ObjectStream;
+    const std::span<const uint8_t> bytes(data, size);
+    const size_t before = liveBytes;
+    peakBytes = liveBytes;
+#if DOGBED_FUZZ_SHAPE == 0
+    auto read = ObjectStream::ReadInt32Array(bytes);
+#elif DOGBED_FUZZ_SHAPE == 1
+    auto read = ObjectStream::ReadGridList(bytes);
+#else
+    auto read = ObjectStream::ReadBlockList(bytes);
+#endif
+    // The value read is part of the peak; the limit is what a sound reader needs and far below what
+    // the lengths in a hostile stream claim.
+    Check(peakBytes - before <= 64 * size + 256 * 1024, "read used more memory than its input allows");
+    Check(read.ok() != !read.error.empty(), "a read must give a value or a reason, not both");
+    if (!read) return 0;
+#if DOGBED_FUZZ_SHAPE == 0
+    auto again = ObjectStream::ReadInt32Array(ObjectStream::WriteInt32Array(*read.value));
+    Check(again && *again.value == *read.value, "integer array does not survive a write");
+#elif DOGBED_FUZZ_SHAPE == 1
+    auto again = ObjectStream::ReadGridList(ObjectStream::WriteGridList(*read.value));
+    Check(again && *again.value == *read.value, "grid list does not survive a write");
+#else
+    auto again = ObjectStream::ReadBlockList(ObjectStream::WriteBlockList(*read.value));
+    Check(again && SameBits(*again.value, *read.value), "piece set list does not survive a write");
+#endif
+    return 0;
+}
