@@ -1,28 +1,78 @@
-// BlockLoader: lays a level's pieces out in the tray and runs the win hearts, hints and tutorial hand.
-// For now only the calls the board and the game controller make.
+// BlockLoader: lays a level's pieces out in the tray below the bed, and gives the feedback on top of it:
+// the win hearts, the hints and the tutorial hand.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Sprite.h"
+#include "state/ObjectStream.h"
 
 namespace dogbed {
 
+class BlockControl;
+
 class BlockLoader : public Component {
   public:
-    int loadCalls = 0;
-    int clearCalls = 0;
-    int heartsCalls = 0;
+    // Scene content, by piece kind where it is a list.
+    std::vector<Template> blockTypes;
+    Template heart;
+    std::vector<SpriteRef> hintSprites, highlightSprites, shadowSprites, blockTopSprites;
+    std::array<std::string, 3> blockText{};  // asset paths of the piece set lists, by size set
+    GameObject* effectStar = nullptr;
+    GameObject* heartParticles = nullptr;
+    GameObject* tutorialHand = nullptr;
+    GameObject* cam = nullptr;
 
-    bool LoadBlocks(int32_t w, int32_t l) {
-        (void)w;
-        (void)l;
-        ++loadCalls;
-        return true;
-    }
-    void ClearBlocks() { ++clearCalls; }
-    void ShowHearts() { ++heartsCalls; }
-    void ShowHint() {}
+    // The loaded level.
+    std::vector<GameObject*> blockObjs;
+    BlockList blockList;
+    PieceSet tempList;
+    std::vector<GameObject*> hearts;
+    int32_t hCounter = 0;
+    bool gameWon = false;
+    std::vector<GameObject*> hintObjs;
+    std::vector<bool> hintUsed;
+    bool playTutorial = false;
+    int32_t tutorialIndex = 0;
+    float tStep = 0.0f;
+
+    // Builds the tray of level `l` of size set `w`. Bad piece data is logged with the set, the level and
+    // the piece, and the result is false; what was created is taken down by the next ClearBlocks.
+    bool LoadBlocks(int32_t w, int32_t l);
+    void ClearBlocks();
+    void ResetBlocks();
+
+    void ShowHearts();
+    void HeartsFinished();
+    void ShowHint();
+    void TutorialHint();
+    void StepTutorial();
+    void ShowTempPos(int32_t dog, glm::vec3 pos);
+    void HideTempPos(int32_t dog, glm::vec3 pos);
+
+    // Where piece i lies in the solution.
+    glm::vec3 SolutionPoint(size_t i) const;
+    BlockControl* Piece(size_t i) const;
+
+  protected:
+    void Start() override;
+    void Update() override;
+
+  private:
+    bool LoadPiece(size_t i, const Block& record, class TrayCursor& cursor, int32_t w, int32_t l);
+    Routine HeartTimer();
+    Routine WaitForWin();
+    // The largest piece that is neither solved nor hinted yet; the first of equals. -1 for none.
+    int32_t ChooseHintPiece() const;
+    void ShowHintObject(size_t i);
+    void MoveHearts(float dt);
+    void MoveTutorialHand(float dt);
 };
 
 }  // namespace dogbed

@@ -36,6 +36,11 @@ class BoardTest : public ::testing::Test {
                 std::string("4,4,16"), std::string("4,4,-1"), std::string("2000,2000"), std::string("5,4"),
                 std::string(" 4,4"), std::string("4,4,")});
         ASSERT_TRUE(Files::WriteAtomic(assets.path() / "grids2.dat", std::string_view("not a stream")));
+        // No pieces: the board is under test here.
+        for (int set : {0, 1}) {
+            ASSERT_TRUE(Files::WriteAtomic(assets.path() / ("blocks" + std::to_string(set) + ".dat"),
+                                           ObjectStream::WriteBlockList(BlockList(11, PieceSet{}))));
+        }
         engine.Build([&] {
             GameObject& cameraObject = engine.CreateObject("Main Camera");
             cameraObject.tag = "MainCamera";
@@ -59,6 +64,7 @@ class BoardTest : public ::testing::Test {
         grid->shadowSprite = NamedSprite("shadow");
         grid->floor = floor;
         grid->gridText = {"grids0.dat", "grids1.dat", "grids2.dat"};
+        loader->blockText = {"blocks0.dat", "blocks1.dat", "blocks2.dat"};
         auto holder = [](const char* name) {
             return Template{name, [](GameObject& root) { root.AddComponent<SpriteRenderer>(); }};
         };
@@ -123,6 +129,7 @@ TEST_F(BoardTest, TilesShowWhichSidesOfACellAreClosed) {
 }
 
 TEST_F(BoardTest, TheBedIsCentredAndDrawnAroundItsCells) {
+    LogCapture log;
     ASSERT_TRUE(grid->LoadLevel(0, 2));  // 4,6
     EXPECT_EQ(grid->gridOrigin, glm::vec3(-2, 3, 0));
     EXPECT_EQ(grid->gridPosition(0), glm::vec3(-1.5f, 2.5f, 0));
@@ -158,7 +165,7 @@ TEST_F(BoardTest, TheBedIsCentredAndDrawnAroundItsCells) {
     EXPECT_EQ(tile->sortingOrder, 3);
     EXPECT_TRUE(floor->activeSelf());
     EXPECT_TRUE(input->canTouch);
-    EXPECT_EQ(loader->loadCalls, 1);
+    EXPECT_TRUE(log.Contains("World0"));  // the tray was laid out after the bed
 }
 
 TEST_F(BoardTest, RandomChoicesComeInTheirOrderFromTheSharedGenerator) {
@@ -189,7 +196,6 @@ TEST_F(BoardTest, UnloadingTakesEverythingDownAndPassesOverEmptySlots) {
     backend.Step();
     EXPECT_EQ(LiveObjects(), before);
     EXPECT_FALSE(floor->activeSelf());
-    EXPECT_EQ(loader->clearCalls, 2);
 }
 
 TEST_F(BoardTest, TheGameControllerBuildsTheChosenLevel) {
@@ -295,11 +301,10 @@ TEST_F(BoardTest, AFullBedStartsTheWinOnce) {
     EXPECT_FALSE(input->canTouch);
     EXPECT_FALSE(input->objectSelected);
     EXPECT_TRUE(cameraControl->zooming);
-    EXPECT_EQ(loader->heartsCalls, 1);
+    EXPECT_TRUE(loader->gameWon);
     EXPECT_EQ(ui->startWins, 1);
     grid->WinLevel();
     grid->CheckGrid();
-    EXPECT_EQ(loader->heartsCalls, 1);
     EXPECT_EQ(ui->startWins, 1);
 
     LogCapture log;

@@ -1,0 +1,167 @@
+// InputControl: the frame step (turn key, turn animation, touches) and picking pieces by touch.
+#include "input/InputControl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pieces/BlockControl.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+// The held piece's lowest cell rides this far above the finger, clear of the fingertip.
+constexpr float kLiftAboveFinger = 1.75f;
+
+glm::quat Nlerp(glm::quat from, glm::quat to, float t) {
+    if (glm::dot(from, to) < 0.0f) to = -to;  // the short way round
+    return glm::normalize(glm::quat(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
+                                    from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t));
+}
+
+}  // namespace
+
+void InputControl::Awake() {
+    layerMask_ = LayerMask::GetMask({"Block"});
+}
+
+BlockControl* InputControl::selectedPiece() const {
+    return selectObj_ && !selectObj_->destroying() ? selectObj_->GetComponent<BlockControl>() : nullptr;
+}
+
+void InputControl::PlaySound(int32_t type) const {
+    if (GameControl::Instance) GameControl::Instance->PlaySound(type);
+}
+
+void InputControl::Update() {
+    if (selectObj_ && selectObj_->destroying()) {
+        selectObj_ = nullptr;  // the level it belonged to has gone
+        objectSelected = false;
+        rotating_ = false;
+    }
+    if (engine().input().GetKeyDown("R") && selectObj_ && !rotating_) StartTurn();
+    if (rotating_) StepTurn();
+    HandleTouches();
+}
+
+void InputControl::StartTurn() {
+    BlockControl* piece = selectedPiece();
+    if (!piece) return;
+    rotating_ = true;
+    piece->RotateBlock();
+    step_ = 0.0f;
+    targetRot_ = selectObj_->transform().localRotation * RotationZ(-90.0f);
+    piece->PickupBlock();
+    canTouch = false;
+}
+
+void InputControl::StepTurn() {
+    BlockControl* piece = selectedPiece();
+    Transform& tf = selectObj_->transform();
+    step_ += engine().deltaTime() * kTurnSpeed;
+    if (step_ < 1.0f) {
+        tf.localRotation = Nlerp(tf.localRotation, targetRot_, step_);
+        return;
+    }
+    tf.localRotation = targetRot_;
+    rotating_ = false;
+    piece->PlaceBlock();
+    canTouch = true;
+}
+
+void InputControl::HandleTouches() {
+    const Input& input = engine().input();
+    if (input.touchCount() < 1 || !canTouch) return;
+    for (int32_t i = 0; i < input.touchCount(); ++i) {
+        const Touch& touch = input.GetTouch(i);
+        // A touch that began on a button or panel belongs to the screens, not to the pieces under it.
+        bool overUI = engine().ui().IsTouchOverUI(touch.fingerId);
+        if (touch.phase == TouchPhase::Began && !objectSelected && !overUI)
+            CheckTouch(getTouchPosition(glm::vec3(touch.position, 0.0f)), i);
+        if (objectSelected && canTouch) Drag();
+        bool ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        if (ended && objectSelected) {
+            objectSelected = false;
+            if (BlockControl* piece = selectedPiece()) {
+                piece->PlaceBlock();
+                piece->DownSort();
+            }
+            PlaySound(1);
+        }
+    }
+}
+
+void InputControl::Drag() {
+    BlockControl* piece = selectedPiece();
+    if (!piece) return;
+    const Input& input = engine().input();
+    if (touchIndex_ >= input.touchCount()) {
+        // The holding touch went away without ending (the system took it): drop the piece as on a release,
+        // rather than leave it hanging.
+        objectSelected = false;
+        piece->PlaceBlock();
+        piece->DownSort();
+        PlaySound(1);
+        return;
+    }
+    glm::vec2 p = getTouchPosition(glm::vec3(input.GetTouch(touchIndex_).position, 0.0f));
+    glm::vec3 target(p.x + touchOffset_.x, p.y + touchOffset_.y, touchOffset_.z);
+    Transform& tf = selectObj_->transform();
+    glm::vec3 position = tf.position();
+    float d = glm::distance(position, target);
+    float k = std::clamp((d * 4.0f + 1.0f) * (engine().deltaTime() * 11.0f), 0.0f, 1.0f);
+    tf.SetPosition(position + (target - position) * k);
+    piece->HoverCheck();
+}
+
+void InputControl::CheckTouch(glm::vec2 touchOrigin, int32_t tIndex) {
+    auto hits = Physics2D::OverlapCircleAll(engine(), touchOrigin, kPickRadius, layerMask_);
+    if (hits.empty()) return;
+    GameObject* best = nullptr;
+    float bestGap = 1000.0f;
+    for (BoxCollider2D* hit : hits) {
+        // A collider may sit on a child: the piece is the object that carries the piece behaviour.
+        GameObject* object = &hit->gameObject();
+        while (object && !object->GetComponent<BlockControl>()) {
+            Transform* parent = object->transform().parent();
+            object = parent ? &parent->gameObject() : nullptr;
+        }
+        if (!object) continue;
+        float gap = std::abs(object->transform().position().y - touchOrigin.y);
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = object;
+        }
+    }
+    if (!best) return;
+    objectSelected = true;
+    selectObj_ = best;
+    touchIndex_ = tIndex;
+    BlockControl* piece = selectedPiece();
+    touchOffset_ = {best->transform().position().x - touchOrigin.x, kLiftAboveFinger - piece->bottomPos().y,
+                    0.0f};
+    piece->PickupBlock();
+    piece->UpSort();
+    PlaySound(0);
+}
+
+glm::vec2 InputControl::getTouchPosition(glm::vec3 touchPosition) const {
+    Camera* camera = Camera::main();
+    if (!camera) return glm::vec2(touchPosition);
+    glm::vec3 world = camera->ScreenToWorldPoint(glm::vec3(touchPosition.x, touchPosition.y, 0.0f));
+    return {world.x, world.y};
+}
+
+void InputControl::SetTouch(bool t) {
+    canTouch = t;
+    if (!t) objectSelected = false;
+}
+
+GameObject* InputControl::getSelectedObj() const {
+    return canTouch ? selectObj_ : nullptr;
+}
+
+}  // namespace dogbed

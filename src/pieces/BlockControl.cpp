@@ -1,0 +1,213 @@
+// BlockControl: the piece's set-up, pick-up, preview, drop, turn and reset.
+#include "pieces/BlockControl.h"
+
+#include <algorithm>
+
+#include "board/GridControl.h"
+#include "pieces/BlockLoader.h"
+#include "pieces/PieceKinds.h"
+#include "platform/Engine.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+constexpr float kHeldScale = 0.9f;
+constexpr float kRestingShadowAlpha = 0.65f;
+constexpr float kPreviewShadowAlpha = 0.7f;
+constexpr glm::vec3 kParked{0.0f, 100.0f, 0.0f};
+constexpr int kShadowOrder = 4;
+
+GameObject& MakeDrawing(Engine& engine, const std::string& name, SpriteRef sprite, const std::string& layer,
+                        int order, glm::vec4 color = glm::vec4(1.0f)) {
+    GameObject& object = engine.CreateObject(name);
+    auto& renderer = object.AddComponent<SpriteRenderer>();
+    renderer.sprite = std::move(sprite);
+    renderer.sortingLayerName = layer;
+    renderer.sortingOrder = order;
+    renderer.color = color;
+    return object;
+}
+
+BlockLoader* Loader() {
+    return GameControl::Instance ? GameControl::Instance->GetComponent<BlockLoader>() : nullptr;
+}
+
+}  // namespace
+
+SpriteRenderer* BlockControl::renderer() const {
+    return GetComponent<SpriteRenderer>();
+}
+
+void BlockControl::SetupBlock(int32_t sortStart, SpriteRef highLightSprite, SpriteRef shadowSprite,
+                              SpriteRef topSprite) {
+    blockType = sortStart;
+    shadowOffset = {0.08f, -0.08f, 0.0f};
+    blockOrigin = transform().position();
+    const std::string& name = gameObject().name;
+    glm::quat turn = transform().rotation();
+
+    blockTemp = &MakeDrawing(engine(), name + "temp", std::move(shadowSprite), "Bed", kShadowOrder,
+                             {0.0f, 0.0f, 0.0f, kRestingShadowAlpha});
+    blockTemp->transform().SetRotation(turn);
+
+    highlight = &MakeDrawing(engine(), name + "highlight", std::move(highLightSprite), "DogsSelected",
+                             3 * sortStart + 1);
+    highlight->transform().localPosition = transform().position();
+    highlight->transform().SetRotation(turn);
+    highlight->transform().SetParent(&transform());
+    highlight->SetActive(false);
+
+    blockTop = &MakeDrawing(engine(), "Edge", std::move(topSprite), "DogsOverlay", 0);
+    blockTop->transform().localPosition = transform().position();
+    blockTop->transform().SetRotation(turn);
+    blockTop->transform().SetParent(&transform());
+    blockTop->SetActive(false);
+
+    if (auto* own = renderer()) {
+        own->sortingLayerName = "Dogs";
+        own->sortingOrder = 3 * sortStart + 2;
+    }
+    SetScales(smallSize, smallSize);
+    blockTemp->transform().SetPosition(transform().position() + smallSize * shadowOffset);
+}
+
+void BlockControl::RecenterBlocks(float xOffset) {
+    transform().localPosition.x += xOffset;
+    if (blockTemp) blockTemp->transform().localPosition.x += xOffset;
+    blockOrigin = transform().position();
+}
+
+void BlockControl::SetScales(float pieceScale, float shadowScale) {
+    transform().localScale = glm::vec3(pieceScale);
+    if (blockTemp) blockTemp->transform().localScale = glm::vec3(shadowScale);
+}
+
+void BlockControl::PlaceShadow(glm::vec3 position, float alpha) {
+    if (!blockTemp) return;
+    blockTemp->transform().SetPosition(position);
+    if (auto* shadow = blockTemp->GetComponent<SpriteRenderer>()) shadow->color = {0.0f, 0.0f, 0.0f, alpha};
+}
+
+void BlockControl::FreeClaimedCells() {
+    GridControl* grid = GridControl::Instance;
+    if (!grid) return;
+    for (int32_t cell : gridIndex) {
+        if (cell >= 0) grid->ClearBlock(cell);
+    }
+}
+
+void BlockControl::PickupBlock() {
+    if (blockTop) blockTop->SetActive(false);
+    FreeClaimedCells();
+    blockPlaced = false;
+    SetScales(kHeldScale, 1.0f);
+    if (highlight) highlight->SetActive(true);
+    if (BlockLoader* loader = Loader()) loader->ShowTempPos(blockType, transform().position());
+}
+
+void BlockControl::UpSort() {
+    if (auto* own = renderer()) own->sortingLayerName = "DogsSelected";
+}
+
+void BlockControl::DownSort() {
+    if (auto* own = renderer()) own->sortingLayerName = "Dogs";
+}
+
+bool BlockControl::QueryCells() {
+    GridControl* grid = GridControl::Instance;
+    if (!grid || blockPositions.empty()) return false;
+    glm::vec3 position = transform().position();
+    gridIndex.push_back(grid->checkBlock(position + blockPositions[0]));
+    if (gridIndex[0] < 0) return false;
+    glm::vec3 anchor = grid->gridPosition(gridIndex[0]);
+    bool fits = true;
+    for (size_t k = 1; k < blockPositions.size(); ++k) {
+        int32_t cell = grid->checkBlockExact(anchor + (blockPositions[k] - blockPositions[0]));
+        gridIndex.push_back(cell);
+        fits = fits && cell >= 0;
+    }
+    return fits;
+}
+
+void BlockControl::HoverCheck() {
+    gridIndex.clear();
+    bool fits = QueryCells();
+    GridControl* grid = GridControl::Instance;
+    if (fits) {
+        for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
+        PlaceShadow(grid->gridPosition(gridIndex[0]) - blockPositions[0], kPreviewShadowAlpha);
+    } else if (blockTemp) {
+        blockTemp->transform().SetPosition(kParked);
+    }
+    PickupBlock();  // undoes every claim the preview made
+    gridIndex.clear();
+}
+
+void BlockControl::PlaceBlock() {
+    gridIndex.clear();
+    if (highlight) highlight->SetActive(false);
+    bool fits = QueryCells();
+    GridControl* grid = GridControl::Instance;
+    if (fits) {
+        for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
+        transform().SetPosition(grid->gridPosition(gridIndex[0]) - blockPositions[0]);
+        grid->CheckGrid();
+        SetScales(1.0f, 1.0f);
+        PlaceShadow(transform().position() + shadowOffset, kRestingShadowAlpha);
+        if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
+        if (blockTop) blockTop->SetActive(true);
+        if (BlockLoader* loader = Loader()) loader->HideTempPos(blockType, transform().position());
+        blockPlaced = true;
+        if (BlockLoader* loader = Loader()) loader->StepTutorial();
+        return;
+    }
+    blockPlaced = false;
+    if (grid && transform().position().y + topPos().y > grid->gridBottom())
+        transform().SetPosition(blockOrigin);
+    SetScales(smallSize, smallSize);
+    PlaceShadow(transform().position() + smallSize * shadowOffset, kRestingShadowAlpha);
+    if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
+    ClearBlock();
+    gridIndex.clear();
+}
+
+void BlockControl::ClearBlock() {
+    FreeClaimedCells();
+    blockPlaced = false;
+}
+
+void BlockControl::RotateBlock() {
+    for (glm::vec3& offset : blockPositions) offset = QuarterTurn(offset);
+    rotation = rotation + 1 > 3 ? 0 : rotation + 1;
+}
+
+void BlockControl::ResetBlock() {
+    PickupBlock();
+    transform().SetPosition(blockOrigin);
+    gridIndex.clear();
+    SetScales(smallSize, smallSize);
+    if (blockTemp) blockTemp->transform().SetPosition(transform().position() + smallSize * shadowOffset);
+    if (highlight) highlight->SetActive(false);
+}
+
+void BlockControl::RemoveBlock() {
+    if (blockTemp) engine().Destroy(*blockTemp);
+    blockTemp = nullptr;
+    engine().Destroy(gameObject());
+}
+
+float BlockControl::LeftPos() const {
+    return dogbed::LeftPos(blockPositions);
+}
+float BlockControl::RightPos() const {
+    return dogbed::RightPos(blockPositions);
+}
+glm::vec3 BlockControl::topPos() const {
+    return TopPos(blockPositions);
+}
+glm::vec3 BlockControl::bottomPos() const {
+    return BottomPos(blockPositions);
+}
+
+}  // namespace dogbed

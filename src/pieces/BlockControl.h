@@ -1,0 +1,63 @@
+// BlockControl: one dog piece. Sets itself up in the tray, shows that it is held, previews where it would
+// land, snaps into free cells of the bed all-or-nothing, turns its cells by quarter turns and goes back
+// to its tray place. Touch input drives it; the board answers its cell queries and keeps the occupancy.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/Component.h"
+#include "platform/Sprite.h"
+
+namespace dogbed {
+
+class GameObject;
+
+class BlockControl : public Component {
+  public:
+    // Cells of the bed matched to the piece's cells in the last placement (-1: no match).
+    std::vector<int32_t> gridIndex;
+    // Cell centres relative to the reference point at full size, turned in place by RotateBlock; entry 0
+    // is the anchor cell by which the piece snaps.
+    std::vector<glm::vec3> blockPositions;
+    int32_t blockType = 0;  // the piece's index in its level's list, once set up
+    int32_t rotation = 0;
+    bool blockPlaced = false;
+    glm::vec3 blockOrigin{0.0f};      // the tray place
+    GameObject* blockTemp = nullptr;  // the shadow, a separate object
+    GameObject* highlight = nullptr;
+    GameObject* blockTop = nullptr;  // the edge overlay shown while in the bed
+    float smallSize = 0.85f;
+    glm::vec3 shadowOffset{0.08f, -0.08f, 0.0f};
+
+    void SetupBlock(int32_t sortStart, SpriteRef highLightSprite, SpriteRef shadowSprite,
+                    SpriteRef topSprite);
+    void RecenterBlocks(float xOffset);
+    void PickupBlock();
+    void UpSort();
+    void DownSort();
+    void HoverCheck();
+    void PlaceBlock();
+    void ClearBlock();
+    void RotateBlock();
+    void ResetBlock();
+    void RemoveBlock();
+
+    float LeftPos() const;
+    float RightPos() const;
+    glm::vec3 topPos() const;
+    glm::vec3 bottomPos() const;
+    int32_t getRotation() const { return rotation; }
+
+  private:
+    // Anchor query, then exact queries for the other cells; fills gridIndex. Each cell found is claimed.
+    bool QueryCells();
+    void FreeClaimedCells();
+    void SetScales(float pieceScale, float shadowScale);
+    void PlaceShadow(glm::vec3 position, float alpha);
+    SpriteRenderer* renderer() const;
+};
+
+}  // namespace dogbed

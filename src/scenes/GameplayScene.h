@@ -1,0 +1,34 @@
+// The playing field of the game scene: camera, background, floor, the game controller's object with its
+// components, the effects and the tutorial hand, all configured with the scene values and the art.
+#pragma once
+
+#include "platform/Engine.h"
+
+namespace dogbed {
+
+class AdControl;
+class BackgroundControl;
+class BlockLoader;
+class Camera;
+class CameraControl;
+class GameControl;
+class GridControl;
+class InputControl;
+
+struct GameplayScene {
+    Camera* camera = nullptr;
+    CameraControl* cameraControl = nullptr;
+    BackgroundControl* background = nullptr;
+    GameObject* floor = nullptr;
+    GameObject* controller = nullptr;
+    GameControl* game = nullptr;
+    GridControl* grid = nullptr;
+    BlockLoader* loader = nullptr;
+    InputControl* input = nullptr;
+    AdControl* ads = nullptr;
+};
+
+// Builds it inside the caller's Engine::Build, so every component is configured before it wakes.
+GameplayScene BuildGameplayScene(Engine& engine);
+
+}  // namespace dogbed

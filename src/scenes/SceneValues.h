@@ -1,0 +1,32 @@
+// The values a game engine would keep in its scene files: what the components are configured with.
+// Kept in one place so tuning the feel of the game never means hunting through the code.
+#pragma once
+
+#include <array>
+#include <glm/vec3.hpp>
+#include <string_view>
+
+namespace dogbed::scene {
+
+// The board: one unit per cell, rows growing downwards, so row 0 is the top row.
+inline constexpr glm::vec3 kBlockSize{1.0f, -1.0f, 0.0f};
+// How far from a cell's centre a dropped piece's anchor cell may land and still snap.
+inline constexpr float kPlayDistance = 0.7f;
+
+// The camera's win zoom: it closes on 90 % of the fitted size at half the gap per second.
+inline constexpr float kCameraScaleAmt = 0.9f;
+inline constexpr float kCameraScaleSpeed = 0.5f;
+inline constexpr bool kCameraTestMode = false;
+// The background drifts 0.2 units per second along each axis.
+inline constexpr float kBackgroundMoveSpeed = 0.4f;
+
+// Level data, by size set (0 easy, 1 medium, 2 hard).
+inline constexpr std::array<std::string_view, 3> kGridAssets = {
+    "levels/dataGrids0.txt", "levels/dataGrids1.txt", "levels/dataGrids2.txt"};
+inline constexpr std::array<std::string_view, 3> kBlockAssets = {
+    "levels/dataBlocks0.txt", "levels/dataBlocks1.txt", "levels/dataBlocks2.txt"};
+
+// Art resolution: pixels of the authored art per world unit.
+inline constexpr float kPixelsPerUnit = 128.0f;
+
+}  // namespace dogbed::scene

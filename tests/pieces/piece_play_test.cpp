@@ -1,0 +1,318 @@
+// Pieces in play: the tray, drops that fit or not, previews, turns, picking, hearts, hints and the hand.
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+#include "support/PlayFixture.h"
+
+namespace dogbed {
+namespace {
+
+using testing::PlayFixture;
+
+Block B(int type, float x, float y, int rotation = 0) {
+    return Block{type, x, y, rotation};
+}
+
+// A 2 x 2 bed (grid origin (-1, 1)) filled by two 1 x 2 dogs, one per row; a 3 x 2 bed for a plus... and
+// a few broken levels.
+class PiecePlayTest : public PlayFixture {
+  protected:
+    void SetUp() override {
+        WriteLevels(
+            {std::string("2,2"), std::string("3,3,0,2,6,8"), std::string("4,4"), std::string("2,2"),
+             std::string("2,2")},
+            {PieceSet{B(1, 0.5f, -0.5f), B(1, 0.5f, -1.5f)}, PieceSet{B(13, 1.5f, -1.5f)},
+             PieceSet{B(0, 0.5f, -0.5f), B(1, 0.5f, -0.5f), B(3, 0.5f, -0.5f, 5), B(2, 0.5f, -0.5f, -1)},
+             PieceSet{B(1, 0.5f, -0.5f), B(99, 0.5f, -1.5f)}, PieceSet{}});
+        BuildScene();
+    }
+};
+
+TEST_F(PiecePlayTest, PiecesWaitInTheTrayTurnedAndCentred) {
+    ASSERT_TRUE(Load(0, 2));
+    // Before centring: x0 = -4 for the easy set, each piece's left cell edge on the cursor; after it the
+    // span of cell centres is centred on x = 0.
+    // The turned 2 x 2 reaches left of its reference point; the 1 x 3's right cell lands exactly on the row
+    // limit (3.5), which keeps it in the row.
+    const float before[] = {-3.5f, -2.5f, 0.5f, 1.5f};
+    float offset = -(-3.5f + 3.5f) / 2.0f;
+    ASSERT_EQ(scene.loader->blockObjs.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(position(i).x, before[i] + offset) << i;
+        EXPECT_EQ(piece(i).blockOrigin, position(i));
+        EXPECT_FLOAT_EQ(piece(i).transform().localScale.x, 0.85f);
+    }
+    EXPECT_FLOAT_EQ(position(0).y, -3.0f);
+    // Rotation 5 acts as one turn, -1 as none; the turn shows in the cell offsets and the drawing.
+    EXPECT_EQ(piece(2).rotation, 1);
+    EXPECT_EQ(piece(2).blockPositions[2], glm::vec3(-1, 0, 0));
+    EXPECT_NEAR(piece(2).transform().localEulerZ(), 270.0f, 1e-3f);
+    EXPECT_EQ(piece(3).rotation, 0);
+    // Drawing order and the objects around each piece.
+    auto* renderer = piece(1).GetComponent<SpriteRenderer>();
+    EXPECT_EQ(renderer->sortingLayerName, "Dogs");
+    EXPECT_EQ(renderer->sortingOrder, 5);
+    EXPECT_EQ(piece(1).highlight->GetComponent<SpriteRenderer>()->sortingOrder, 4);
+    EXPECT_FALSE(piece(1).highlight->activeSelf());
+    EXPECT_EQ(piece(1).blockTemp->GetComponent<SpriteRenderer>()->color, glm::vec4(0, 0, 0, 0.65f));
+    glm::vec3 shadowGap = piece(1).blockTemp->transform().position() - position(1);
+    EXPECT_NEAR(shadowGap.x, 0.85f * 0.08f, 1e-6f);
+    EXPECT_EQ(scene.loader->hintObjs[1]->name, "hint 1");
+    EXPECT_EQ(scene.loader->hintObjs[1]->transform().position(), glm::vec3(0, 100, 0));
+}
+
+TEST_F(PiecePlayTest, ADropSnapsWholeOrNotAtAll) {
+    ASSERT_TRUE(Load(0, 0));
+    glm::vec3 origin = scene.grid->gridOrigin;
+    std::vector<bool> empty = occupancy();
+
+    // Piece 0 onto its solution: snapped, both cells claimed, full size, edge shown.
+    DragPieceTo(0, {origin.x + 0.5f, origin.y - 0.5f});
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(position(0), glm::vec3(-0.5f, 0.5f, 0));
+    EXPECT_EQ(piece(0).gridIndex, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_FLOAT_EQ(piece(0).transform().localScale.x, 1.0f);
+    EXPECT_TRUE(piece(0).blockTop->activeSelf());
+
+    // Piece 1 onto the same cells: nothing changes, and it goes back to its tray place.
+    glm::vec3 tray = piece(1).blockOrigin;
+    DragPieceTo(1, {-0.5f, 0.5f});
+    EXPECT_FALSE(piece(1).blockPlaced);
+    EXPECT_TRUE(piece(1).gridIndex.empty());
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(position(1), tray);
+
+    // Half off the bed: the anchor finds a cell, the other cell does not; still nothing is claimed.
+    DragPieceTo(1, {0.5f, -0.5f});
+    EXPECT_FALSE(piece(1).blockPlaced);
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, true, false, false}));
+
+    // Dropped in the tray area below the drop line: it stays where it was let go, at tray size; a reset
+    // still sends it home.
+    DragPieceTo(1, {2.0f, -5.0f});
+    EXPECT_NEAR(position(1).x, 2.0f, 1e-3f);
+    EXPECT_NEAR(position(1).y, -5.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(piece(1).transform().localScale.x, 0.85f);
+    scene.loader->ResetBlocks();
+    EXPECT_EQ(position(1), tray);
+    EXPECT_EQ(position(0), piece(0).blockOrigin);
+    EXPECT_EQ(occupancy(), empty);  // the reset lifted piece 0 off the bed too
+}
+
+TEST_F(PiecePlayTest, APreviewNeverChangesTheOccupancy) {
+    ASSERT_TRUE(Load(0, 0));
+    DragPieceTo(0, {-0.5f, 0.5f});
+    std::vector<bool> placed = occupancy();
+    // Hold piece 1 over the free row, where it fits, then over the taken one, frame by frame.
+    glm::vec2 grab(position(1));
+    Down(0, grab);
+    Frames(1);
+    float lift = 1.75f - piece(1).bottomPos().y;
+    for (glm::vec2 target : {glm::vec2(-0.5f, -0.5f), glm::vec2(-0.5f, 0.5f), glm::vec2(-0.5f, -0.5f)}) {
+        Move(0, target - glm::vec2(0, lift));
+        for (int f = 0; f < 30; ++f) {
+            Frames(1);
+            ASSERT_EQ(occupancy(), placed);
+        }
+    }
+    // Over the free row the shadow shows the landing place; the held piece is lifted and highlighted.
+    EXPECT_EQ(piece(1).blockTemp->transform().position(), glm::vec3(-0.5f, -0.5f, 0));
+    EXPECT_TRUE(piece(1).highlight->activeSelf());
+    EXPECT_FLOAT_EQ(piece(1).transform().localScale.x, 0.9f);
+    Up(0);
+    Frames(1);
+    EXPECT_TRUE(piece(1).blockPlaced);
+}
+
+TEST_F(PiecePlayTest, FourTurnsGiveThePieceBack) {
+    ASSERT_TRUE(Load(0, 1));
+    BlockControl& plus = piece(0);
+    plus.RotateBlock();
+    plus.RotateBlock();
+    plus.RotateBlock();
+    plus.RotateBlock();
+    EXPECT_EQ(plus.rotation, 0);
+    ASSERT_TRUE(Load(0, 0));
+    std::vector<glm::vec3> start = piece(0).blockPositions;
+    for (int turn = 1; turn <= 4; ++turn) {
+        piece(0).RotateBlock();
+        EXPECT_EQ(piece(0).rotation, turn % 4);
+        if (turn < 4) {
+            EXPECT_NE(piece(0).blockPositions, start);
+        }
+    }
+    EXPECT_EQ(piece(0).blockPositions, start);
+}
+
+TEST_F(PiecePlayTest, TheTouchPicksTheVerticallyNearestPieceAndTheFirstOnATie) {
+    ASSERT_TRUE(Load(0, 0));
+    piece(0).transform().SetPosition({0.0f, -4.0f, 0.0f});
+    piece(1).transform().SetPosition({0.0f, -3.5f, 0.0f});
+    scene.input->CheckTouch({0.0f, -3.625f}, 0);  // 0.375 from piece 0, 0.125 from piece 1
+    EXPECT_EQ(scene.input->selectedObject(), &piece(1).gameObject());
+    scene.input->objectSelected = false;
+    scene.input->CheckTouch({0.0f, -3.75f}, 0);  // equally near: the first hit
+    EXPECT_EQ(scene.input->selectedObject(), &piece(0).gameObject());
+    scene.input->objectSelected = false;
+    scene.input->CheckTouch({5.0f, 5.0f}, 0);  // empty space
+    EXPECT_FALSE(scene.input->objectSelected);
+    EXPECT_EQ(scene.input->selectedObject(), &piece(0).gameObject());
+}
+
+TEST_F(PiecePlayTest, LiftingAnyFingerDropsTheHeldPiece) {
+    ASSERT_TRUE(Load(0, 0));
+    Down(0, glm::vec2(position(0)));
+    Frames(1);
+    ASSERT_TRUE(scene.input->objectSelected);
+    Down(1, {3.0f, 3.0f});  // a second finger picks nothing while a piece is held
+    Frames(2);
+    EXPECT_EQ(scene.input->selectedObject(), &piece(0).gameObject());
+    Up(1);
+    Frames(1);
+    EXPECT_FALSE(scene.input->objectSelected);
+    EXPECT_FALSE(engine().audio().played().empty());
+}
+
+TEST_F(PiecePlayTest, AHoldingTouchThatVanishesDropsThePiece) {
+    ASSERT_TRUE(Load(0, 0));
+    Down(0, {3.0f, 3.0f});
+    Down(1, glm::vec2(position(1)));
+    Frames(1);
+    ASSERT_TRUE(scene.input->objectSelected);  // held by the touch at index 1
+    // The system takes finger 0 without an end, so index 1 is gone from the list.
+    input().FingerUp(0);
+    Frames(1);
+    input().CancelAll();
+    Frames(1);
+    EXPECT_FALSE(scene.input->objectSelected);
+    EXPECT_FALSE(piece(1).highlight->activeSelf());
+}
+
+TEST_F(PiecePlayTest, TheTurnKeyTurnsTheLastPieceInAThirdOfASecond) {
+    ASSERT_TRUE(Load(0, 0));
+    input().KeyDown("R");
+    Frames(1);
+    EXPECT_FALSE(scene.input->rotating());  // no piece touched yet
+    DragPieceTo(0, {-0.5f, 0.5f});
+    ASSERT_TRUE(piece(0).blockPlaced);
+    input().KeyDown("R");
+    Frames(1);
+    EXPECT_TRUE(scene.input->rotating());
+    EXPECT_FALSE(scene.input->canTouch);
+    EXPECT_FALSE(piece(0).blockPlaced);  // lifted for the turn
+    EXPECT_EQ(occupancy(), (std::vector<bool>{false, false, false, false}));
+    input().KeyDown("R");  // ignored while the turn runs
+    Frames(17);            // 18 frames: 0.3 s
+    EXPECT_TRUE(scene.input->rotating());
+    Frames(3);
+    EXPECT_FALSE(scene.input->rotating());
+    EXPECT_TRUE(scene.input->canTouch);
+    EXPECT_EQ(piece(0).rotation, 1);
+    EXPECT_NEAR(piece(0).transform().localEulerZ(), 270.0f, 1e-3f);
+    // Turned upright about its anchor cell it fills column 0 of the bed.
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(PiecePlayTest, TheWinIsReportedAfterTheHearts) {
+    ASSERT_TRUE(Load(0, 0));
+    scene.game->levelData = {0, 10, 0, 0, 0};
+    DragPieceTo(0, {-0.5f, 0.5f});
+    EXPECT_FALSE(scene.grid->levelWon);
+    LogCapture log;
+    DragPieceTo(1, {-0.5f, -0.5f});
+    ASSERT_TRUE(scene.grid->levelWon);
+    EXPECT_EQ(engine().prefs().GetString("Tutorial"), "TutorialComplete");
+    EXPECT_FALSE(scene.input->canTouch);
+    // DragPieceTo ends one frame after the release, in which the win began.
+    double start = engine().time() - backend->frameTime();
+    ASSERT_TRUE(backend->RunUntil([&] { return log.Contains("Win"); }, 3.0f));
+    double took = engine().time() - start;
+    EXPECT_GE(took, 2 * 0.12 + 1.25 - 1e-6);
+    EXPECT_LE(took, 2 * 0.12 + 1.25 + 3.0 / 60.0);
+    EXPECT_EQ(scene.game->levelData[2], 1);
+    EXPECT_TRUE(scene.loader->hearts[1]->activeSelf() ||
+                scene.loader->hearts[1]->transform().position().y > 4.0f);
+}
+
+TEST_F(PiecePlayTest, HintsGoToTheLargestUnsolvedPieceFirstOfEquals) {
+    engine().prefs().SetString("Tutorial", "TutorialComplete");
+    ASSERT_TRUE(Load(0, 2));  // kinds 0, 1, 3 and 2: cells 1, 2, 4, 3
+    scene.game->levelData = {0, 3, 0, 0, 0};
+    scene.loader->ShowHint();
+    EXPECT_TRUE(scene.loader->hintUsed[2]);
+    EXPECT_TRUE(scene.loader->hintObjs[2]->activeSelf());
+    EXPECT_EQ(scene.loader->hintObjs[2]->transform().position(), scene.loader->SolutionPoint(2));
+    EXPECT_EQ(scene.game->hintCount(), 2);
+    EXPECT_EQ(engine().audio().played().back().clip, "hint");
+    // A piece lying on its solution point is never chosen, even without a hint.
+    piece(3).transform().SetPosition(scene.loader->SolutionPoint(3));
+    scene.loader->ShowHint();
+    EXPECT_TRUE(scene.loader->hintUsed[1]);
+    EXPECT_FALSE(scene.loader->hintUsed[3]);
+    scene.loader->ShowHint();
+    EXPECT_TRUE(scene.loader->hintUsed[0]);
+    size_t sounds = engine().audio().played().size();
+    scene.loader->ShowHint();  // nothing left: nothing spent, nothing heard
+    EXPECT_EQ(scene.game->hintCount(), 0);
+    EXPECT_EQ(engine().audio().played().size(), sounds);
+
+    // Equal sizes: the first in the list wins.
+    ASSERT_TRUE(Load(0, 0));
+    scene.loader->ShowHint();
+    EXPECT_TRUE(scene.loader->hintUsed[0]);
+    EXPECT_FALSE(scene.loader->hintUsed[1]);
+}
+
+TEST_F(PiecePlayTest, TheTutorialHandMovesOnOnlyWhenItsPieceIsInPlace) {
+    scene.game->levelData = {0, 10, 0, 0, 0};
+    ASSERT_TRUE(Load(0, 0));  // no "Tutorial" preference yet: the hand runs
+    ASSERT_TRUE(scene.loader->playTutorial);
+    EXPECT_EQ(scene.loader->tutorialIndex, 0);
+    EXPECT_TRUE(scene.loader->tutorialHand->activeSelf());
+    EXPECT_EQ(scene.game->hintCount(), 10);  // the tutorial's hint is free
+    // The hand glides from the piece towards its hint.
+    Frames(30);
+    glm::vec3 hand = scene.loader->tutorialHand->transform().position();
+    EXPECT_GT(hand.y, position(0).y);
+    // Dropped elsewhere: still pointing at it.
+    DragPieceTo(0, {-0.5f, -0.5f});
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(scene.loader->tutorialIndex, 0);
+    // Dropped on its hint: the hint hides and the hand moves to the next piece.
+    DragPieceTo(0, {-0.5f, 0.5f});
+    EXPECT_FALSE(scene.loader->hintObjs[0]->activeSelf());
+    EXPECT_EQ(scene.loader->tutorialIndex, 1);
+    // Picking it up from its hint shows the hint again.
+    Down(0, glm::vec2(position(0)));
+    Frames(1);
+    EXPECT_TRUE(scene.loader->hintObjs[0]->activeSelf());
+    Up(0);
+    Frames(1);
+    DragPieceTo(1, {-0.5f, -0.5f});
+    EXPECT_FALSE(scene.loader->playTutorial);
+    EXPECT_FALSE(scene.loader->tutorialHand->activeSelf());
+}
+
+TEST_F(PiecePlayTest, BadPieceDataIsReportedAndCleanedUp) {
+    size_t before = engine().objects().size();
+    struct Case {
+        int level;
+        const char* reason;
+    };
+    for (const Case& c : {Case{3, "piece 1 has the unknown kind 99"}, Case{7, "has 5 levels"}}) {
+        LogCapture log;
+        EXPECT_FALSE(scene.grid->LoadLevel(0, c.level)) << c.reason;
+        EXPECT_TRUE(log.Contains("level " + std::to_string(c.level) + " of size set 0")) << c.reason;
+        EXPECT_TRUE(log.Contains(c.reason)) << c.reason;
+        Frames(1);
+        EXPECT_EQ(engine().objects().size(), before) << c.reason;
+    }
+    ASSERT_TRUE(Load(0, 4));  // an empty piece set: nothing to place, and the hand has nothing to show
+    EXPECT_TRUE(scene.loader->blockObjs.empty());
+    EXPECT_FALSE(scene.loader->tutorialHand->activeSelf());
+}
+
+}  // namespace
+}  // namespace dogbed

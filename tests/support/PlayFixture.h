@@ -1,0 +1,89 @@
+// A headless game scene with its own level files, and scripted touches in world units, for tests that
+// play pieces onto the bed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "board/GridControl.h"
+#include "input/InputControl.h"
+#include "pieces/BlockControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Camera.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/GameplayScene.h"
+#include "state/GameControl.h"
+#include "state/ObjectStream.h"
+
+namespace dogbed::testing {
+
+inline HeadlessOptions OptionsWithAssets(const std::filesystem::path& root) {
+    HeadlessOptions options;
+    options.assetsRoot = root;
+    return options;
+}
+
+class PlayFixture : public ::testing::Test {
+  protected:
+    // Level files for the easy set, then the scene; the assets folder is empty unless a test writes it.
+    void WriteLevels(const GridList& grids, const BlockList& blocks) {
+        ASSERT_TRUE(Files::WriteAtomic(assets.path() / "grids.dat", ObjectStream::WriteGridList(grids)));
+        ASSERT_TRUE(Files::WriteAtomic(assets.path() / "blocks.dat", ObjectStream::WriteBlockList(blocks)));
+    }
+    void BuildScene(const std::filesystem::path& assetsRoot = {}) {
+        backend = std::make_unique<HeadlessBackend>(
+            OptionsWithAssets(assetsRoot.empty() ? assets.path() : assetsRoot));
+        engine().Build([&] { scene = BuildGameplayScene(engine()); });
+        if (assetsRoot.empty()) {
+            scene.grid->gridText[0] = "grids.dat";
+            scene.loader->blockText[0] = "blocks.dat";
+        }
+        backend->Step();
+    }
+    bool Load(int set, int level) {
+        scene.game->SetLevel(level, set + 2);
+        scene.grid->UnloadLevel();
+        bool built = scene.grid->LoadLevel(set, level);
+        backend->Step();
+        return built;
+    }
+
+    Engine& engine() { return backend->engine(); }
+    Input& input() { return backend->input(); }
+    BlockControl& piece(size_t i) { return *scene.loader->Piece(i); }
+    glm::vec3 position(size_t i) { return piece(i).transform().position(); }
+
+    glm::vec2 Screen(glm::vec2 world) {
+        glm::vec3 p = scene.camera->WorldToScreenPoint(glm::vec3(world, 0.0f));
+        return {p.x, p.y};
+    }
+    void Down(int finger, glm::vec2 world) { input().FingerDown(finger, Screen(world)); }
+    void Move(int finger, glm::vec2 world) { input().FingerMove(finger, Screen(world)); }
+    void Up(int finger) { input().FingerUp(finger); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) backend->Step();
+    }
+    // Picks piece i up by its reference cell, carries it so that its reference point ends at `target`,
+    // waits for it to settle and lets go.
+    void DragPieceTo(size_t i, glm::vec2 target) {
+        glm::vec2 grab(position(i));
+        Down(0, grab);
+        Frames(1);
+        ASSERT_EQ(scene.input->selectedObject(), &piece(i).gameObject()) << "piece " << i << " not picked";
+        glm::vec2 offset{0.0f, 1.75f - piece(i).bottomPos().y};  // the piece rides above the finger
+        glm::vec2 finger = target - offset;
+        for (int step = 1; step <= 10; ++step) {
+            Move(0, grab + (finger - grab) * (static_cast<float>(step) / 10.0f));
+            Frames(1);
+        }
+        Frames(40);
+        Up(0);
+        Frames(1);
+    }
+    std::vector<bool> occupancy() const { return scene.grid->blockOccupied; }
+
+    TempFolder assets;
+    std::unique_ptr<HeadlessBackend> backend;
+    GameplayScene scene;
+};
+
+}  // namespace dogbed::testing
