@@ -221,7 +221,7 @@ TEST_F(GameControlTest, AFailedSaveKeepsTheProgressAndTheOldFile) {
 TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
     TempFolder folder;
     ProgressFile file(folder.path() / "qmsaveP.dat");
-    ASSERT_TRUE(file.Save({0, 10, 0, 0, 0}));
+    ASSERT_TRUE(file.Save({0, 0, 0, 0, 0}));  // of the same pattern, in case no save gets through
     std::mt19937 rng(7);
     for (int round = 0; round < 25; ++round) {
         pid_t child = fork();
