@@ -1,5 +1,6 @@
 // The shape layer of the object stream reader: finds the integer array, grid list or piece set list in a
 // table of records, by member names, and copies it out.
+#include <bit>
 #include <cstring>
 
 #include "state/ObjectStream.h"
@@ -56,6 +57,7 @@ struct ListMembers {
 
 struct BlockMembers {
     bool known = false;
+    bool valid = false;  // all four found, with the right types
     uint32_t type = kMissing;
     uint32_t xPos = kMissing;
     uint32_t yPos = kMissing;
@@ -81,7 +83,7 @@ class ShapeReader {
 
     bool GridList(dogbed::GridList& out) {
         List list;
-        if (!ReadList(table_.root, "root", list)) return false;
+        if (!ReadList(table_.root, kRoot, list)) return false;
         if (!Reserve(out, list.size)) return false;
         int32_t index = 0;
         return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
@@ -103,7 +105,7 @@ class ShapeReader {
 
     bool BlockList(dogbed::BlockList& out) {
         List list;
-        if (!ReadList(table_.root, "root", list)) return false;
+        if (!ReadList(table_.root, kRoot, list)) return false;
         if (!Reserve(out, list.size)) return false;
         int32_t index = 0;
         return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
@@ -126,7 +128,7 @@ class ShapeReader {
         const Object& root = table_.objects[table_.root];
         if (root.kind == Object::Kind::kPrimitiveArray) return Kind::kInts;
         List list;
-        if (!ReadList(table_.root, "root", list)) {
+        if (!ReadList(table_.root, kRoot, list)) {
             error_.clear();
             return Kind::kGrids;
         }
@@ -195,41 +197,57 @@ class ShapeReader {
         BlockMembers& cached = blocks_[object.layout];
         if (!cached.known) {
             const auto members = table_.MembersOf(object);
-            cached = {true, FindMember(members, "type"), FindMember(members, "xPos"),
-                      FindMember(members, "yPos"), FindMember(members, "rotation")};
+            cached = {true,
+                      false,
+                      FindMember(members, "type"),
+                      FindMember(members, "xPos"),
+                      FindMember(members, "yPos"),
+                      FindMember(members, "rotation")};
+            cached.valid = Has(members, cached.type, PrimitiveType::kInt32) &&
+                           Has(members, cached.xPos, PrimitiveType::kSingle) &&
+                           Has(members, cached.yPos, PrimitiveType::kSingle) &&
+                           Has(members, cached.rotation, PrimitiveType::kInt32);
         }
         return cached;
     }
 
     // A list: a class with _items, _size and _version, found by name, whose _items array holds at least
     // _size entries.
-    bool ReadList(uint32_t index, const std::string& what, List& out) {
+    static constexpr int32_t kRoot = -1;
+
+    // The list's name in messages: the root, or a piece set by its index; made only on failure.
+    static std::string ListName(int32_t at) {
+        return at == kRoot ? "root" : "piece set " + std::to_string(at);
+    }
+
+    bool ReadList(uint32_t index, int32_t at, List& out) {
         const Object& object = table_.objects[index];
         if (object.kind != Object::Kind::kClass)
-            return Fail(what + " is " + Describe(object) + ", not a list");
+            return Fail(ListName(at) + " is " + Describe(object) + ", not a list");
         const ListMembers& names = ListMembersOf(object);
         if (names.items == kMissing || names.size == kMissing || names.version == kMissing) {
-            return Fail(what + " is a class without the members _items, _size and _version");
+            return Fail(ListName(at) + " is a class without the members _items, _size and _version");
         }
         const auto members = table_.MembersOf(object);
         const auto slots = table_.SlotsOf(object);
         if (!IsPrimitive(members[names.size], PrimitiveType::kInt32))
-            return Fail(what + ": _size is not an Int32");
+            return Fail(ListName(at) + ": _size is not an Int32");
         out.size = slots[names.size].data;
         const Slot& items = slots[names.items];
         int32_t length = 0;
         if (items.kind == Slot::Kind::kObject) {
             out.items = &table_.objects[static_cast<uint32_t>(items.data)];
             if (!HoldsReferences(*out.items)) {
-                return Fail(what + ": _items is " + Describe(*out.items) + ", not an array of references");
+                return Fail(ListName(at) + ": _items is " + Describe(*out.items) +
+                            ", not an array of references");
             }
             length = out.items->length;
         } else if (items.kind != Slot::Kind::kNull) {
-            return Fail(what + ": _items is not a reference");
+            return Fail(ListName(at) + ": _items is not a reference");
         }
         if (out.size < 0 || out.size > length) {
-            return Fail(what + ": _size " + std::to_string(out.size) + " does not fit an _items array of " +
-                        std::to_string(length));
+            return Fail(ListName(at) + ": _size " + std::to_string(out.size) +
+                        " does not fit an _items array of " + std::to_string(length));
         }
         return true;
     }
@@ -266,9 +284,8 @@ class ShapeReader {
     }
 
     bool ReadPieceSet(uint32_t index, int32_t at, PieceSet& out) {
-        const std::string what = "piece set " + std::to_string(at);
         List list;
-        if (!ReadList(index, what, list)) return false;
+        if (!ReadList(index, at, list)) return false;
         if (!Reserve(out, list.size)) return false;
         int32_t entryIndex = 0;
         return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
@@ -279,7 +296,7 @@ class ShapeReader {
             }
             Block block;
             if (!ReadBlock(*entry, block)) {
-                error_ = what + ", entry " + std::to_string(entryAt) + ": " + error_;
+                error_ = ListName(at) + ", entry " + std::to_string(entryAt) + ": " + error_;
                 return false;
             }
             out.emplace_back(block);
@@ -287,12 +304,30 @@ class ShapeReader {
         });
     }
 
+    static bool Has(std::span<const Member> members, uint32_t index, PrimitiveType type) {
+        return index != kMissing && IsPrimitive(members[index], type);
+    }
+
     bool ReadBlock(uint32_t index, Block& out) {
         const Object& object = table_.objects[index];
         if (object.kind != Object::Kind::kClass) return Fail(Describe(object) + ", not a Block");
         const BlockMembers& names = BlockMembersOf(object);
+        const Slot* slots = table_.slots.data() + object.begin;
+        if (names.valid) {
+            out.type = slots[names.type].data;
+            out.xPos = std::bit_cast<float>(slots[names.xPos].data);
+            out.yPos = std::bit_cast<float>(slots[names.yPos].data);
+            out.rotation = slots[names.rotation].data;
+            return true;
+        }
+        return BlockFailure(object, names);
+    }
+
+    // Why a class is not a Block.
+    bool BlockFailure(const Object& object, const BlockMembers& names) {
         const auto members = table_.MembersOf(object);
         const auto slots = table_.SlotsOf(object);
+        Block out;
         if (!Field(members, slots, names.type, "type", PrimitiveType::kInt32, out.type) ||
             !Field(members, slots, names.xPos, "xPos", PrimitiveType::kSingle, out.xPos) ||
             !Field(members, slots, names.yPos, "yPos", PrimitiveType::kSingle, out.yPos) ||

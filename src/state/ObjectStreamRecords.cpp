@@ -2,6 +2,7 @@
 // and nothing is allocated for a length before the bytes left show that the length can be real.
 #include "state/ObjectStreamRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dogbed::nrbf {
@@ -12,6 +13,15 @@ namespace {
 class IdTable {
   public:
     static constexpr int32_t kLibrary = -1;
+
+    // Room for about this many ids before the first growth.
+    void Reserve(size_t ids) {
+        int bits = 6;
+        while ((size_t{1} << bits) < ids * 2 && bits < 30) ++bits;
+        bits_ = bits - 1;
+        if (!entries_.empty() || ids == 0) return;
+        Grow();
+    }
 
     // False when the id is already taken.
     bool Insert(int32_t id, int32_t value) {
@@ -46,7 +56,7 @@ class IdTable {
 
     void Grow() {
         std::vector<Entry> old = std::move(entries_);
-        bits_ = old.empty() ? 6 : bits_ + 1;
+        bits_ = old.empty() ? std::max(bits_ + 1, 6) : bits_ + 1;
         entries_.assign(size_t{1} << bits_, Entry{});
         mask_ = entries_.size() - 1;
         count_ = 0;
@@ -94,14 +104,22 @@ bool IsKnownPrimitive(uint8_t code) {
 // What is being filled: the members of a class or the elements of an array, read into the scratch
 // stack from scratchBegin on and moved into the table when complete.
 struct Frame {
-    uint32_t object;
-    uint32_t scratchBegin;
-    int32_t remaining;
+    uint32_t object = 0;
+    uint32_t scratchBegin = 0;
+    int32_t remaining = 0;
 };
 
 class RecordReader {
   public:
-    explicit RecordReader(std::span<const uint8_t> bytes) { table_.bytes = bytes; }
+    explicit RecordReader(std::span<const uint8_t> bytes) {
+        table_.bytes = bytes;
+        // Typical streams hold an object per 20 bytes and a value per 5; reserving that much (a small
+        // multiple of the input) saves the copies of growing.
+        const size_t objects = bytes.size() / 20 + 8;
+        table_.objects.reserve(objects);
+        table_.slots.reserve(bytes.size() / 5 + 8);
+        ids_.Reserve(objects);
+    }
 
     RecordTableResult Read() {
         if (!ReadHeader() || !ReadBody() || !ResolveReferences() || !CheckLibraries() || !FindRoot()) {
@@ -135,7 +153,7 @@ class RecordReader {
 
     bool Int32(int32_t& out) {
         if (Left() < 4) return Truncated();
-        uint32_t bits;
+        uint32_t bits = 0;
         std::memcpy(&bits, table_.bytes.data() + pos_, 4);  // the stream and every target are little-endian
         out = static_cast<int32_t>(bits);
         pos_ += 4;
@@ -152,7 +170,7 @@ class RecordReader {
     bool StringLength(uint32_t& out) {
         uint32_t value = 0;
         for (int i = 0; i < 5; ++i) {
-            uint8_t byte;
+            uint8_t byte = 0;
             if (!Byte(byte)) return false;
             if (i == 4 && byte > 0x07) {
                 return Fail(byte & 0x80 ? "string length longer than 5 bytes" : "string length out of range");
@@ -176,14 +194,14 @@ class RecordReader {
     }
 
     bool String(std::string_view& out) {
-        uint32_t offset, size;
+        uint32_t offset = 0, size = 0;
         if (!String(offset, size)) return false;
         out = {reinterpret_cast<const char*>(table_.bytes.data()) + offset, size};
         return true;
     }
 
     bool SkipString() {
-        uint32_t offset, size;
+        uint32_t offset = 0, size = 0;
         return String(offset, size);
     }
 
@@ -197,8 +215,8 @@ class RecordReader {
 
     bool ReadHeader() {
         recordStart_ = 0;
-        uint8_t type;
-        int32_t headerId, major, minor;
+        uint8_t type = 0;
+        int32_t headerId = 0, major = 0, minor = 0;
         if (!Byte(type)) return Truncated();
         if (type != static_cast<uint8_t>(RecordType::kSerializedStreamHeader)) {
             return Fail("stream does not start with a header");
@@ -227,7 +245,7 @@ class RecordReader {
     bool ReadTopLevelRecord(bool& end) {
         recordStart_ = pos_;
         if (Left() == 0) return Fail("stream ends before MessageEnd");
-        uint8_t type;
+        uint8_t type = 0;
         if (!Byte(type)) return false;
         switch (static_cast<RecordType>(type)) {
             case RecordType::kMessageEnd:
@@ -238,7 +256,7 @@ class RecordReader {
             default:
                 break;
         }
-        uint32_t object;
+        uint32_t object = 0;
         if (!IsObjectRecord(type)) return Fail(RecordName(type) + " outside an object");
         return ReadObjectRecord(static_cast<RecordType>(type), object);
     }
@@ -254,7 +272,31 @@ class RecordReader {
             if (member.type == BinaryType::kPrimitive) return ReadRawValue(member.primitive);
             return ReadValueRecord(false);
         }
-        return ReadValueRecord(true);
+        if (!ReadReferenceRun(frame)) return false;
+        return frame.remaining == 0 || ReadValueRecord(true);
+    }
+
+    // Array elements are mostly references and nulls; this takes a run of them in one go and leaves
+    // anything else to ReadValueRecord.
+    bool ReadReferenceRun(Frame& frame) {
+        const uint8_t* bytes = table_.bytes.data();
+        const size_t size = table_.bytes.size();
+        while (frame.remaining > 0 && pos_ < size) {
+            const auto type = static_cast<RecordType>(bytes[pos_]);
+            if (type == RecordType::kMemberReference && size - pos_ >= 5) {
+                uint32_t id;
+                std::memcpy(&id, bytes + pos_ + 1, 4);
+                scratch_.push_back({Slot::Kind::kReference, PrimitiveType{}, static_cast<int32_t>(id)});
+                pos_ += 5;
+            } else if (type == RecordType::kObjectNull) {
+                scratch_.push_back({Slot::Kind::kNull, PrimitiveType{}, 1});
+                pos_ += 1;
+            } else {
+                break;
+            }
+            --frame.remaining;
+        }
+        return true;
     }
 
     // Moves the values of the innermost object from the scratch stack into the table.
@@ -272,7 +314,7 @@ class RecordReader {
     bool ReadRawValue(PrimitiveType type) {
         const size_t size = FixedSize(type);
         if (size == 4) {
-            int32_t bits;
+            int32_t bits = 0;
             if (!Int32(bits)) return false;
             scratch_.push_back({Slot::Kind::kRaw, type, bits});
             return true;
@@ -289,7 +331,7 @@ class RecordReader {
     }
 
     bool SkipChar() {
-        uint8_t lead;
+        uint8_t lead = 0;
         if (!Byte(lead)) return false;
         const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         if (Left() < length - 1) return Truncated();
@@ -303,7 +345,7 @@ class RecordReader {
     bool ReadValueRecord(bool inArray) {
         for (;;) {
             recordStart_ = pos_;
-            uint8_t type;
+            uint8_t type = 0;
             if (!Byte(type)) return Truncated();
             const auto record = static_cast<RecordType>(type);
             switch (record) {
@@ -313,15 +355,15 @@ class RecordReader {
                 case RecordType::kObjectNull:
                     return AddNulls(1, inArray);
                 case RecordType::kObjectNullMultiple256: {
-                    uint8_t count;
+                    uint8_t count = 0;
                     return Byte(count) && AddNulls(count, inArray);
                 }
                 case RecordType::kObjectNullMultiple: {
-                    int32_t count;
+                    int32_t count = 0;
                     return Int32(count) && AddNulls(count, inArray);
                 }
                 case RecordType::kMemberReference: {
-                    int32_t id;
+                    int32_t id = 0;
                     if (!Int32(id)) return false;
                     return AddSlot({Slot::Kind::kReference, PrimitiveType{}, id}, inArray);
                 }
@@ -334,7 +376,7 @@ class RecordReader {
             if (inArray) --parent.remaining;
             const size_t slot = scratch_.size();
             scratch_.push_back({Slot::Kind::kObject, PrimitiveType{}, 0});
-            uint32_t object;
+            uint32_t object = 0;
             if (!ReadObjectRecord(record, object)) return false;
             scratch_[slot].data = static_cast<int32_t>(object);
             return true;
@@ -432,7 +474,7 @@ class RecordReader {
     }
 
     bool ReadLibrary() {
-        int32_t id;
+        int32_t id = 0;
         if (!Int32(id) || !SkipString()) return false;
         if (id <= 0) return Fail("library id " + std::to_string(id) + " is not positive");
         if (!ids_.Insert(id, IdTable::kLibrary)) return Fail("id " + std::to_string(id) + " defined twice");
@@ -440,13 +482,18 @@ class RecordReader {
     }
 
     bool ReadClassWithId(uint32_t& object) {
-        int32_t id, metadataId;
+        int32_t id = 0, metadataId = 0;
         if (!Int32(id) || !Int32(metadataId)) return false;
-        const auto metadata = ids_.Find(metadataId);
-        if (!metadata || *metadata < 0 || table_.objects[*metadata].kind != Object::Kind::kClass) {
-            return Fail("class metadata id " + std::to_string(metadataId) + " names no earlier class");
+        // Streams repeat one class many times; remember the last layout found.
+        if (metadataId != lastMetadataId_ || lastMetadataId_ == 0) {
+            const auto metadata = ids_.Find(metadataId);
+            if (!metadata || *metadata < 0 || table_.objects[*metadata].kind != Object::Kind::kClass) {
+                return Fail("class metadata id " + std::to_string(metadataId) + " names no earlier class");
+            }
+            lastMetadataId_ = metadataId;
+            lastLayout_ = table_.objects[*metadata].layout;
         }
-        const uint32_t layout = table_.objects[*metadata].layout;
+        const uint32_t layout = lastLayout_;
         const uint32_t members = table_.layouts[layout].memberCount;
         // Every member value takes at least one byte.
         if (members > Left()) return Truncated();
@@ -454,12 +501,11 @@ class RecordReader {
                        object)) {
             return false;
         }
-        Open(object, static_cast<int32_t>(members));
-        return true;
+        return OpenClass(object, layout);
     }
 
     bool ReadClassWithTypes(bool withLibrary, uint32_t& object) {
-        int32_t id, memberCount;
+        int32_t id = 0, memberCount = 0;
         std::string_view className;
         if (!Int32(id) || !String(className) || !NonNegative(memberCount, "member count")) return false;
         // Each member has a name and a type of at least one byte each.
@@ -471,7 +517,7 @@ class RecordReader {
             table_.members.push_back(member);
         }
         for (int32_t i = 0; i < memberCount; ++i) {
-            uint8_t type;
+            uint8_t type = 0;
             if (!Byte(type)) return false;
             if (type > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
                 return Fail("unknown member type " + std::to_string(type));
@@ -489,8 +535,48 @@ class RecordReader {
                        object)) {
             return false;
         }
+        flatBytes_.push_back(FlatBytes(firstMember, static_cast<uint32_t>(memberCount)));
         if (static_cast<size_t>(memberCount) > Left()) return Truncated();
-        Open(object, memberCount);
+        return OpenClass(object, layout);
+    }
+
+    // The bytes of a class's values when every member is a primitive of fixed size, else kNotFlat.
+    static constexpr size_t kNotFlat = SIZE_MAX;
+    size_t FlatBytes(uint32_t firstMember, uint32_t count) const {
+        size_t bytes = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            const Member& member = table_.members[firstMember + i];
+            const size_t size = member.type == BinaryType::kPrimitive ? FixedSize(member.primitive) : 0;
+            if (size == 0) return kNotFlat;
+            bytes += size;
+        }
+        return bytes;
+    }
+
+    // The values of a class with only fixed-size primitive members (a Block) cannot nest anything, so
+    // they go straight into the table; any other class gets a frame.
+    bool OpenClass(uint32_t object, uint32_t layout) {
+        const ClassLayout& shape = table_.layouts[layout];
+        if (flatBytes_[layout] == kNotFlat) {
+            Open(object, static_cast<int32_t>(shape.memberCount));
+            return true;
+        }
+        if (Left() < flatBytes_[layout]) return Truncated();
+        Object& target = table_.objects[object];
+        target.begin = static_cast<uint32_t>(table_.slots.size());
+        target.size = shape.memberCount;
+        for (uint32_t i = 0; i < shape.memberCount; ++i) {
+            const PrimitiveType type = table_.members[shape.firstMember + i].primitive;
+            const size_t size = FixedSize(type);
+            if (size == 4) {
+                uint32_t bits;
+                std::memcpy(&bits, table_.bytes.data() + pos_, 4);
+                table_.slots.push_back({Slot::Kind::kRaw, type, static_cast<int32_t>(bits)});
+            } else {
+                table_.slots.push_back({Slot::Kind::kSkipped, type, 0});
+            }
+            pos_ += size;
+        }
         return true;
     }
 
@@ -500,7 +586,7 @@ class RecordReader {
         switch (type) {
             case BinaryType::kPrimitive:
             case BinaryType::kPrimitiveArray: {
-                uint8_t code;
+                uint8_t code = 0;
                 if (!Byte(code)) return false;
                 if (!IsKnownPrimitive(code))
                     return Fail("unsupported primitive type " + std::to_string(code));
@@ -517,23 +603,23 @@ class RecordReader {
     }
 
     bool LibraryReference() {
-        int32_t id;
+        int32_t id = 0;
         if (!Int32(id)) return false;
         libraryUses_.push_back({id, pos_ - 4});
         return true;
     }
 
     bool ReadObjectString(uint32_t& object) {
-        int32_t id;
-        uint32_t offset, size;
+        int32_t id = 0;
+        uint32_t offset = 0, size = 0;
         if (!Int32(id) || !String(offset, size)) return false;
         return NewObject(
             id, {Object::Kind::kString, BinaryType::kString, PrimitiveType{}, 0, offset, size, 0}, object);
     }
 
     bool ReadBinaryArray(uint32_t& object) {
-        int32_t id, rank, length;
-        uint8_t kind, elementType;
+        int32_t id = 0, rank = 0, length = 0;
+        uint8_t kind = 0, elementType = 0;
         if (!Int32(id) || !Byte(kind)) return false;
         if (kind != static_cast<uint8_t>(BinaryArrayKind::kSingle)) {
             return Fail("array kind " + std::to_string(kind) + " is not a single-dimension array");
@@ -552,14 +638,14 @@ class RecordReader {
     }
 
     bool ReadArraySinglePrimitive(uint32_t& object) {
-        int32_t id, length;
-        uint8_t code;
+        int32_t id = 0, length = 0;
+        uint8_t code = 0;
         if (!Int32(id) || !NonNegative(length, "array length") || !Byte(code)) return false;
         return ReadPrimitiveElements(id, length, static_cast<PrimitiveType>(code), object);
     }
 
     bool ReadArraySingleReferences(BinaryType elementType, uint32_t& object) {
-        int32_t id, length;
+        int32_t id = 0, length = 0;
         if (!Int32(id) || !NonNegative(length, "array length")) return false;
         return ReadReferenceElements(id, length, elementType, object);
     }
@@ -615,7 +701,7 @@ class RecordReader {
     }
 
     struct LibraryUse {
-        int32_t id;
+        int32_t id = 0;
         size_t at;
     };
 
@@ -624,6 +710,9 @@ class RecordReader {
     std::vector<Frame> stack_;
     std::vector<Slot> scratch_;
     std::vector<LibraryUse> libraryUses_;
+    std::vector<size_t> flatBytes_;  // per layout
+    int32_t lastMetadataId_ = 0;
+    uint32_t lastLayout_ = 0;
     std::string error_;
     size_t pos_ = 0;
     size_t recordStart_ = 0;
