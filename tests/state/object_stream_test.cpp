@@ -307,6 +307,29 @@ TEST(ObjectStreamReader, PieceSetListSharingAndReorderedMembers) {
     EXPECT_TRUE(SameBits(*read.value, BlockList{first, PieceSet{}, first, std::nullopt, PieceSet{}}));
 }
 
+// Block classes with members of other primitive types, of fixed size and not, are read past.
+TEST(ObjectStreamReader, BlockMembersOfOtherPrimitiveTypesAreSkipped) {
+    Bytes fixed;
+    fixed.U8(0x05).I32(5).Str("Block").I32(7).Str("type").Str("wide").Str("xPos").Str("ratio").Str("yPos");
+    fixed.Str("flag").Str("rotation").Hex("00 00 00 00 00 00 00 | 08 09 0B 06 0B 01 08").I32(99);
+    fixed.I32(4).Hex("0102030405060708").F32(1.5f).Hex("000000000000F03F").F32(-2).U8(1).I32(3);
+    Bytes variable;
+    variable.U8(0x05).I32(5).Str("Block").I32(6).Str("letter").Str("type").Str("price").Str("xPos");
+    variable.Str("yPos").Str("rotation").Hex("00 00 00 00 00 00 | 03 08 05 0B 0B 08").I32(99);
+    variable.Hex("C3A9").I32(4).Str("1.5").F32(1.5f).F32(-2).I32(3);
+    for (const Bytes* block : {&fixed, &variable}) {
+        Bytes b;
+        b.Header().Library(99).ListClass(1, 3).Ref(2).I32(1).I32(0);
+        b.Hex("07 02000000 00 01000000 01000000 03").Str("S").Ref(3);
+        b.ListClass(3, 4).Ref(4).I32(1).I32(0);
+        b.Hex("07 04000000 00 01000000 01000000 04").Str("Block").I32(99).Ref(5);
+        b.Append(*block).End();
+        auto read = ObjectStream::ReadBlockList(b);
+        ASSERT_TRUE(read) << read.error;
+        EXPECT_TRUE(SameBits(*read.value, BlockList{PieceSet{Block{4, 1.5f, -2, 3}}}));
+    }
+}
+
 // ---------------------------------------------------------------- reader: failures
 
 enum class Shape { kInts, kGrids, kBlocks };
