@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -232,6 +234,251 @@ void DogSprites(const fs::path& out) {
     sheet.Save(out);
 }
 
+// ---------------------------------------------------------------------------------------------- assets
+
+struct Asset {
+    std::string name;
+    std::string svg;
+    bool world = true;
+    float w = 1, h = 1;  // in units (world) or reference pixels (canvas)
+    float pivotX = 0.5f, pivotY = 0.5f;
+    std::vector<float> slice;
+};
+
+class Assets {
+  public:
+    explicit Assets(const fs::path& artDir) {
+        const nlohmann::json m = nlohmann::json::parse(ReadFile(artDir / "manifest.json"));
+        for (const auto& [name, e] : m.at("sprites").items()) {
+            Asset a;
+            a.name = name;
+            a.svg = ReadFile(artDir / e.at("file").get<std::string>());
+            a.world = e.at("space") == "world";
+            a.w = e.at("size")[0];
+            a.h = e.at("size")[1];
+            a.pivotX = e.at("pivot")[0];
+            a.pivotY = e.at("pivot")[1];
+            if (e.contains("slice")) a.slice = e.at("slice").get<std::vector<float>>();
+            order_.push_back(name);
+            byName_[name] = a;
+        }
+        groups_ = m.at("groups");
+    }
+    const Asset& operator[](const std::string& name) const {
+        auto it = byName_.find(name);
+        if (it == byName_.end()) throw std::runtime_error("no asset named " + name);
+        return it->second;
+    }
+    const std::vector<std::string>& Names() const { return order_; }
+    std::vector<std::string> Group(const std::string& g) const {
+        return groups_.at(g).get<std::vector<std::string>>();
+    }
+
+  private:
+    std::map<std::string, Asset> byName_;
+    std::vector<std::string> order_;
+    nlohmann::json groups_;
+};
+
+// Draws an asset with its pivot at (x, y) screen pixels, pxPerUnit scaling world sizes (canvas sizes use k).
+void DrawAsset(Sheet& sheet, const Asset& a, float x, float y, float scale, float angle = 0,
+               Rgba tint = {255, 255, 255, 255}) {
+    const float w = a.w * scale, h = a.h * scale;
+    Texture t = FromSvg(sheet.R(), a.svg, std::max(1, static_cast<int>(std::lround(w))),
+                        std::max(1, static_cast<int>(std::lround(h))));
+    SDL_SetTextureColorMod(t.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t.get(), tint.a);
+    const SDL_FRect dst{x - a.pivotX * w, y - a.pivotY * h, w, h};
+    const SDL_FPoint centre{a.pivotX * w, a.pivotY * h};
+    SDL_RenderCopyExF(sheet.R(), t.get(), nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+}
+
+// A sliced world sprite the way the game draws the bed: corners fixed, edges and centre repeated per unit.
+void DrawSliced(Sheet& sheet, const Asset& a, float cx, float cy, float wUnits, float hUnits, float ppu,
+                Rgba tint = {255, 255, 255, 255}) {
+    // Rasterise at 200 px per unit so the 0.29-unit border is a whole number of pixels: no seams.
+    const float texPpu = 200;
+    const int texW = static_cast<int>(std::lround(a.w * texPpu)),
+              texH = static_cast<int>(std::lround(a.h * texPpu));
+    Texture t = FromSvg(sheet.R(), a.svg, texW, texH);
+    SDL_SetTextureColorMod(t.get(), tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t.get(), tint.a);
+    const float sb = a.slice[0] * texPpu, smid = texPpu;  // border and one unit, in the texture
+    const float b = a.slice[0] * ppu, unit = ppu;         // the same on screen
+    const float x0 = cx - wUnits * ppu / 2, y0 = cy - hUnits * ppu / 2;
+    const float innerW = wUnits * ppu - 2 * b, innerH = hUnits * ppu - 2 * b;
+    const auto copy = [&](float sx, float sy, float sw, float sh, float dx, float dy, float dw, float dh) {
+        const SDL_Rect src{static_cast<int>(std::lround(sx)), static_cast<int>(std::lround(sy)),
+                           static_cast<int>(std::lround(sw)), static_cast<int>(std::lround(sh))};
+        const SDL_FRect dst{dx, dy, dw, dh};
+        SDL_RenderCopyF(sheet.R(), t.get(), &src, &dst);
+    };
+    // repeats [from, from + length) in steps of one unit, the last step cut short
+    const auto spans = [&](float length, const std::function<void(float, float)>& draw) {
+        for (float at = 0; at < length - 0.5f; at += unit) draw(at, std::min(unit, length - at));
+    };
+    copy(0, 0, sb, sb, x0, y0, b, b);
+    copy(texW - sb, 0, sb, sb, x0 + b + innerW, y0, b, b);
+    copy(0, texH - sb, sb, sb, x0, y0 + b + innerH, b, b);
+    copy(texW - sb, texH - sb, sb, sb, x0 + b + innerW, y0 + b + innerH, b, b);
+    spans(innerW, [&](float at, float len) {
+        copy(sb, 0, smid * len / unit, sb, x0 + b + at, y0, len, b);
+        copy(sb, texH - sb, smid * len / unit, sb, x0 + b + at, y0 + b + innerH, len, b);
+    });
+    spans(innerH, [&](float at, float len) {
+        copy(0, sb, sb, smid * len / unit, x0, y0 + b + at, b, len);
+        copy(texW - sb, sb, sb, smid * len / unit, x0 + b + innerW, y0 + b + at, b, len);
+    });
+    spans(innerW, [&](float ax, float lx) {
+        spans(innerH, [&](float ay, float ly) {
+            copy(sb, sb, smid * lx / unit, smid * ly / unit, x0 + b + ax, y0 + b + ay, lx, ly);
+        });
+    });
+}
+
+// Every asset of the manifest, fitted into a box each, in manifest order.
+void AssetSheet(const Assets& assets, const fs::path& out) {
+    const int box = 200, perRow = 10;
+    const int n = static_cast<int>(assets.Names().size());
+    Sheet sheet(perRow * box, ((n + perRow - 1) / perRow) * box, {246, 232, 212, 255});
+    for (int i = 0; i < n; ++i) {
+        const Asset& a = assets[assets.Names()[i]];
+        const float fit = std::min((box - 24) / a.w, (box - 24) / a.h);
+        const float scale = a.world ? std::min(fit, 128.0f) : std::min(fit, 1.0f);
+        const float bx = (i % perRow) * box, by = (i / perRow) * box;
+        sheet.Rect(bx + 2, by + 2, box - 4, box - 4, {232, 214, 190, 255}, false);
+        const float w = a.w * scale, h = a.h * scale;
+        DrawAsset(sheet, a, bx + box / 2.0f - w / 2 + a.pivotX * w, by + box / 2.0f - h / 2 + a.pivotY * h,
+                  scale);
+    }
+    sheet.Save(out);
+}
+
+// A tile index from the closed sides of a free cell, as the board picks it.
+int TileIndex(bool left, bool right, bool top, bool bottom) {
+    static const char* table[16] = {"cccc", "occc", "coco", "cooo", "ccoc", "ccoo", "occo", "ooco",
+                                    "cocc", "oocc", "ococ", "ocoo", "ccco", "cooc", "oooc", "oooo"};
+    for (int i = 0; i < 16; ++i) {
+        const char* t = table[i];
+        if ((t[0] == 'c') == left && (t[1] == 'c') == right && (t[2] == 'c') == top &&
+            (t[3] == 'c') == bottom)
+            return i;
+    }
+    return 15;
+}
+
+// A game screen put together from the art: background, rug, bed, tiles, decorations, flair, dogs in the bed,
+// a hint, a held dog over its landing shadow, the tray and the buttons. 1080 x 1920, five rows.
+void GameMock(const Assets& assets, const fs::path& out) {
+    Sheet sheet(1080, 1920, {0, 0, 0, 255});
+    const float ppu = 1080.0f / 9.0f;  // five rows: a view nine units wide
+    const auto sx = [&](float x) { return 540 + x * ppu; };
+    const auto sy = [&](float y) { return 960 - (y + 2) * ppu; };
+    const float scroll = 1.3f;
+    for (float x = -8; x < 12; x += 4)
+        for (float y = -12; y < 12; y += 4)
+            DrawAsset(sheet, assets["wallpaper"], sx(x - scroll), sy(y - scroll), ppu);
+    DrawAsset(sheet, assets["rug_braided"], sx(0), sy(-0.6f), ppu * 8.5f / 9.5f);
+    const int cols = 5, rows = 5;
+    const std::set<int> blocked{0, 18};
+    DrawSliced(sheet, assets["bed_shadow"], sx(0.1f), sy(-0.35f), cols + 0.58f, rows + 0.58f, ppu,
+               {255, 255, 255, 140});
+    DrawSliced(sheet, assets["bed_coral"], sx(0), sy(-0.2f), cols + 0.58f, rows + 0.58f, ppu,
+               {163, 115, 115, 255});
+    DrawSliced(sheet, assets["bed_coral"], sx(0), sy(0), cols + 0.58f, rows + 0.58f, ppu);
+    const auto centre = [&](int r, int c) { return std::pair{-2.5f + c + 0.5f, 2.5f - r - 0.5f}; };
+    const auto tiles = assets.Group("gridBackgroundSprite");
+    const auto decor = assets.Group("spaceHolders");
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const int i = r * cols + c;
+            const auto [x, y] = centre(r, c);
+            if (blocked.count(i)) {
+                DrawAsset(sheet, assets[decor[(i / 7) % decor.size()]], sx(x), sy(y), ppu);
+                continue;
+            }
+            const int t =
+                TileIndex(c == 0 || blocked.count(i - 1), c == cols - 1 || blocked.count(i + 1),
+                          r == 0 || blocked.count(i - cols), r == rows - 1 || blocked.count(i + cols));
+            DrawAsset(sheet, assets[tiles[t]], sx(x), sy(y), ppu, 0, {255, 255, 255, 191});
+        }
+    DrawAsset(sheet, assets["flair_medium_bunting"], sx(0), sy(0), ppu);
+    struct Placed {
+        int kind, turns;
+        float x, y;
+    };
+    // dogs lying in the bed: shadow, dog, edge overlay
+    for (const Placed& p : {Placed{4, 0, -2, -2}, Placed{5, 0, -2, 0}, Placed{13, 0, 1, 1}}) {
+        const DogArt art(KindCells(p.kind), p.kind);
+        DrawDog(sheet, art.Sprite(DogSprite::Shadow), sx(p.x + 0.08f), sy(p.y - 0.08f), ppu, p.turns, 1,
+                {0, 0, 0, 166});
+        DrawDog(sheet, art.Sprite(DogSprite::Body), sx(p.x), sy(p.y), ppu, p.turns);
+        DrawDog(sheet, art.Sprite(DogSprite::Edge), sx(p.x), sy(p.y), ppu, p.turns);
+    }
+    {  // a hint where a 1 x 2 dog belongs, with the star
+        const DogArt art(KindCells(1), 1);
+        DrawDog(sheet, art.Sprite(DogSprite::Hint), sx(-2), sy(-1), ppu, 0, 1, {255, 255, 255, 191});
+        DrawAsset(sheet, assets["sparkle"], sx(-1.3f), sy(-0.7f), ppu * 0.6f);
+    }
+    // tray dogs at 0.85
+    for (const Placed& p :
+         {Placed{19, 0, -2.6f, -4.6f}, Placed{9, 0, 0.2f, -5.2f}, Placed{6, 2, 2.6f, -4.6f}}) {
+        const DogArt art(KindCells(p.kind), p.kind);
+        DrawDog(sheet, art.Sprite(DogSprite::Shadow), sx(p.x + 0.068f), sy(p.y - 0.068f), ppu, p.turns, 0.85f,
+                {0, 0, 0, 166});
+        DrawDog(sheet, art.Sprite(DogSprite::Body), sx(p.x), sy(p.y), ppu, p.turns, 0.85f);
+    }
+    {  // a held 1 x 3 dog, turned once, over the shadow of where it would land
+        const DogArt art(KindCells(2), 2);
+        DrawDog(sheet, art.Sprite(DogSprite::Shadow), sx(2), sy(0), ppu, 1, 1, {0, 0, 0, 178});
+        DrawDog(sheet, art.Sprite(DogSprite::Highlight), sx(2.35f), sy(-0.45f), ppu, 1, 0.9f);
+        DrawDog(sheet, art.Sprite(DogSprite::Body), sx(2.35f), sy(-0.45f), ppu, 1, 0.9f);
+        DrawAsset(sheet, assets["hand"], sx(-1.6f), sy(-1.3f), ppu);
+    }
+    {  // a heart rising from a dog, and a puff where one landed
+        DrawAsset(sheet, assets["heart"], sx(1.0f), sy(2.3f), ppu * 1.1f);
+        DrawAsset(sheet, assets["puff"], sx(-0.4f), sy(-2.1f), ppu * 0.8f, 0, {255, 255, 255, 200});
+    }
+    DrawAsset(sheet, assets["button_options"], 110, 120, 1);
+    DrawAsset(sheet, assets["button_reset"], 280, 120, 1);
+    DrawAsset(sheet, assets["button_hint"], 970, 120, 1);
+    DrawAsset(sheet, assets["hint_badge"], 1025, 70, 1);
+    sheet.Save(out);
+}
+
+// The start screen, the mode choice and a level page, side by side at half size.
+void MenuMock(const Assets& assets, const fs::path& out) {
+    Sheet sheet(1620, 960, {0, 0, 0, 255});
+    const float k = 0.5f;
+    for (int screen = 0; screen < 3; ++screen) {
+        const float ox = screen * 540.0f;
+        for (float x = 0; x < 540; x += 216)
+            for (float y = 0; y < 960; y += 216)
+                DrawAsset(sheet, assets["wallpaper"], ox + x + 108, y + 108, 54);
+        if (screen == 0) {
+            DrawAsset(sheet, assets["logo"], ox + 270, 260, k * 0.95f);
+            DrawAsset(sheet, assets["button_wide_green"], ox + 270, 600, k);
+            DrawAsset(sheet, assets["button_sound_on"], ox + 200, 760, k);
+            DrawAsset(sheet, assets["button_options"], ox + 340, 760, k);
+        } else if (screen == 1) {
+            DrawAsset(sheet, assets["ribbon"], ox + 270, 140, k);
+            DrawAsset(sheet, assets["button_wide_green"], ox + 270, 330, k);
+            DrawAsset(sheet, assets["button_wide_orange"], ox + 270, 460, k);
+            DrawAsset(sheet, assets["button_wide_purple"], ox + 270, 590, k);
+            DrawAsset(sheet, assets["button_back"], ox + 80, 880, k);
+        } else {
+            DrawAsset(sheet, assets["panel_card"], ox + 270, 470, k * 3.2f);
+            DrawAsset(sheet, assets["ribbon"], ox + 270, 250, k);
+            for (int i = 0; i < 12; ++i) {
+                const char* face = i < 7 ? "level_won" : i == 7 ? "level_next" : "level_locked";
+                DrawAsset(sheet, assets[face], ox + 150 + (i % 3) * 120, 360 + (i / 3) * 110, k);
+            }
+            DrawAsset(sheet, assets["button_back"], ox + 80, 880, k);
+            DrawAsset(sheet, assets["button_next"], ox + 460, 880, k);
+        }
+    }
+    sheet.Save(out);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,6 +504,10 @@ int main(int argc, char** argv) {
         }
         DogsTurns(out / "dogs_turns.png");
         DogSprites(out / "dog_sprites.png");
+        const Assets assets(fs::path(DOGBED_SOURCE_DIR) / "assets" / "art");
+        AssetSheet(assets, out / "assets.png");
+        GameMock(assets, out / "game_mock.png");
+        MenuMock(assets, out / "menu_mock.png");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "artsheet: %s\n", e.what());
         status = 1;

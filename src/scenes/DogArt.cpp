@@ -313,7 +313,7 @@ const std::array<Coat, 23>& Coats() {
          "#B7662F", Eyes::Sleepy, Neckwear::None, "#000000", nullptr, nullptr, nullptr, "#FFFFFF", "#B7662F"},
         // 9: border collie, white ruff, socks and tail tip
         {"#3A3536", "#161213", "#FFFFFF", "#2A2627", Ears::Folded, TailStyle::Fluffy, Marking::Plain,
-         "#000000", Eyes::Happy, Neckwear::Collar, "#FFFFFF", nullptr, "#FFFFFF", "#FFFFFF", "#FFFFFF"},
+         "#000000", Eyes::Happy, Neckwear::Collar, "#FFFFFF", nullptr, nullptr, "#FFFFFF", "#FFFFFF"},
         // 10: brindle greyhound with a green collar
         {"#D3A56C", "#6E4A26", "#F2DFC0", "#8A6037", Ears::Folded, TailStyle::Wag, Marking::Brindle,
          "#6B4426", Eyes::Open, Neckwear::Collar, "#5DB85B"},
@@ -641,7 +641,7 @@ class DogPainter {
             }
             case Marking::Heart: {
                 const DogCell mid = spine_.size() > 2 ? spine_[spine_.size() / 2] : ends_.tail;
-                HeartShape(Centre(mid), 0.26f, AxisAt(mid), coat_.markColour);
+                HeartShape(Centre(mid), 0.36f, AxisAt(mid), coat_.markColour);
                 break;
             }
         }
@@ -662,7 +662,7 @@ class DogPainter {
         if (spine_.size() < 2) return;
         const DogCell neck = spine_[1];
         const DogPoint toHead = Centre(ends_.head) - Centre(neck);
-        svg_.Ellipse(Centre(neck) + toHead * 0.40f, 0.24f, 0.30f, toHead, Fill(coat_.bib));
+        svg_.Ellipse(Centre(neck) + toHead * 0.45f, 0.2f, 0.27f, toHead, Fill(coat_.bib));
     }
 
     void Paw(DogPoint at, DogPoint along, float size) {
