@@ -1,0 +1,195 @@
+// dogbed-soundgen: synthesises the game's sound effects and writes them as 16-bit mono WAV files.
+//
+// Everything is made from sine partials, gentle envelopes and low-passed noise, so the sounds stay soft; each
+// one is normalised to the same peak below full scale and faded at the end so nothing clicks or clips.
+//
+//   dogbed-soundgen [output-folder]      (default: assets/sounds)
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr float kPi = 3.14159265f;
+constexpr float kPeak = 0.708f;  // -3 dBFS
+
+using Samples = std::vector<float>;
+
+// Reproducible noise: the same files come out on every run.
+class Noise {
+  public:
+    float Next() {
+        state_ = state_ * 1664525u + 1013904223u;
+        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    }
+
+  private:
+    uint32_t state_ = 0x2545F491u;
+};
+
+Samples Silence(float seconds) {
+    return Samples(static_cast<size_t>(seconds * kRate), 0.0f);
+}
+
+// Adds a tone whose pitch glides from f0 to f1 (exponentially) with an attack and an exponential decay.
+void AddTone(Samples& out, float start, float length, float f0, float f1, float amp, float attack,
+             float decay, const std::vector<float>& partials = {1.0f}) {
+    const size_t first = static_cast<size_t>(start * kRate);
+    const size_t n = static_cast<size_t>(length * kRate);
+    if (out.size() < first + n) out.resize(first + n, 0.0f);
+    float phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float f = f0 * std::pow(f1 / f0, t / length);
+        phase += 2 * kPi * f / kRate;
+        const float env = std::min(1.0f, t / attack) * std::exp(-t / decay);
+        float v = 0;
+        for (size_t h = 0; h < partials.size(); ++h)
+            v += partials[h] * std::sin(phase * static_cast<float>(h + 1));
+        out[first + i] += amp * env * v;
+    }
+}
+
+// Adds a short burst of noise through a one-pole low-pass: a soft pat or thud rather than a hiss.
+void AddNoise(Samples& out, float start, float length, float amp, float cutoffHz, float decay, Noise& noise) {
+    const size_t first = static_cast<size_t>(start * kRate);
+    const size_t n = static_cast<size_t>(length * kRate);
+    if (out.size() < first + n) out.resize(first + n, 0.0f);
+    const float a = 1 - std::exp(-2 * kPi * cutoffHz / kRate);
+    float y = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        y += a * (noise.Next() - y);
+        out[first + i] += amp * y * std::min(1.0f, t / 0.002f) * std::exp(-t / decay);
+    }
+}
+
+// Scales to the common peak and fades the last few milliseconds.
+void Finish(Samples& s) {
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    if (peak > 0)
+        for (float& v : s) v *= kPeak / peak;
+    const size_t fade = std::min(s.size(), static_cast<size_t>(0.012f * kRate));
+    for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+}
+
+void Put16(std::ofstream& out, uint16_t v) {
+    const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    out.write(b, 2);
+}
+void Put32(std::ofstream& out, uint32_t v) {
+    Put16(out, static_cast<uint16_t>(v & 0xFFFF));
+    Put16(out, static_cast<uint16_t>(v >> 16));
+}
+
+void WriteWav(const fs::path& file, const Samples& s) {
+    std::ofstream out(file, std::ios::binary);
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+    const uint32_t bytes = static_cast<uint32_t>(s.size() * 2);
+    out.write("RIFF", 4);
+    Put32(out, 36 + bytes);
+    out.write("WAVEfmt ", 8);
+    Put32(out, 16);
+    Put16(out, 1);  // PCM
+    Put16(out, 1);  // mono
+    Put32(out, kRate);
+    Put32(out, kRate * 2);
+    Put16(out, 2);
+    Put16(out, 16);
+    out.write("data", 4);
+    Put32(out, bytes);
+    double sumSquares = 0;
+    float peak = 0;
+    for (float v : s) {
+        const float c = std::clamp(v, -1.0f, 1.0f);
+        Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
+        sumSquares += static_cast<double>(c) * c;
+        peak = std::max(peak, std::fabs(c));
+    }
+    const double rms = std::sqrt(sumSquares / static_cast<double>(s.size()));
+    std::printf("%-16s %5.3f s  peak %6.2f dBFS  rms %6.2f dBFS\n", file.filename().string().c_str(),
+                static_cast<double>(s.size()) / kRate, 20 * std::log10(static_cast<double>(peak)),
+                20 * std::log10(rms));
+}
+
+// A soft "boop" as a paw lifts a dog: a short rising sine with a touch of its octave and a tiny pat.
+Samples PickUp(float base, Noise& noise) {
+    Samples s = Silence(0.14f);
+    AddTone(s, 0, 0.14f, base, base * 1.45f, 0.8f, 0.006f, 0.045f, {1.0f, 0.18f, 0.05f});
+    AddNoise(s, 0, 0.03f, 0.12f, 1800, 0.008f, noise);
+    return s;
+}
+
+// A soft thud and pop as a dog settles into the bed: a falling low sine, a felt-like noise bump, a little
+// pop.
+Samples PutDown(float base, Noise& noise) {
+    Samples s = Silence(0.2f);
+    AddTone(s, 0, 0.2f, base, base * 0.42f, 0.9f, 0.003f, 0.05f, {1.0f, 0.25f});
+    AddNoise(s, 0, 0.06f, 0.35f, 600, 0.015f, noise);
+    AddTone(s, 0.012f, 0.06f, base * 2.6f, base * 2.2f, 0.18f, 0.002f, 0.014f);
+    return s;
+}
+
+// The win: a bright rising arpeggio in C major with bell-like tones, ending on a held chord with a twinkle.
+Samples Win() {
+    Samples s = Silence(1.5f);
+    const std::vector<float> bell{1.0f, 0.35f, 0.12f, 0.05f};
+    const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+    for (int i = 0; i < 4; ++i) AddTone(s, 0.11f * i, 0.5f, notes[i], notes[i], 0.5f, 0.005f, 0.16f, bell);
+    for (float f : {523.25f, 659.25f, 783.99f, 1046.5f})
+        AddTone(s, 0.46f, 1.0f, f, f, 0.28f, 0.01f, 0.38f, bell);
+    for (int i = 0; i < 3; ++i)
+        AddTone(s, 0.62f + 0.07f * i, 0.25f, 2093.0f * (1 + 0.125f * i), 2093.0f, 0.07f, 0.003f, 0.06f);
+    return s;
+}
+
+// The hint: a quick sparkle of high notes climbing a pentatonic run, with a soft shimmer under it.
+Samples Hint() {
+    Samples s = Silence(0.75f);
+    const float notes[] = {1318.5f, 1568.0f, 1760.0f, 2093.0f, 2637.0f};
+    for (int i = 0; i < 5; ++i)
+        AddTone(s, 0.055f * i, 0.35f, notes[i], notes[i], 0.35f, 0.003f, 0.08f, {1.0f, 0.15f});
+    AddTone(s, 0.05f, 0.7f, 1046.5f, 1046.5f, 0.12f, 0.08f, 0.22f, {1.0f, 0.3f});
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("assets/sounds");
+    try {
+        fs::create_directories(out);
+        Noise noise;
+        const float pickUp[] = {540.0f, 600.0f, 480.0f};
+        const float putDown[] = {300.0f, 340.0f, 265.0f};
+        for (int i = 0; i < 3; ++i) {
+            Samples a = PickUp(pickUp[i], noise);
+            Finish(a);
+            WriteWav(out / ("pickup_" + std::to_string(i + 1) + ".wav"), a);
+            Samples b = PutDown(putDown[i], noise);
+            Finish(b);
+            WriteWav(out / ("putdown_" + std::to_string(i + 1) + ".wav"), b);
+        }
+        Samples win = Win();
+        Finish(win);
+        WriteWav(out / "win.wav", win);
+        Samples hint = Hint();
+        Finish(hint);
+        WriteWav(out / "hint.wav", hint);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "soundgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
