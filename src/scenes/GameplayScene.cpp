@@ -1,6 +1,8 @@
 // Assembling the playing field from the components and the scene values.
 #include "scenes/GameplayScene.h"
 
+#include <cstdio>
+
 #include "ads/AdControl.h"
 #include "board/GridControl.h"
 #include "input/BackgroundControl.h"
@@ -10,6 +12,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Particles.h"
+#include "scenes/ArtCatalog.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
 #include "state/GameControl.h"
@@ -17,10 +20,10 @@
 namespace dogbed {
 namespace {
 
-// A sprite from the art files, `units` world units in size, pivot at its centre unless told.
-SpriteRef ArtSprite(const std::string& name, glm::vec2 units, glm::vec2 pivot = {0.5f, 0.5f}) {
-    return std::make_shared<Sprite>(
-        Sprite{name, units * scene::kPixelsPerUnit, pivot, scene::kPixelsPerUnit});
+std::vector<SpriteRef> Sprites(const ArtCatalog& art, std::initializer_list<const char*> names) {
+    std::vector<SpriteRef> sprites;
+    for (const char* name : names) sprites.push_back(art.WorldSprite(name));
+    return sprites;
 }
 
 std::vector<AudioClipRef> Clips(const std::string& base, int variants) {
@@ -42,46 +45,56 @@ GameObject& Effect(Engine& engine, const char* name, const char* sprite, glm::ve
     return object;
 }
 
-Template Decoration(const std::string& name, const std::string& art, glm::vec2 units, const char* tag = "") {
-    SpriteRef sprite = ArtSprite(art, units);
+// A template drawing one picture on the bed's layer: the toys on blocked cells and the flair around the bed.
+Template Decoration(const ArtCatalog& art, const std::string& name, int order, const char* tag = "") {
+    SpriteRef sprite = art.WorldSprite(name);
     std::string objectTag = tag;
-    return Template{name, [sprite, objectTag](GameObject& root) {
+    return Template{name, [sprite, objectTag, order](GameObject& root) {
                         root.tag = objectTag;
                         auto& renderer = root.AddComponent<SpriteRenderer>();
                         renderer.sprite = sprite;
                         renderer.sortingLayerName = "Bed";
-                        renderer.sortingOrder = 5;
+                        renderer.sortingOrder = order;
                     }};
 }
 
-void ConfigureBoard(GridControl& grid, GameObject& floor) {
+std::vector<Template> Decorations(const ArtCatalog& art, std::initializer_list<const char*> names, int order,
+                                  const char* tag = "") {
+    std::vector<Template> templates;
+    for (const char* name : names) templates.push_back(Decoration(art, name, order, tag));
+    return templates;
+}
+
+void ConfigureBoard(const ArtCatalog& art, GridControl& grid, GameObject& floor) {
     grid.blockSize = scene::kBlockSize;
     grid.playDistance = scene::kPlayDistance;
     for (size_t t = 0; t < grid.gridBackgroundSprite.size(); ++t) {
-        grid.gridBackgroundSprite[t] = ArtSprite("tile" + std::to_string(t), {1.0f, 1.0f});
+        char name[32];
+        std::snprintf(name, sizeof name, "tile_%02zu", t);
+        grid.gridBackgroundSprite[t] = art.WorldSprite(name);
     }
-    grid.bedSprites = {ArtSprite("bed0", {2, 2}), ArtSprite("bed1", {2, 2}), ArtSprite("bed2", {2, 2})};
-    grid.shadowSprite = ArtSprite("bedShadow", {2, 2});
-    grid.floorSprites = {ArtSprite("floor0", {12, 12}), ArtSprite("floor1", {12, 12})};
+    grid.bedSprites = Sprites(art, {"bed_coral", "bed_teal", "bed_mustard", "bed_plum"});
+    grid.shadowSprite = art.WorldSprite("bed_shadow");
+    grid.floorSprites = Sprites(art, {"rug_braided", "rug_stripes", "rug_gingham"});
     grid.floor = &floor;
-    for (const char* toy : {"bone", "ball", "slipper", "bowl", "duck"})
-        grid.spaceHolders.push_back(Decoration(toy, toy, {0.9f, 0.9f}));
-    grid.flairFour = {Decoration("FlairEasy", "flairEasy", {6, 2}, "Flair")};
-    grid.flairSix = {Decoration("FlairMedium", "flairMedium", {7, 2}, "Flair")};
-    grid.flairEight = {Decoration("FlairHard", "flairHard", {8, 2}, "Flair")};
+    // Toys lie on the blocked cells, over the cell tiles; the flair frames the bed from behind it.
+    grid.spaceHolders = Decorations(art, {"bone", "ball", "bowl", "slipper", "duck", "rope"}, 5);
+    grid.flairFour = Decorations(art, {"flair_easy_bunting", "flair_easy_pillows"}, -1, "Flair");
+    grid.flairSix = Decorations(art, {"flair_medium_bunting", "flair_medium_pillows"}, -1, "Flair");
+    grid.flairEight = Decorations(art, {"flair_hard_bunting", "flair_hard_pillows"}, -1, "Flair");
     for (size_t set = 0; set < grid.gridText.size(); ++set) grid.gridText[set] = scene::kGridAssets[set];
 }
 
-void ConfigurePieces(Engine& engine, BlockLoader& loader, GameObject& cameraObject) {
-    std::vector<PieceArt> art = MakePieceArt(engine);
-    for (size_t type = 0; type < art.size(); ++type) {
-        loader.blockTypes.push_back(MakePieceTemplate(static_cast<int32_t>(type), art[type]));
-        loader.hintSprites.push_back(art[type].hint);
-        loader.highlightSprites.push_back(art[type].highlight);
-        loader.shadowSprites.push_back(art[type].shadow);
-        loader.blockTopSprites.push_back(art[type].edge);
+void ConfigurePieces(Engine& engine, const ArtCatalog& art, BlockLoader& loader, GameObject& cameraObject) {
+    std::vector<PieceArt> dogs = MakePieceArt(engine);
+    for (size_t type = 0; type < dogs.size(); ++type) {
+        loader.blockTypes.push_back(MakePieceTemplate(static_cast<int32_t>(type), dogs[type]));
+        loader.hintSprites.push_back(dogs[type].hint);
+        loader.highlightSprites.push_back(dogs[type].highlight);
+        loader.shadowSprites.push_back(dogs[type].shadow);
+        loader.blockTopSprites.push_back(dogs[type].edge);
     }
-    SpriteRef heart = ArtSprite("heart", {0.8f, 0.8f});
+    SpriteRef heart = art.WorldSprite("heart");
     loader.heart = Template{"Heart", [heart](GameObject& root) {
                                 auto& renderer = root.AddComponent<SpriteRenderer>();
                                 renderer.sprite = heart;
@@ -94,7 +107,7 @@ void ConfigurePieces(Engine& engine, BlockLoader& loader, GameObject& cameraObje
     loader.heartParticles = &Effect(engine, "HeartParticles", "heart", {1.0f, 0.45f, 0.55f, 1.0f}, 24);
     GameObject& hand = engine.CreateObject("TutorialHand");
     auto& handRenderer = hand.AddComponent<SpriteRenderer>();
-    handRenderer.sprite = ArtSprite("hand", {1.2f, 1.2f}, {0.3f, 0.85f});
+    handRenderer.sprite = art.WorldSprite("hand");
     handRenderer.sortingLayerName = "Effects";
     handRenderer.sortingOrder = 10;
     hand.transform().localPosition = {100.0f, 100.0f, 0.0f};
@@ -107,6 +120,7 @@ void ConfigurePieces(Engine& engine, BlockLoader& loader, GameObject& cameraObje
 
 GameplayScene BuildGameplayScene(Engine& engine) {
     GameplayScene s;
+    ArtCatalog art(engine.assets());
     GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.tag = "MainCamera";
     cameraObject.transform().localPosition = {0.0f, -2.0f, -10.0f};
@@ -119,7 +133,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
 
     GameObject& background = engine.CreateObject("Background");
     auto& backgroundRenderer = background.AddComponent<SpriteRenderer>();
-    backgroundRenderer.sprite = ArtSprite("background", {4, 4});
+    backgroundRenderer.sprite = art.WorldSprite("wallpaper");
     backgroundRenderer.drawMode = DrawMode::Tiled;
     backgroundRenderer.size = {40.0f, 40.0f};
     backgroundRenderer.sortingLayerName = "Background";
@@ -147,8 +161,8 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     s.game->soundHint = Clips("hint", 1);
     s.game->effectPuff = &Effect(engine, "EffectPuff", "puff", {1.0f, 1.0f, 1.0f, 0.9f}, 10);
 
-    ConfigureBoard(*s.grid, *s.floor);
-    ConfigurePieces(engine, *s.loader, cameraObject);
+    ConfigureBoard(art, *s.grid, *s.floor);
+    ConfigurePieces(engine, art, *s.loader, cameraObject);
     s.grid->cam = &cameraObject;
     return s;
 }

@@ -26,7 +26,4 @@ inline constexpr std::array<std::string_view, 3> kGridAssets = {
 inline constexpr std::array<std::string_view, 3> kBlockAssets = {
     "levels/dataBlocks0.txt", "levels/dataBlocks1.txt", "levels/dataBlocks2.txt"};
 
-// Art resolution: pixels of the authored art per world unit.
-inline constexpr float kPixelsPerUnit = 128.0f;
-
 }  // namespace dogbed::scene

@@ -1,0 +1,71 @@
+// Reading the art manifest.
+#include "scenes/ArtCatalog.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+
+namespace dogbed {
+namespace {
+
+glm::vec2 Pair(const nlohmann::json& value, glm::vec2 fallback) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        return fallback;
+    return {value[0].get<float>(), value[1].get<float>()};
+}
+
+}  // namespace
+
+ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
+    auto bytes = assets.Read(manifestPath);
+    if (!bytes) {
+        Log::Error("the art manifest " + manifestPath + " cannot be read");
+        return;
+    }
+    try {
+        auto doc = nlohmann::json::parse(bytes->begin(), bytes->end());
+        pixelsPerUnit_ = doc.value("pixelsPerUnit", 128.0f);
+        for (const auto& [name, value] : doc.at("sprites").items()) {
+            ArtEntry entry;
+            entry.file = value.value("file", "");
+            entry.world = value.value("space", "world") == "world";
+            entry.size = Pair(value.value("size", nlohmann::json()), glm::vec2(1.0f));
+            glm::vec2 pivotFromTop = Pair(value.value("pivot", nlohmann::json()), glm::vec2(0.5f));
+            entry.pivot = {pivotFromTop.x, 1.0f - pivotFromTop.y};
+            const auto& slice = value.value("slice", nlohmann::json());
+            if (slice.is_array() && slice.size() == 4) {
+                // The manifest lists left, top, right, bottom.
+                entry.border = {slice[0].get<float>(), slice[3].get<float>(), slice[2].get<float>(),
+                                slice[1].get<float>()};
+            }
+            entry.draw = value.value("draw", "simple");
+            entries_[name] = entry;
+        }
+    } catch (const std::exception& e) {
+        Log::Error("the art manifest " + manifestPath + " is damaged: " + e.what());
+        entries_.clear();
+    }
+}
+
+const ArtEntry* ArtCatalog::Find(const std::string& name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+SpriteRef ArtCatalog::WorldSprite(const std::string& name) const {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->texture = name;
+    sprite->pixelsPerUnit = pixelsPerUnit_;
+    const ArtEntry* entry = Find(name);
+    if (!entry) {
+        if (!entries_.empty()) Log::Warning("no art named \"" + name + "\"");
+        sprite->pixelSize = glm::vec2(pixelsPerUnit_);
+        return sprite;
+    }
+    sprite->pixelSize = entry->size * pixelsPerUnit_;
+    sprite->pivot = entry->pivot;
+    sprite->border = entry->border * pixelsPerUnit_;
+    return sprite;
+}
+
+}  // namespace dogbed

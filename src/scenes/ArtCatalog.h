@@ -1,0 +1,43 @@
+// ArtCatalog: what the art manifest says of each picture (its size, pivot and slicing), turned into the
+// sprites the scene draws with. Pictures are found by name; the renderer loads them through the engine's
+// art library.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/Files.h"
+#include "platform/Sprite.h"
+
+namespace dogbed {
+
+struct ArtEntry {
+    std::string file;
+    bool world = true;  // sized in world units; otherwise in canvas units of the 1080 x 1920 reference
+    glm::vec2 size{1.0f};
+    glm::vec2 pivot{0.5f};   // from the picture's bottom-left
+    glm::vec4 border{0.0f};  // left, bottom, right, top, in the same units as size
+    std::string draw = "simple";
+};
+
+class ArtCatalog {
+  public:
+    // Reads "art/manifest.json" below the assets; a missing or damaged manifest is logged and leaves the
+    // catalog empty, so the scene still builds (with pictures the renderer shows as missing).
+    explicit ArtCatalog(const Assets& assets, const std::string& manifestPath = "art/manifest.json");
+
+    bool Has(const std::string& name) const { return entries_.contains(name); }
+    const ArtEntry* Find(const std::string& name) const;
+    // A world sprite by name. An unknown name gives a one-unit sprite of that name (logged once).
+    SpriteRef WorldSprite(const std::string& name) const;
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+  private:
+    std::map<std::string, ArtEntry> entries_;
+    float pixelsPerUnit_ = 128.0f;
+};
+
+}  // namespace dogbed
