@@ -1,7 +1,128 @@
-// The Dog Bed game program.
+// The Dog Bed game program: the window, or with --headless a scripted run drawn by the software renderer.
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 
-int main() {
-    std::puts("Dog Bed: the window is not built yet.");
+#include "platform/Log.h"
+#include "platform/headless/ScriptRunner.h"
+#include "platform/sdl/SdlApp.h"
+#include "scenes/GameScene.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: dogbed                      play in a window\n"
+    "       dogbed --headless [--size WxH] [--data-dir DIR] [--seed N] --script FILE\n"
+    "                                   run a script without a window (see ScriptRunner.h)\n";
+
+struct Arguments {
+    dogbed::SdlAppOptions app;
+    std::string script;
+    bool sizeGiven = false;
+};
+
+bool ParseSize(std::string_view text, int* w, int* h) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto a = std::from_chars(text.data(), text.data() + x, *w);
+    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), *h);
+    return a.ec == std::errc() && a.ptr == text.data() + x && b.ec == std::errc() &&
+           b.ptr == text.data() + text.size() && *w > 0 && *h > 0 && *w <= 8192 && *h <= 8192;
+}
+
+bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                *error = std::string(arg) + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") {
+            args->app.headless = true;
+        } else if (arg == "--size") {
+            const char* v = value("WxH");
+            if (!v) return false;
+            if (!ParseSize(v, &args->app.width, &args->app.height)) {
+                *error = std::string("bad size '") + v + "' (expected e.g. 1080x1920)";
+                return false;
+            }
+            args->sizeGiven = true;
+        } else if (arg == "--data-dir") {
+            const char* v = value("a folder");
+            if (!v) return false;
+            args->app.dataFolder = v;
+        } else if (arg == "--seed") {
+            const char* v = value("a number");
+            if (!v) return false;
+            uint64_t seed = 0;
+            auto r = std::from_chars(v, v + std::strlen(v), seed);
+            if (r.ec != std::errc() || *r.ptr != '\0') {
+                *error = std::string("bad seed '") + v + "'";
+                return false;
+            }
+            args->app.seed = seed;
+        } else if (arg == "--script") {
+            const char* v = value("a file");
+            if (!v) return false;
+            args->script = v;
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else {
+            *error = "unknown argument '" + std::string(arg) + "'";
+            return false;
+        }
+    }
+    if (args->app.headless && args->script.empty()) {
+        *error = "--headless needs --script FILE";
+        return false;
+    }
+    if (!args->app.headless && !args->script.empty()) {
+        *error = "--script runs only with --headless";
+        return false;
+    }
+    if (args->app.headless && !args->sizeGiven) {
+        args->app.width = 1080;
+        args->app.height = 1920;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments args;
+    std::string error;
+    if (!ParseArguments(argc, argv, &args, &error)) {
+        std::fprintf(stderr, "dogbed: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    std::unique_ptr<dogbed::SdlApp> app = dogbed::SdlApp::Create(args.app, &error);
+    if (!app) {
+        if (args.app.headless)
+            std::fprintf(stderr, "dogbed: %s\n", error.c_str());
+        else
+            std::fprintf(stderr,
+                         "dogbed: cannot open a window (%s); without a display run "
+                         "'dogbed --headless --script FILE'\n",
+                         error.c_str());
+        return 1;
+    }
+    dogbed::BuildGameScene(app->engine());
+    if (!args.app.headless) {
+        app->Run();
+        return 0;
+    }
+    dogbed::ScriptRunner runner(app->engine());
+    runner.onScreenshot = [&app](const std::filesystem::path& file) { return app->Screenshot(file); };
+    if (!runner.RunFile(args.script, &error)) {
+        std::fprintf(stderr, "dogbed: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -9,8 +9,8 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libglm-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # the font the game ships with
-  fonts-dejavu-core
+  # the fonts the game ships with: Quicksand (rounded), DejaVu as the fallback
+  fonts-quicksand fonts-dejavu-core
   # the reference writer of the save format, for the interop tests
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
   # looking at the game without a display

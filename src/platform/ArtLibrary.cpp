@@ -15,6 +15,14 @@ void ArtLibrary::RegisterSvg(const std::string& name, std::string svg) {
     reported_.erase(name);
 }
 
+void ArtLibrary::RegisterFile(const std::string& name, std::string assetPath) {
+    Entry& entry = entries_[name];
+    entry.svg.clear();
+    entry.filePath = std::move(assetPath);
+    ++entry.revision;
+    reported_.erase(name);
+}
+
 size_t ArtLibrary::LoadManifest(const Assets& assets, std::string_view manifestPath) {
     std::optional<Bytes> bytes = assets.Read(manifestPath);
     if (!bytes) {

@@ -16,6 +16,8 @@ class ArtLibrary {
     // Art made in code. Registering a name again replaces it (and bumps its revision, so the renderer
     // drops the old pictures).
     void RegisterSvg(const std::string& name, std::string svg);
+    // Art in a file below the assets root (an SVG or a PNG).
+    void RegisterFile(const std::string& name, std::string assetPath);
     // Reads the manifest: an object mapping art names to files below the art folder, either as a string
     // or as an object with a "file" (or "path") member. A damaged manifest is logged and ignored.
     // Tells how many names it added.

@@ -1,0 +1,53 @@
+// The script mode: drives the game from a text file, one command a line, with frames at a fixed time.
+//
+//   wait SECONDS             run frames of 1/60 s until that much time has passed
+//   down ID X Y              finger ID goes down at world point (X, Y) (through the main camera)
+//   move ID X Y              finger ID moves there
+//   up ID                    finger ID lifts
+//   drag X0 Y0 X1 Y1 SECS    one finger: down, moved evenly over SECS, up (frames run meanwhile)
+//   key NAME                 a key goes down ("R", "Escape")
+//   click NAME               the button of the active object NAME (or a path "panel/child") is clicked
+//   screenshot FILE.png      the screen as drawn now (only where a renderer is attached)
+//   state FILE.json          the shown panels, named texts, buttons and the game's own part
+//
+// '#' starts a comment. down, move, up and key take effect in the next frame; run frames with wait.
+// A line that cannot be carried out stops the script with "FILE:LINE: reason".
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <glm/glm.hpp>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dogbed {
+
+class Engine;
+
+class ScriptRunner {
+  public:
+    explicit ScriptRunner(Engine& engine, float frameTime = 1.0f / 60.0f);
+
+    // Saves the screen to a file; tells whether it worked. Without one, screenshot lines are skipped.
+    std::function<bool(const std::filesystem::path&)> onScreenshot;
+
+    bool RunFile(const std::filesystem::path& file, std::string* error);
+    bool Run(std::istream& script, const std::string& name, std::string* error);
+    // One command line; the reason on failure (without a place).
+    bool RunLine(std::string_view line, std::string* error);
+
+    int framesRun() const { return framesRun_; }
+
+  private:
+    void Frame();
+    void RunFrames(float seconds);
+    bool ToPixels(float x, float y, glm::vec2* out, std::string* error) const;
+
+    Engine& engine_;
+    float frameTime_;
+    int framesRun_ = 0;
+};
+
+}  // namespace dogbed

@@ -1,0 +1,260 @@
+// Starting SDL, the window or the headless surface, and the frame loop with its event translation.
+#include "platform/sdl/SdlApp.h"
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Log.h"
+
+#ifndef DOGBED_ASSETS_DIR
+#define DOGBED_ASSETS_DIR ""
+#endif
+
+namespace dogbed {
+namespace {
+
+// A frame after a stall (a debugger, the app coming back from the background) counts as at most this.
+constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+bool IsVirtualVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppOptions& options, std::string* error) {
+    std::unique_ptr<SdlApp> app(new SdlApp());
+    if (!app->Init(options, error)) return nullptr;
+    return app;
+}
+
+std::filesystem::path SdlApp::ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::filesystem::path folder(base);
+    SDL_free(base);
+    return folder;
+}
+
+std::filesystem::path SdlApp::FindAssets() {
+    std::error_code ec;
+    std::filesystem::path beside = ProgramFolder() / "assets";
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    return std::filesystem::path(DOGBED_ASSETS_DIR);
+}
+
+bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    // The left mouse button is a finger on desktop; a real touch is not also turned into a mouse.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    sdlStarted_ = true;
+    if (!options.headless && IsVirtualVideoDriver()) {
+        *error = "no display found";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        Log::Warning(std::string("no audio device: ") + SDL_GetError());
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) Log::Warning(std::string("SDL_ttf: ") + TTF_GetError());
+
+    if (options.headless) {
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    } else {
+        window_ =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            *error = std::string("no window: ") + SDL_GetError();
+            return false;
+        }
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        *error = std::string("no renderer: ") + SDL_GetError();
+        return false;
+    }
+
+    std::filesystem::path data = options.dataFolder;
+    if (data.empty() && options.headless) {
+        tempData_ = std::make_unique<TempFolder>("dogbed-data");
+        data = tempData_->path();
+    } else if (data.empty()) {
+        char* pref = SDL_GetPrefPath("Korvel", "DogBed");
+        if (pref) {
+            data = pref;
+            SDL_free(pref);
+        }
+    }
+    EngineConfig config;
+    config.dataFolder = data;
+    config.assetsRoot = options.assetsRoot.empty() ? FindAssets() : options.assetsRoot;
+    int w = options.width, h = options.height;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    config.screenWidth = w;
+    config.screenHeight = h;
+    config.seed = options.seed;
+    engine_ = std::make_unique<Engine>(config);
+    Log::Info("data folder " + data.string() + ", assets " + config.assetsRoot.string());
+
+    engine_->art().LoadManifest(engine_->assets());
+    audio_ = std::make_unique<SdlAudio>(engine_->assets());
+    if (audio_->open()) engine_->audio().SetOutput(audio_.get());
+    fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
+    return true;
+}
+
+SdlApp::~SdlApp() {
+    if (engine_) engine_->audio().SetOutput(nullptr);
+    scene_.reset();
+    audio_.reset();
+    engine_.reset();
+    tempData_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) {
+        TTF_Quit();
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+std::string SdlApp::KeyName(const SDL_KeyboardEvent& key) {
+    if (key.keysym.scancode == SDL_SCANCODE_AC_BACK) return "Escape";
+    const char* name = SDL_GetKeyName(key.keysym.sym);
+    return name ? name : "";
+}
+
+int SdlApp::FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create) {
+    auto key = std::make_pair(touch, finger);
+    if (auto it = fingers_.find(key); it != fingers_.end()) return it->second;
+    if (!create) return -1;
+    // The lowest id not held by another finger, as phones number their touches.
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == id; })) ++id;
+    fingers_[key] = id;
+    return id;
+}
+
+void SdlApp::HandleFinger(const SDL_TouchFingerEvent& finger) {
+    const Screen& screen = engine_->screen();
+    // SDL gives 0..1 across the window from its top-left; the engine counts pixels from the bottom-left.
+    glm::vec2 at(finger.x * static_cast<float>(screen.width),
+                 (1.0f - finger.y) * static_cast<float>(screen.height));
+    Input& input = engine_->input();
+    switch (finger.type) {
+        case SDL_FINGERDOWN:
+            input.FingerDown(FingerSlot(finger.touchId, finger.fingerId, true), at);
+            break;
+        case SDL_FINGERMOTION:
+            if (int id = FingerSlot(finger.touchId, finger.fingerId, false); id >= 0)
+                input.FingerMove(id, at);
+            break;
+        case SDL_FINGERUP:
+            if (int id = FingerSlot(finger.touchId, finger.fingerId, false); id >= 0) {
+                input.FingerUp(id, at);
+                fingers_.erase(std::make_pair(finger.touchId, finger.fingerId));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlApp::PumpEvents(bool* quit) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                *quit = true;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                HandleFinger(event.tfinger);
+                break;
+            case SDL_KEYDOWN:
+                if (!event.key.repeat) engine_->input().KeyDown(KeyName(event.key));
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                engine_->input().CancelAll();
+                fingers_.clear();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    engine_->input().CancelAll();
+                    fingers_.clear();
+                }
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+            case SDL_RENDER_TARGETS_RESET:
+                // The textures are gone with the device: start the caches afresh.
+                scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void SdlApp::SyncScreenSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+        engine_->screen().width = w;
+        engine_->screen().height = h;
+    }
+}
+
+void SdlApp::DrawFrame() {
+    SyncScreenSize();
+    scene_->Draw();
+}
+
+void SdlApp::Run() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    double dt = 1.0 / 60.0;
+    bool quit = false;
+    while (!quit) {
+        PumpEvents(&quit);
+        if (quit) break;
+        SyncScreenSize();
+        engine_->Step(static_cast<float>(std::min(dt, kMaxFrameTime)));
+        scene_->Draw();
+        SDL_RenderPresent(renderer_);
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = static_cast<double>(now - last) / frequency;
+        // Without vsync (some drivers ignore it) keep to about 120 frames a second.
+        if (dt < 1.0 / 120.0) {
+            SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - dt) * 1000.0));
+            now = SDL_GetPerformanceCounter();
+            dt = static_cast<double>(now - last) / frequency;
+        }
+        last = now;
+    }
+}
+
+bool SdlApp::Screenshot(const std::filesystem::path& file) {
+    DrawFrame();
+    return scene_->SaveScreenshot(file);
+}
+
+}  // namespace dogbed

@@ -1,0 +1,74 @@
+// The SDL2 backend: a resizable portrait window (or, headless, the software renderer on a surface), the
+// frame loop with real frame times, and SDL's touch, mouse, key and app events turned into engine input.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/Engine.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace dogbed {
+
+struct SdlAppOptions {
+    bool headless = false;
+    int width = 540;  // window size in points, or the headless picture in pixels
+    int height = 960;
+    std::filesystem::path dataFolder;  // empty: SDL's per-app folder (a temporary one when headless)
+    std::filesystem::path assetsRoot;  // empty: found beside the program or in the source tree
+    std::optional<uint64_t> seed;
+    std::string title = "Dog Bed";
+};
+
+class SdlApp {
+  public:
+    // Starts SDL and the engine; null with the reason in `error` when that is not possible (no display).
+    static std::unique_ptr<SdlApp> Create(const SdlAppOptions& options, std::string* error);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    Engine& engine() { return *engine_; }
+    SceneRenderer& renderer() { return *scene_; }
+
+    // Runs frames until the window is closed.
+    void Run();
+    // Draws the current scene into the renderer without presenting it, then saves it as a PNG.
+    bool Screenshot(const std::filesystem::path& file);
+    void DrawFrame();
+
+    // Where the program's files are found.
+    static std::filesystem::path ProgramFolder();
+    static std::filesystem::path FindAssets();
+    // SDL's key name as the game asks for keys ("R", "Escape", "1"); Android's back key is "Escape".
+    static std::string KeyName(const SDL_KeyboardEvent& key);
+
+  private:
+    SdlApp() = default;
+    bool Init(const SdlAppOptions& options, std::string* error);
+    void PumpEvents(bool* quit);
+    void HandleFinger(const SDL_TouchFingerEvent& finger);
+    void SyncScreenSize();
+    int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);
+
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the headless picture
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<TempFolder> tempData_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::filesystem::path fontFile_;
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
+};
+
+}  // namespace dogbed

@@ -1,0 +1,50 @@
+// Opening the mixer and playing one-shots.
+#include "platform/sdl/SdlAudio.h"
+
+#include <algorithm>
+
+#include "platform/Log.h"
+
+namespace dogbed {
+
+SdlAudio::SdlAudio(const Assets& assets) : assets_(assets) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Warning(std::string("no sound: ") + Mix_GetError());
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(16);  // a burst of put-down sounds and a win may overlap
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [path, chunk] : chunks_) {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    Mix_CloseAudio();
+}
+
+Mix_Chunk* SdlAudio::Load(const AudioClip& clip) {
+    if (auto it = chunks_.find(clip.assetPath); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    if (std::optional<Bytes> bytes = assets_.Read(clip.assetPath)) {
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (!chunk) Log::Error("sound " + clip.assetPath + " does not decode: " + Mix_GetError());
+    } else {
+        Log::Error("sound " + clip.assetPath + " not found");
+    }
+    chunks_[clip.assetPath] = chunk;
+    return chunk;
+}
+
+void SdlAudio::PlayOneShot(const AudioClip& clip, float volume) {
+    if (!open_) return;
+    Mix_Chunk* chunk = Load(clip);
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel < 0) return;  // every channel busy: this one is dropped
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+}  // namespace dogbed

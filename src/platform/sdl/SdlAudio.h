@@ -1,0 +1,31 @@
+// The sound output: SDL2_mixer one-shots that overlap, each on a free channel, samples cached by path.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Files.h"
+
+namespace dogbed {
+
+class SdlAudio : public AudioOutput {
+  public:
+    explicit SdlAudio(const Assets& assets);
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool open() const { return open_; }
+    void PlayOneShot(const AudioClip& clip, float volume) override;
+
+  private:
+    Mix_Chunk* Load(const AudioClip& clip);
+    const Assets& assets_;
+    bool open_ = false;
+    std::map<std::string, Mix_Chunk*> chunks_;  // null: could not be loaded (reported once)
+};
+
+}  // namespace dogbed

@@ -1,0 +1,150 @@
+// Rasterising art into textures, by name and size step.
+#include "platform/sdl/SdlTextures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace dogbed {
+namespace {
+
+constexpr int kMinStep = 8;
+constexpr int kMaxStep = 4096;
+constexpr float kStepRatio = 1.25f;
+// A picture unused this many frames is dropped (the renderer asks for every visible one each frame).
+constexpr int64_t kUnusedFrames = 180;
+
+bool LooksLikeSvg(const Bytes& bytes) {
+    size_t n = std::min<size_t>(bytes.size(), 512);
+    std::string head(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    return head.find("<svg") != std::string::npos || head.find("<?xml") != std::string::npos;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets)
+    : renderer_(renderer), art_(art), assets_(assets) {}
+
+TextureCache::~TextureCache() {
+    for (auto& [key, entry] : entries_) {
+        if (entry.ref.texture && entry.ref.texture != placeholder_) SDL_DestroyTexture(entry.ref.texture);
+    }
+    if (placeholder_) SDL_DestroyTexture(placeholder_);
+}
+
+int TextureCache::SizeStep(float pixels) {
+    if (!(pixels > kMinStep)) return kMinStep;
+    if (pixels >= kMaxStep) return kMaxStep;
+    float k = std::ceil(std::log(pixels / kMinStep) / std::log(kStepRatio) - 1e-4f);
+    return std::min(kMaxStep, static_cast<int>(std::ceil(kMinStep * std::pow(kStepRatio, k))));
+}
+
+TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pixelHeight) {
+    if (name.empty()) return TextureRef{};
+    auto fixed = fixedSize_.find(name);
+    int step = fixed != fixedSize_.end() ? 0 : SizeStep(std::max(pixelWidth, pixelHeight));
+    auto key = std::make_tuple(name, step);
+    int revision = art_.revision(name);
+    auto it = entries_.find(key);
+    if (it != entries_.end() && it->second.revision == revision) {
+        it->second.lastUsed = frame_;
+        return it->second.ref;
+    }
+    if (it != entries_.end()) {
+        if (it->second.ref.texture && it->second.ref.texture != placeholder_)
+            SDL_DestroyTexture(it->second.ref.texture);
+        entries_.erase(it);
+    }
+    bool scalable = true;
+    TextureRef ref = Rasterise(name, step, &scalable);
+    if (!scalable) {
+        fixedSize_[name] = true;
+        key = std::make_tuple(name, 0);
+    }
+    entries_[key] = Entry{ref, revision, frame_};
+    return ref;
+}
+
+TextureRef TextureCache::Rasterise(const std::string& name, int step, bool* scalable) {
+    std::optional<Bytes> bytes = art_.Load(assets_, name);  // logs a missing name or file once
+    if (!bytes) return Placeholder();
+    SDL_RWops* src = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    SDL_Surface* surface = nullptr;
+    if (LooksLikeSvg(*bytes)) {
+        surface = IMG_LoadSizedSVG_RW(src, step, step);
+        SDL_RWclose(src);
+    } else {
+        *scalable = false;
+        surface = IMG_Load_RW(src, 1);
+    }
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        if (!reported_[name]) {
+            reported_[name] = true;
+            Log::Error("art '" + name + "' does not decode: " + std::string(IMG_GetError()));
+        }
+        if (surface) SDL_FreeSurface(surface);
+        return Placeholder();
+    }
+    TextureRef ref;
+    ref.width = surface->w;
+    ref.height = surface->h;
+    ref.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
+    ref.texture = Upload(surface);
+    SDL_FreeSurface(surface);
+    if (!ref.texture) return Placeholder();
+    return ref;
+}
+
+SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) {
+        Log::Error(std::string("cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+TextureRef TextureCache::Placeholder() {
+    // Magenta and white checks: impossible to miss, never mistaken for art.
+    if (!placeholder_) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            auto* pixels = static_cast<uint32_t*>(surface->pixels);
+            uint32_t magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
+            uint32_t white = SDL_MapRGBA(surface->format, 255, 255, 255, 255);
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x)
+                    pixels[y * surface->pitch / 4 + x] = ((x / 4 + y / 4) % 2) ? white : magenta;
+            }
+            placeholder_ = SDL_CreateTextureFromSurface(renderer_, surface);
+            if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
+            SDL_FreeSurface(surface);
+        }
+    }
+    TextureRef ref;
+    ref.texture = placeholder_;
+    ref.width = ref.height = 8;
+    ref.placeholder = true;
+    return ref;
+}
+
+void TextureCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (frame_ - it->second.lastUsed > kUnusedFrames) {
+            if (it->second.ref.texture && it->second.ref.texture != placeholder_)
+                SDL_DestroyTexture(it->second.ref.texture);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace dogbed
