@@ -279,7 +279,8 @@ struct Coat {
     const char* tailTip = nullptr;   // tip of the tail
     const char* eyePatch = nullptr;  // a patch round one eye
     bool tongue = false;
-    bool beard = false;  // big whiskered muzzle with brows
+    bool beard = false;              // big whiskered muzzle with brows
+    const char* eyeSpots = nullptr;  // light patches under the eyes, so eyes show on a dark coat
 };
 
 const std::array<Coat, 23>& Coats() {
@@ -307,13 +308,15 @@ const std::array<Coat, 23>& Coats() {
          Eyes::Happy, Neckwear::None, "#000000", nullptr, "#FFF6EA", "#FFF6EA", nullptr, nullptr, true},
         // 7: black labrador with a yellow collar
         {"#47413F", "#1E1A19", "#726968", "#2F2A29", Ears::Floppy, TailStyle::Wag, Marking::Plain, "#000000",
-         Eyes::Open, Neckwear::Collar, "#F6C945"},
+         Eyes::Open, Neckwear::Collar, "#F6C945", nullptr, nullptr, nullptr, nullptr, nullptr, false, false,
+         "#8C827F"},
         // 8: St Bernard, big brown patches, sleepy
         {"#FFF8EE", "#7B5236", "#FFFFFF", "#A8602F", Ears::Floppy, TailStyle::Fluffy, Marking::Patches,
          "#B7662F", Eyes::Sleepy, Neckwear::None, "#000000", nullptr, nullptr, nullptr, "#FFFFFF", "#B7662F"},
         // 9: border collie, white ruff, socks and tail tip
         {"#3A3536", "#161213", "#FFFFFF", "#2A2627", Ears::Folded, TailStyle::Fluffy, Marking::Plain,
-         "#000000", Eyes::Happy, Neckwear::Collar, "#FFFFFF", nullptr, nullptr, "#FFFFFF", "#FFFFFF"},
+         "#000000", Eyes::Happy, Neckwear::Collar, "#FFFFFF", nullptr, nullptr, "#FFFFFF", "#FFFFFF", nullptr,
+         false, false, "#FFFFFF"},
         // 10: brindle greyhound with a green collar
         {"#D3A56C", "#6E4A26", "#F2DFC0", "#8A6037", Ears::Folded, TailStyle::Wag, Marking::Brindle,
          "#6B4426", Eyes::Open, Neckwear::Collar, "#5DB85B"},
@@ -347,7 +350,8 @@ const std::array<Coat, 23>& Coats() {
          Eyes::Happy, Neckwear::Collar, "#E0463C", nullptr, nullptr, nullptr, nullptr, "#C48A5A", true},
         // 20: bernese, white chest, tan socks, asleep
         {"#322D2E", "#120F10", "#FFFFFF", "#322D2E", Ears::Floppy, TailStyle::Fluffy, Marking::Plain,
-         "#000000", Eyes::Sleepy, Neckwear::None, "#000000", nullptr, "#FFFFFF", "#D07A3C", "#FFFFFF"},
+         "#000000", Eyes::Sleepy, Neckwear::None, "#000000", nullptr, "#FFFFFF", "#D07A3C", "#FFFFFF",
+         nullptr, false, false, "#D07A3C"},
         // 21: ridgeback, a dark ridge along its back, a teal collar
         {"#C8703E", "#6A3415", "#F1C9A2", "#9A4E24", Ears::Floppy, TailStyle::Wag, Marking::Ridge, "#8A4019",
          Eyes::Open, Neckwear::Collar, "#2FB3A3"},
@@ -662,7 +666,7 @@ class DogPainter {
         if (spine_.size() < 2) return;
         const DogCell neck = spine_[1];
         const DogPoint toHead = Centre(ends_.head) - Centre(neck);
-        svg_.Ellipse(Centre(neck) + toHead * 0.45f, 0.2f, 0.27f, toHead, Fill(coat_.bib));
+        svg_.Ellipse(Centre(neck) + toHead * 0.56f, 0.2f, 0.3f, toHead, Fill(coat_.bib));
     }
 
     void Paw(DogPoint at, DogPoint along, float size) {
@@ -750,7 +754,7 @@ class DogPainter {
                 // A white collar on a dark coat is a ruff: wider, soft, no tag.
                 const bool ruff = std::string(coat_.neckColour) == "#FFFFFF";
                 if (ruff) {
-                    svg_.Ellipse(f.L(0.02f, 0), 0.2f, 0.43f, n, Fill(coat_.neckColour));
+                    svg_.Ellipse(f.L(0.12f, 0), 0.17f, 0.43f, n, Fill(coat_.neckColour));
                     break;
                 }
                 svg_.Polygon({f.L(-0.06f, -0.42f), f.L(0.08f, -0.42f), f.L(0.08f, 0.42f), f.L(-0.06f, 0.42f)},
@@ -833,6 +837,7 @@ class DogPainter {
     void Face(const LocalFrame& h) {
         for (float side : {-1.0f, 1.0f}) {
             const float b = side * 0.14f;
+            if (coat_.eyeSpots) svg_.Ellipse(h.L(0.04f, b), h.R(0.1f), h.R(0.09f), h.f, Fill(coat_.eyeSpots));
             switch (coat_.eyes) {
                 case Eyes::Open:
                     svg_.Ellipse(h.L(0.04f, b), h.R(0.062f), h.R(0.055f), h.f, Fill(kEyeColour));
