@@ -29,7 +29,7 @@ std::vector<SpriteRef> Sprites(const ArtCatalog& art, std::initializer_list<cons
 std::vector<AudioClipRef> Clips(const std::string& base, int variants) {
     std::vector<AudioClipRef> clips;
     for (int i = 1; i <= variants; ++i) {
-        std::string name = variants == 1 ? base : base + std::to_string(i);
+        std::string name = variants == 1 ? base : base + "_" + std::to_string(i);
         clips.push_back(std::make_shared<AudioClip>(AudioClip{name, "sounds/" + name + ".wav"}));
     }
     return clips;
