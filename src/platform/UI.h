@@ -81,6 +81,8 @@ class Image : public Component {
     // Sliced: the margins (left, bottom, right, top) in canvas units that keep their size while the middle
     // stretches; `artSize` is the size in canvas units the art is drawn for, so the margin takes
     // border / artSize of the picture. A zero artSize means the margins are that fraction of the element.
+    // Borders at the sides only (a three-slice button) keep their caps in proportion to the drawn height;
+    // borders at top and bottom only follow the drawn width.
     glm::vec4 border{0.0f};
     glm::vec2 artSize{0.0f};
     bool preserveAspect = false;

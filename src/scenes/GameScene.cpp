@@ -1,7 +1,9 @@
-// A stand-in game scene until the real one is assembled: a camera, a floor, a bed of tiles, two dogs,
-// a burst of stars and a canvas with a title, a counter and a button, enough to see every kind of drawing.
+// A stand-in game scene until the real one is assembled: a camera, the wallpaper, a bed of tiles, two
+// dogs, a picture that is missing, a burst of stars and a canvas with a title, a counter and a button, enough
+// to see every kind of drawing.
 #include "scenes/GameScene.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/Camera.h"
@@ -9,19 +11,11 @@
 #include "platform/Particles.h"
 #include "platform/Sprite.h"
 #include "platform/UI.h"
+#include "scenes/ArtCatalog.h"
 #include "scenes/DogArt.h"
 
 namespace dogbed {
 namespace {
-
-SpriteRef FileSprite(Engine& engine, const std::string& name, float pixels) {
-    engine.art().RegisterFile(name, "art/placeholder/" + name + ".svg");
-    auto sprite = std::make_shared<Sprite>();
-    sprite->texture = name;
-    sprite->pixelSize = glm::vec2(pixels);
-    sprite->pixelsPerUnit = pixels;
-    return sprite;
-}
 
 SpriteRef DogSpriteFor(Engine& engine, const std::vector<DogCell>& cells, int kind) {
     DogSvg svg = DogArt(cells, kind).Sprite(DogSprite::Body);
@@ -46,47 +40,54 @@ SpriteRenderer& AddSprite(Engine& engine, const std::string& name, SpriteRef spr
     return renderer;
 }
 
-void BuildWorld(Engine& engine) {
+void BuildWorld(Engine& engine, const ArtCatalog& art) {
     GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.tag = "MainCamera";
     cameraObject.transform().localPosition = glm::vec3(0.0f, -2.0f, -10.0f);
     cameraObject.AddComponent<Camera>().orthographicSize = 8.0f;
 
-    SpriteRenderer& floor =
-        AddSprite(engine, "floor", FileSprite(engine, "floor", 128), {0, 0, 0}, "Background", 0);
-    floor.drawMode = DrawMode::Tiled;
-    floor.size = glm::vec2(24.0f, 24.0f);
+    SpriteRenderer& wall =
+        AddSprite(engine, "background", art.WorldSprite("wallpaper"), {0, 0, 0}, "Background", 0);
+    wall.drawMode = DrawMode::Tiled;
+    wall.size = glm::vec2(32.0f, 32.0f);
 
-    SpriteRef bedArt = FileSprite(engine, "bed", 128);
-    SpriteRenderer& bed = AddSprite(engine, "DogBed", bedArt, {0, 0, 0}, "Bed", 2);
+    SpriteRenderer& bed = AddSprite(engine, "DogBed", art.WorldSprite("bed_coral"), {0, 0, 0}, "Bed", 2);
     bed.drawMode = DrawMode::Tiled;
     bed.size = glm::vec2(4.58f, 4.58f);
-    SpriteRenderer& edge = AddSprite(engine, "BedEdge", bedArt, {0, -0.2f, 0}, "Bed", 1);
+    SpriteRenderer& edge =
+        AddSprite(engine, "BedEdge", art.WorldSprite("bed_coral"), {0, -0.2f, 0}, "Bed", 1);
     edge.drawMode = DrawMode::Tiled;
     edge.size = bed.size;
     edge.color = glm::vec4(0.64f, 0.45f, 0.45f, 1.0f);
-    SpriteRef tile = FileSprite(engine, "tile", 128);
+    SpriteRenderer& shadow =
+        AddSprite(engine, "BedShadow", art.WorldSprite("bed_shadow"), {0.1f, -0.35f, 0}, "Bed", 0);
+    shadow.drawMode = DrawMode::Tiled;
+    shadow.size = bed.size;
+    shadow.color = glm::vec4(1, 1, 1, 0.55f);
+    // The cell tiles of a 4 x 4 bed without blocked cells.
+    const int tiles[4][4] = {{2, 7, 7, 6}, {3, 15, 15, 11}, {3, 15, 15, 11}, {13, 14, 14, 10}};
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
             glm::vec3 at(-1.5f + static_cast<float>(column), 1.5f - static_cast<float>(row), 0.0f);
-            AddSprite(engine, "GridBlock", tile, at, "Bed", 3).color = glm::vec4(1, 1, 1, 0.75f);
+            char name[16];
+            std::snprintf(name, sizeof name, "tile_%02d", tiles[row][column]);
+            AddSprite(engine, "GridBlock", art.WorldSprite(name), at, "Bed", 3).color =
+                glm::vec4(1, 1, 1, 0.75f);
         }
     }
 
-    SpriteRenderer& lDog =
-        AddSprite(engine, "dog L", DogSpriteFor(engine, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}, 7),
-                  {-1.5f, -1.5f, 0}, "Dogs", 2);
-    (void)lDog;
+    AddSprite(engine, "dog L", DogSpriteFor(engine, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {0, 2}}, 7),
+              {-1.5f, -1.5f, 0}, "Dogs", 2);
     SpriteRenderer& sDog =
         AddSprite(engine, "dog S", DogSpriteFor(engine, {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, 6),
                   {-1.0f, -6.0f, 0}, "Dogs", 5);
     sDog.transform().SetLocalEulerZ(-90.0f);
     sDog.transform().localScale = glm::vec3(0.8f);
+    AddSprite(engine, "missing", art.WorldSprite("no-such-art"), {3.0f, -6.0f, 0}, "Dogs", 0);
 
     GameObject& stars = engine.CreateObject("effectStar");
     stars.transform().localPosition = glm::vec3(1.5f, 1.5f, 0.0f);
     auto& burst = stars.AddComponent<ParticleSystem>();
-    FileSprite(engine, "star", 64);
     burst.sprite = "star";
     burst.burstCount = 16;
     burst.lifetime = 1.5f;
@@ -101,8 +102,6 @@ GameObject& AddUI(Engine& engine, const std::string& name, Transform& parent) {
 void BuildCanvas(Engine& engine) {
     GameObject& canvasObject = engine.CreateObject("Canvas");
     canvasObject.AddComponent<Canvas>();
-    FileSprite(engine, "button", 200);
-    FileSprite(engine, "panel", 200);
 
     GameObject& panel = AddUI(engine, "panelGame", canvasObject.transform());
     panel.GetComponent<UIRect>()->Stretch();
@@ -110,10 +109,10 @@ void BuildCanvas(Engine& engine) {
     GameObject& titleBack = AddUI(engine, "titleBack", panel.transform());
     titleBack.GetComponent<UIRect>()->Place({0.5f, 1.0f}, {0.0f, -170.0f}, {760.0f, 190.0f});
     Image& back = titleBack.AddComponent<Image>();
-    back.sprite = "panel";
+    back.sprite = "panel_card";
     back.type = ImageType::Sliced;
-    back.border = glm::vec4(60.0f);
-    back.artSize = glm::vec2(200.0f);
+    back.border = glm::vec4(80.0f);
+    back.artSize = glm::vec2(300.0f);
     back.raycastTarget = false;
 
     GameObject& title = AddUI(engine, "titleLevel", titleBack.transform());
@@ -135,10 +134,10 @@ void BuildCanvas(Engine& engine) {
     GameObject& buttonObject = AddUI(engine, "btnHint", panel.transform());
     buttonObject.GetComponent<UIRect>()->Place({0.5f, 0.0f}, {0.0f, 180.0f}, {520.0f, 170.0f});
     Image& face = buttonObject.AddComponent<Image>();
-    face.sprite = "button";
+    face.sprite = "button_wide_green";
     face.type = ImageType::Sliced;
-    face.border = glm::vec4(70.0f);
-    face.artSize = glm::vec2(200.0f);
+    face.border = glm::vec4(75.0f, 0.0f, 75.0f, 0.0f);
+    face.artSize = glm::vec2(480.0f, 150.0f);
     Button& button = buttonObject.AddComponent<Button>();
     GameObject& label = AddUI(engine, "btnHintLabel", buttonObject.transform());
     label.GetComponent<UIRect>()->Stretch({0.0f, 20.0f, 0.0f, 0.0f});
@@ -158,7 +157,8 @@ void BuildCanvas(Engine& engine) {
 
 void BuildGameScene(Engine& engine) {
     engine.Build([&] {
-        BuildWorld(engine);
+        ArtCatalog art(engine.assets());
+        BuildWorld(engine, art);
         BuildCanvas(engine);
     });
 }

@@ -136,38 +136,22 @@ void SceneRenderer::DrawSprite(const SpriteRenderer& renderer, const View& view)
     glm::vec2 f0(renderer.flipX ? 1.0f : 0.0f, renderer.flipY ? 1.0f : 0.0f);
     glm::vec2 f1(renderer.flipX ? 0.0f : 1.0f, renderer.flipY ? 0.0f : 1.0f);
 
-    switch (renderer.drawMode) {
-        case DrawMode::Simple: {
-            TextureRef tex = textures_.Get(sprite.texture, drawn.x * pixelsX, drawn.y * pixelsY);
-            Quad(tex.texture, map, lo, hi, f0, f1, color);
-            break;
-        }
-        case DrawMode::Tiled: {
-            // One quad per tile from the bottom-left corner; the last row and column show part of a tile.
-            TextureRef tex = textures_.Get(sprite.texture, tile.x * pixelsX, tile.y * pixelsY);
-            int count = 0;
-            for (float y = lo.y; y < hi.y - 1e-5f && count < kMaxTiles; y += tile.y) {
-                float y1 = std::min(y + tile.y, hi.y);
-                float fy = (y1 - y) / tile.y;
-                for (float x = lo.x; x < hi.x - 1e-5f && count < kMaxTiles; x += tile.x, ++count) {
-                    float x1 = std::min(x + tile.x, hi.x);
-                    float fx = (x1 - x) / tile.x;
-                    glm::vec2 a(renderer.flipX ? 1.0f : 0.0f, renderer.flipY ? 1.0f : 0.0f);
-                    glm::vec2 b(renderer.flipX ? 1.0f - fx : fx, renderer.flipY ? 1.0f - fy : fy);
-                    Quad(tex.texture, map, {x, y}, {x1, y1}, a, b, color);
-                }
-            }
-            break;
-        }
-        case DrawMode::Sliced: {
-            TextureRef tex = textures_.Get(sprite.texture, tile.x * pixelsX, tile.y * pixelsY);
-            glm::vec4 border = sprite.border / sprite.pixelsPerUnit;  // world units
-            glm::vec4 fraction(sprite.border.x / sprite.pixelSize.x, sprite.border.y / sprite.pixelSize.y,
-                               sprite.border.z / sprite.pixelSize.x, sprite.border.w / sprite.pixelSize.y);
-            DrawNineSlice(tex, map, lo, hi, border, fraction, color);
-            break;
-        }
+    // Tiled: the picture repeats edge to edge from the bottom-left corner, the last one cut; a picture with
+    // borders keeps its corners and repeats its edges and middle. Sliced: corners kept, the rest stretched.
+    TextureRef tex = renderer.drawMode == DrawMode::Simple
+                         ? textures_.Get(sprite.texture, drawn.x * pixelsX, drawn.y * pixelsY)
+                         : textures_.Get(sprite.texture, tile.x * pixelsX, tile.y * pixelsY);
+    if (renderer.drawMode == DrawMode::Simple) {
+        Quad(tex.texture, map, lo, hi, f0, f1, color);
+        return;
     }
+    glm::vec4 border = sprite.border / sprite.pixelsPerUnit;  // world units
+    glm::vec4 fraction(sprite.border.x / sprite.pixelSize.x, sprite.border.y / sprite.pixelSize.y,
+                       sprite.border.z / sprite.pixelSize.x, sprite.border.w / sprite.pixelSize.y);
+    bool repeat = renderer.drawMode == DrawMode::Tiled;
+    DrawSlices(tex, map, AxisSegments(lo.x, hi.x, border.x, border.z, tile.x, fraction.x, fraction.z, repeat),
+               AxisSegments(lo.y, hi.y, border.y, border.w, tile.y, fraction.y, fraction.w, repeat),
+               renderer.flipX, renderer.flipY, color);
 }
 
 void SceneRenderer::DrawParticles(const ParticleSystem& system, const View& view) {
@@ -209,16 +193,7 @@ void SceneRenderer::DrawUIElement(const UIElement& element) {
             glm::vec2 pixels = glm::abs(hi - lo) * scale;
             SDL_Color color = ToSdlColor(tint);
             if (image.type == ImageType::Sliced && !image.sprite.empty()) {
-                glm::vec2 art = image.artSize;
-                glm::vec2 s = glm::abs(element.frame.scale);
-                TextureRef tex = art.x > 0 && art.y > 0
-                                     ? textures_.Get(image.sprite, art.x * s.x * scale, art.y * s.y * scale)
-                                     : textures_.Get(image.sprite, pixels.x, pixels.y);
-                glm::vec4 border = image.border * glm::vec4(s.x, s.y, s.x, s.y);
-                glm::vec2 basis = art.x > 0 && art.y > 0 ? art : element.frame.size;
-                glm::vec4 fraction(image.border.x / basis.x, image.border.y / basis.y,
-                                   image.border.z / basis.x, image.border.w / basis.y);
-                DrawNineSlice(tex, map, lo, hi, border, fraction, color);
+                DrawSlicedImage(image, element.frame, map, scale, color);
             } else {
                 TextureRef tex = textures_.Get(image.sprite, pixels.x, pixels.y);
                 if (image.preserveAspect && tex.texture && !tex.placeholder) {
@@ -236,6 +211,35 @@ void SceneRenderer::DrawUIElement(const UIElement& element) {
         }
     }
     if (element.text) DrawText(element, scale);
+}
+
+void SceneRenderer::DrawSlicedImage(const Image& image, const UIRect::Frame& frame, const Mapper& map,
+                                    float canvasScale, SDL_Color color) {
+    glm::vec2 s = glm::abs(frame.scale);
+    glm::vec2 lo = glm::min(frame.min, frame.max());
+    glm::vec2 hi = glm::max(frame.min, frame.max());
+    glm::vec2 art = image.artSize.x > 0.0f && image.artSize.y > 0.0f ? image.artSize : frame.size;
+    glm::vec4 border = image.border * glm::vec4(s.x, s.y, s.x, s.y);
+    // A three-slice (caps at the sides only) keeps its caps in proportion to the height it is drawn at,
+    // and likewise a picture sliced only at top and bottom follows its width.
+    if (image.border.y + image.border.w == 0.0f && art.y > 0.0f) {
+        float k = (hi.y - lo.y) / (art.y * s.y);
+        border.x *= k;
+        border.z *= k;
+        art *= k;
+    } else if (image.border.x + image.border.z == 0.0f && art.x > 0.0f) {
+        float k = (hi.x - lo.x) / (art.x * s.x);
+        border.y *= k;
+        border.w *= k;
+        art *= k;
+    }
+    TextureRef tex = textures_.Get(image.sprite, art.x * s.x * canvasScale, art.y * s.y * canvasScale);
+    glm::vec2 basis = image.artSize.x > 0.0f && image.artSize.y > 0.0f ? image.artSize : frame.size;
+    glm::vec4 fraction(image.border.x / basis.x, image.border.y / basis.y, image.border.z / basis.x,
+                       image.border.w / basis.y);
+    DrawSlices(tex, map, AxisSegments(lo.x, hi.x, border.x, border.z, 0.0f, fraction.x, fraction.z, false),
+               AxisSegments(lo.y, hi.y, border.y, border.w, 0.0f, fraction.y, fraction.w, false), false,
+               false, color);
 }
 
 void SceneRenderer::DrawText(const UIElement& element, float canvasScale) {
@@ -290,23 +294,47 @@ void SceneRenderer::DrawText(const UIElement& element, float canvasScale) {
     drawAt(main, at, color);
 }
 
-void SceneRenderer::DrawNineSlice(const TextureRef& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
-                                  glm::vec4 border, glm::vec4 fraction, SDL_Color color) {
-    // Margins that do not fit are shrunk together, as a button narrower than its corners would need.
-    glm::vec2 size = hi - lo;
-    float sx =
-        border.x + border.z > size.x && border.x + border.z > 0 ? size.x / (border.x + border.z) : 1.0f;
-    float sy =
-        border.y + border.w > size.y && border.y + border.w > 0 ? size.y / (border.y + border.w) : 1.0f;
-    float xs[4] = {lo.x, lo.x + border.x * sx, hi.x - border.z * sx, hi.x};
-    float ys[4] = {lo.y, lo.y + border.y * sy, hi.y - border.w * sy, hi.y};
-    float us[4] = {0.0f, fraction.x, 1.0f - fraction.z, 1.0f};
-    float vs[4] = {0.0f, fraction.y, 1.0f - fraction.w, 1.0f};
-    for (int j = 0; j < 3; ++j) {
-        for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;
-            Quad(tex.texture, map, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
-                 {us[i + 1], vs[j + 1]}, color);
+std::vector<SceneRenderer::Segment> SceneRenderer::AxisSegments(float lo, float hi, float capLo, float capHi,
+                                                                float tile, float fracLo, float fracHi,
+                                                                bool repeat) {
+    std::vector<Segment> segments;
+    float length = hi - lo;
+    if (length <= 0.0f) return segments;
+    // Caps that do not fit shrink together, as on a button narrower than its two rounded ends.
+    if (capLo + capHi > length && capLo + capHi > 0.0f) {
+        float k = length / (capLo + capHi);
+        capLo *= k;
+        capHi *= k;
+    }
+    if (capLo > 0.0f) segments.push_back({lo, lo + capLo, 0.0f, fracLo});
+    float a = lo + capLo, b = hi - capHi;
+    float middle = tile * (1.0f - fracLo - fracHi);  // the repeating part of the picture, in local units
+    if (b - a > 1e-6f) {
+        if (!repeat || middle <= 1e-6f) {
+            segments.push_back({a, b, fracLo, 1.0f - fracHi});
+        } else {
+            int count = 0;
+            for (float x = a; x < b - 1e-5f && count < kMaxTiles; x += middle, ++count) {
+                float x1 = std::min(x + middle, b);
+                segments.push_back({x, x1, fracLo, fracLo + (1.0f - fracLo - fracHi) * (x1 - x) / middle});
+            }
+        }
+    }
+    if (capHi > 0.0f) segments.push_back({hi - capHi, hi, 1.0f - fracHi, 1.0f});
+    return segments;
+}
+
+void SceneRenderer::DrawSlices(const TextureRef& tex, const Mapper& map, const std::vector<Segment>& columns,
+                               const std::vector<Segment>& rows, bool flipX, bool flipY, SDL_Color color) {
+    // Flipping mirrors the picture in place: each piece samples the mirrored part.
+    auto mirror = [](float f, bool flip) { return flip ? 1.0f - f : f; };
+    int count = 0;
+    for (const Segment& row : rows) {
+        for (const Segment& column : columns) {
+            if (++count > kMaxTiles) return;
+            Quad(tex.texture, map, {column.lo, row.lo}, {column.hi, row.hi},
+                 {mirror(column.fracLo, flipX), mirror(row.fracLo, flipY)},
+                 {mirror(column.fracHi, flipX), mirror(row.fracHi, flipY)}, color);
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/UI.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlTextures.h"
 
@@ -53,8 +54,17 @@ class SceneRenderer {
     void DrawParticles(const ParticleSystem& system, const View& view);
     void DrawUIElement(const UIElement& element);
     void DrawText(const UIElement& element, float canvasScale);
-    void DrawNineSlice(const TextureRef& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec4 border,
-                       glm::vec4 fraction, SDL_Color color);
+    // One piece along an axis of a tiled or sliced drawing: local span [lo, hi] showing the picture's
+    // fractions [fracLo, fracHi].
+    struct Segment {
+        float lo, hi, fracLo, fracHi;
+    };
+    static std::vector<Segment> AxisSegments(float lo, float hi, float capLo, float capHi, float tile,
+                                             float fracLo, float fracHi, bool repeat);
+    void DrawSlices(const TextureRef& tex, const Mapper& map, const std::vector<Segment>& columns,
+                    const std::vector<Segment>& rows, bool flipX, bool flipY, SDL_Color color);
+    void DrawSlicedImage(const Image& image, const UIRect::Frame& frame, const Mapper& map, float canvasScale,
+                         SDL_Color color);
     // One quad covering [lo, hi] in local units, showing the picture's part [flo, fhi] (fractions from
     // its bottom-left).
     void Quad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
