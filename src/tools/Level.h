@@ -1,0 +1,67 @@
+// Level: one level as the level tools see it (board and pieces), its cells, solutions and symmetries.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "board/BoardGeometry.h"
+#include "pieces/Block.h"
+#include "tools/ExactCover.h"
+
+namespace dogbed {
+
+struct Level {
+    GridString grid;
+    std::vector<Block> pieces;
+};
+
+// The size set a board belongs to (0 for 4 x 4, 1 for 5 x 5, 2 for 6 x 6), or -1.
+int32_t SizeSetOfBoard(const GridString& grid);
+
+// Boards of more than 64 cells have no bitboard; these throw std::invalid_argument for them.
+CellMask BlockedMask(const GridString& grid);
+CoverBoard CoverBoardOf(const GridString& grid);
+
+// The cells a record covers when its reference point lies on its solution point, or no value and the
+// reason when it does not lie on whole cells of the board (a bad kind, a point off the cell centres,
+// a cell off the board). Rotations outside 0 to 3 are taken as the game takes them.
+std::optional<CellMask> CellsOfBlock(const Block& block, const GridString& grid, std::string* why = nullptr);
+
+// The record of a piece of `type` turned `rotation` times that covers exactly `cells`.
+Block BlockCovering(int32_t type, int32_t rotation, CellMask cells, int32_t columns);
+
+// The cells of a piece in its turn, moved to the top-left corner of a frame 8 cells wide and packed as
+// bits (row x 8 + column): equal for two pieces exactly when they cover cells of the same shape.
+uint64_t ShapeKey(int32_t type, int32_t rotation);
+
+// The exact cover problem of a level: one cover piece per distinct shape, its count the number of
+// records of that shape; `members` lists the records behind each cover piece.
+struct LevelCover {
+    ExactCover cover;
+    std::vector<std::vector<int32_t>> members;
+};
+LevelCover CoverOfLevel(const Level& level);
+
+// The number of solutions of a level (stopping at `limit`), the search's nodes and the first solution
+// as records, in the level's own order of records.
+struct LevelSolutions {
+    uint64_t count = 0;
+    uint64_t nodes = 0;
+    std::vector<Block> first;
+};
+LevelSolutions SolveLevel(const Level& level, uint64_t limit);
+
+// The multiset of the pieces' shapes, sorted: two levels share a piece set when these are equal.
+std::vector<uint64_t> PieceSetKey(const Level& level);
+
+// The same for every level that is this one turned or mirrored (the board's own symmetries: eight for a
+// square board, four otherwise): the least of the keys of all its images.
+std::vector<uint64_t> SymmetryKey(const Level& level);
+
+// The level as text: one line per board row, '#' for a blocked cell and a letter per piece.
+std::string DrawSolution(const GridString& grid, std::span<const Block> pieces);
+
+}  // namespace dogbed

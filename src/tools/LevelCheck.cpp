@@ -1,0 +1,224 @@
+// LevelCheck: decoding, covering, uniqueness, tray and repetition checks of the shipped levels.
+#include "tools/LevelCheck.h"
+
+#include <algorithm>
+#include <bit>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "pieces/PieceKinds.h"
+#include "state/ObjectStream.h"
+#include "tools/Generator.h"
+#include "tools/Grader.h"
+#include "tools/TrayFit.h"
+
+namespace dogbed {
+namespace {
+
+std::string LevelName(int32_t sizeSet, size_t index) {
+    return "set " + std::to_string(sizeSet) + " level " + std::to_string(index + 1);
+}
+
+// The records must give the solution themselves: each on whole cells, none on a blocked cell or on
+// another record, all together covering every free cell.
+std::vector<std::string> CoverProblems(const Level& level) {
+    std::vector<std::string> problems;
+    const CellMask blocked = BlockedMask(level.grid);
+    const CellMask free = AllCells(level.grid.cellCount()) & ~blocked;
+    CellMask covered = 0;
+    for (size_t i = 0; i < level.pieces.size(); ++i) {
+        std::string why;
+        const std::optional<CellMask> cells = CellsOfBlock(level.pieces[i], level.grid, &why);
+        if (!cells) {
+            problems.push_back("record " + std::to_string(i) + ", " + why);
+            continue;
+        }
+        if (*cells & blocked) problems.push_back("record " + std::to_string(i) + " lies on a blocked cell");
+        if (*cells & covered)
+            problems.push_back("record " + std::to_string(i) + " overlaps an earlier record");
+        covered |= *cells;
+    }
+    if (problems.empty() && (covered & free) != free) {
+        problems.push_back("the records leave " + std::to_string(std::popcount(free & ~covered)) +
+                           " free cells uncovered");
+    }
+    return problems;
+}
+
+}  // namespace
+
+std::string GridFileName(int32_t sizeSet) {
+    return "dataGrids" + std::to_string(sizeSet) + ".txt";
+}
+std::string BlockFileName(int32_t sizeSet) {
+    return "dataBlocks" + std::to_string(sizeSet) + ".txt";
+}
+
+std::vector<std::string> LevelProblems(int32_t sizeSet, const Level& level) {
+    if (SizeSetOfBoard(level.grid) != sizeSet) {
+        return {"the board is " + std::to_string(level.grid.columns) + " x " +
+                std::to_string(level.grid.rows) + ", not the set's " + std::to_string(sizeSet + 4) + " x " +
+                std::to_string(sizeSet + 4)};
+    }
+    std::vector<std::string> problems;
+    const auto count = static_cast<int32_t>(level.pieces.size());
+    if (count < 1 || count > kMaxPieces) problems.push_back("it has " + std::to_string(count) + " pieces");
+    for (size_t i = 0; i < level.pieces.size(); ++i) {
+        const Block& b = level.pieces[i];
+        if (!IsPieceKind(b.type))
+            problems.push_back("record " + std::to_string(i) + " has no such kind " + std::to_string(b.type));
+        if (b.rotation < 0 || b.rotation > 3) {
+            problems.push_back("record " + std::to_string(i) + " is turned " + std::to_string(b.rotation) +
+                               " times");
+        }
+    }
+    if (!problems.empty()) return problems;
+    std::vector<std::string> cover = CoverProblems(level);
+    problems.insert(problems.end(), cover.begin(), cover.end());
+    const LevelSolutions solutions = SolveLevel(level, 2);
+    if (solutions.count != 1) {
+        problems.push_back(solutions.count == 0 ? "it has no solution" : "it has more than one solution");
+    }
+    for (const std::string& p : TrayProblems(level.grid, level.pieces, sizeSet))
+        problems.push_back("tray: " + p);
+    return problems;
+}
+
+namespace {
+
+// The levels of a size set's two files, one slot per entry; a slot stays empty (with its problem
+// recorded) when the entry is missing or does not parse.
+std::vector<std::optional<Level>> DecodeSet(int32_t sizeSet, std::span<const uint8_t> gridBytes,
+                                            std::span<const uint8_t> blockBytes,
+                                            std::vector<std::string>& problems) {
+    const std::string gridFile = GridFileName(sizeSet), blockFile = BlockFileName(sizeSet);
+    const StreamResult<GridList> grids = ObjectStream::ReadGridList(gridBytes);
+    const StreamResult<BlockList> blocks = ObjectStream::ReadBlockList(blockBytes);
+    if (!grids) problems.push_back(gridFile + ": does not decode as a grid list: " + grids.error);
+    if (!blocks) problems.push_back(blockFile + ": does not decode as a piece set list: " + blocks.error);
+    if (!grids || !blocks) return {};
+    if (grids.value->size() != kSetSize) {
+        problems.push_back(gridFile + ": " + std::to_string(grids.value->size()) + " grid strings, not 300");
+    }
+    if (blocks.value->size() != grids.value->size()) {
+        problems.push_back(blockFile + ": " + std::to_string(blocks.value->size()) + " piece sets for " +
+                           std::to_string(grids.value->size()) + " grid strings");
+    }
+    std::vector<std::optional<Level>> levels(std::min(grids.value->size(), blocks.value->size()));
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const std::string name = LevelName(sizeSet, i) + ": ";
+        const std::optional<std::string>& text = (*grids.value)[i];
+        const std::optional<PieceSet>& pieceSet = (*blocks.value)[i];
+        if (!text || !pieceSet) {
+            problems.push_back(name + (text ? "the piece set is missing" : "the grid string is missing"));
+            continue;
+        }
+        Level level;
+        try {
+            level.grid = ParseGridString(*text);
+        } catch (const GridStringError& e) {
+            problems.push_back(name + e.what());
+            continue;
+        }
+        bool complete = true;
+        for (const std::optional<Block>& b : *pieceSet) {
+            if (b) level.pieces.push_back(*b);
+            complete &= b.has_value();
+        }
+        if (!complete) {
+            problems.push_back(name + "a record of the piece set is missing");
+            continue;
+        }
+        levels[i] = std::move(level);
+    }
+    return levels;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevelSet(int32_t sizeSet, std::span<const uint8_t> gridBytes,
+                                       std::span<const uint8_t> blockBytes) {
+    std::vector<std::string> problems;
+    const std::vector<std::optional<Level>> levels = DecodeSet(sizeSet, gridBytes, blockBytes, problems);
+    std::map<std::vector<int32_t>, size_t> beds;
+    std::map<std::vector<uint64_t>, size_t> pieceSets, shapes;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i]) continue;
+        const Level& level = *levels[i];
+        const std::string name = LevelName(sizeSet, i) + ": ";
+        const std::vector<std::string> own = LevelProblems(sizeSet, level);
+        for (const std::string& p : own) problems.push_back(name + p);
+        if (!own.empty()) continue;
+        std::vector<int32_t> bed = level.grid.blocked;
+        std::sort(bed.begin(), bed.end());
+        bed.erase(std::unique(bed.begin(), bed.end()), bed.end());
+        if (bed.size() != level.grid.blocked.size())
+            problems.push_back(name + "a blocked cell is listed twice");
+        auto repeat = [&](auto& seen, const auto& key, const char* what) {
+            const auto [at, added] = seen.emplace(key, i);
+            if (!added) problems.push_back(name + what + " " + LevelName(sizeSet, at->second));
+        };
+        repeat(beds, bed, "has the bed of");
+        repeat(pieceSets, PieceSetKey(level), "has the piece set of");
+        repeat(shapes, SymmetryKey(level), "is the same up to turns and mirrors as");
+    }
+    return problems;
+}
+
+std::vector<std::string> CheckGrades(const std::filesystem::path& folder) {
+    std::vector<std::string> problems;
+    for (int32_t set = 0; set < 3; ++set) {
+        std::vector<uint8_t> gridBytes, blockBytes;
+        const std::string name = "set " + std::to_string(set) + ": ";
+        if (!ReadFileBytes(folder / GridFileName(set), gridBytes) ||
+            !ReadFileBytes(folder / BlockFileName(set), blockBytes)) {
+            problems.push_back(name + "the files cannot be read");
+            continue;
+        }
+        std::vector<std::string> decoding;
+        const std::vector<std::optional<Level>> levels = DecodeSet(set, gridBytes, blockBytes, decoding);
+        std::vector<Grade> grades;
+        for (const std::optional<Level>& level : levels) {
+            if (!level || !LevelProblems(set, *level).empty()) break;
+            grades.push_back(GradeLevel(*level));
+        }
+        if (!decoding.empty() || levels.empty() || grades.size() != levels.size()) {
+            problems.push_back(name + "the levels have problems; grades need sound levels");
+            continue;
+        }
+        for (const std::string& p : DifficultyProblems(set, grades)) problems.push_back(name + p);
+    }
+    return problems;
+}
+
+bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {
+    std::vector<std::string> problems;
+    for (int32_t set = 0; set < 3; ++set) {
+        std::vector<uint8_t> grids, blocks;
+        const std::filesystem::path gridPath = folder / GridFileName(set),
+                                    blockPath = folder / BlockFileName(set);
+        bool readable = true;
+        if (!ReadFileBytes(gridPath, grids)) {
+            problems.push_back(gridPath.string() + ": cannot be read");
+            readable = false;
+        }
+        if (!ReadFileBytes(blockPath, blocks)) {
+            problems.push_back(blockPath.string() + ": cannot be read");
+            readable = false;
+        }
+        if (!readable) continue;
+        std::vector<std::string> own = CheckLevelSet(set, grids, blocks);
+        problems.insert(problems.end(), own.begin(), own.end());
+    }
+    return problems;
+}
+
+}  // namespace dogbed

@@ -1,0 +1,217 @@
+// levelkit's level subcommands: argument handling and output around the solver, generator and checker.
+#include "tools/LevelKitLevels.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <system_error>
+
+#include "state/ObjectStream.h"
+#include "tools/Generator.h"
+#include "tools/LevelCheck.h"
+
+namespace dogbed::levelkit {
+namespace {
+
+template <class T>
+std::optional<T> ParseNumber(const std::string& text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::string Decimal(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
+
+// Writes next to the target and renames over it, so a failed write never leaves half a file.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+                         std::string& why) {
+    const std::filesystem::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            why = temporary.string() + ": cannot create the file";
+            return false;
+        }
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        file.close();
+        if (!file) {
+            why = temporary.string() + ": cannot write the file";
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        why = path.string() + ": cannot replace the file";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Solve(Args args, Streams& io) {
+    std::vector<std::string> positional;
+    uint64_t limit = 1000;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--limit" && i + 1 < args.size()) {
+            const auto value = ParseNumber<uint64_t>(args[++i]);
+            if (!value || *value == 0) return Fail(io, "--limit takes a positive whole number");
+            limit = *value;
+        } else {
+            positional.push_back(args[i]);
+        }
+    }
+    if (positional.size() != 3) return UsageOf(io, "solve");
+    std::vector<uint8_t> gridBytes, blockBytes;
+    if (!ReadFileBytes(positional[0], gridBytes)) return Fail(io, positional[0] + ": cannot read the file");
+    if (!ReadFileBytes(positional[1], blockBytes)) return Fail(io, positional[1] + ": cannot read the file");
+    const StreamResult<GridList> grids = ObjectStream::ReadGridList(gridBytes);
+    if (!grids) return Fail(io, positional[0] + ": " + grids.error);
+    const StreamResult<BlockList> blocks = ObjectStream::ReadBlockList(blockBytes);
+    if (!blocks) return Fail(io, positional[1] + ": " + blocks.error);
+    const auto number = ParseNumber<size_t>(positional[2]);
+    const size_t count = std::min(grids.value->size(), blocks.value->size());
+    if (!number || *number < 1 || *number > count) {
+        return Fail(io, "LEVEL must be 1 to " + std::to_string(count) + ", not " + positional[2]);
+    }
+    const size_t index = *number - 1;
+    const auto& text = (*grids.value)[index];
+    const auto& pieceSet = (*blocks.value)[index];
+    if (!text || !pieceSet) return Fail(io, "level " + positional[2] + " is missing from the lists");
+    Level level;
+    try {
+        level.grid = ParseGridString(*text);
+        for (const std::optional<Block>& b : *pieceSet) {
+            if (!b) return Fail(io, "level " + positional[2] + " has a missing record");
+            level.pieces.push_back(*b);
+        }
+        const LevelSolutions solutions = SolveLevel(level, limit);
+        io.out << "level " << *number << ": " << *text << '\n';
+        io.out << "solutions: " << solutions.count
+               << (solutions.count >= limit ? " (stopped at the limit)" : "") << '\n';
+        io.out << "nodes: " << solutions.nodes << '\n';
+        if (solutions.count > 0) {
+            io.out << "a solution:\n" << DrawSolution(level.grid, solutions.first);
+            for (size_t i = 0; i < solutions.first.size(); ++i) {
+                const Block& b = solutions.first[i];
+                io.out << static_cast<char>(i < 26 ? 'A' + i : 'a' + (i - 26) % 26) << " type " << b.type
+                       << " xPos " << Decimal(b.xPos) << " yPos " << Decimal(b.yPos) << " rotation "
+                       << b.rotation << '\n';
+            }
+        }
+    } catch (const std::exception& e) {
+        return Fail(io, "level " + positional[2] + ": " + e.what());
+    }
+    io.out.flush();
+    return io.out ? kOk : Fail(io, "cannot write the output");
+}
+
+int Generate(Args args, Streams& io) {
+    GeneratorSettings settings;
+    std::optional<int32_t> set;
+    std::optional<uint64_t> seed;
+    std::string out;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--set") {
+            set = ParseNumber<int32_t>(args[i + 1]);
+        } else if (args[i] == "--seed") {
+            seed = ParseNumber<uint64_t>(args[i + 1]);
+        } else if (args[i] == "--out") {
+            out = args[i + 1];
+        } else if (args[i] == "--pool") {
+            const auto pool = ParseNumber<int32_t>(args[i + 1]);
+            if (!pool || *pool < 300) return Fail(io, "--pool takes a whole number of at least 300");
+            settings.poolSize = *pool;
+        } else {
+            return UsageOf(io, "generate");
+        }
+    }
+    if (args.size() % 2 != 0 || !set || !seed || out.empty()) return UsageOf(io, "generate");
+    if (*set < 0 || *set > 2) return Fail(io, "--set is 0, 1 or 2");
+    settings.sizeSet = *set;
+    settings.seed = *seed;
+    const auto started = std::chrono::steady_clock::now();
+    GenerationReport report;
+    std::vector<GeneratedLevel> levels;
+    try {
+        levels = GenerateSet(settings, &report);
+    } catch (const std::exception& e) {
+        return Fail(io, e.what());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    GridList grids;
+    BlockList blocks;
+    std::vector<Grade> grades;
+    for (const GeneratedLevel& g : levels) {
+        grids.push_back(FormatGridString(g.level.grid));
+        PieceSet pieceSet(g.level.pieces.begin(), g.level.pieces.end());
+        blocks.push_back(std::move(pieceSet));
+        grades.push_back(g.grade);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    std::string why;
+    if (!WriteFileAtomically(std::filesystem::path(out) / GridFileName(*set),
+                             ObjectStream::WriteGridList(grids), why) ||
+        !WriteFileAtomically(std::filesystem::path(out) / BlockFileName(*set),
+                             ObjectStream::WriteBlockList(blocks), why)) {
+        return Fail(io, why);
+    }
+    io.out << "set " << *set << " seed " << *seed << ": " << levels.size() << " levels in " << seconds
+           << " s\n";
+    io.out << "boards " << report.boards << ", outside the piece range " << report.outsidePieceRange
+           << ", not unique " << report.notUnique << ", repeated " << report.repeated
+           << ", tray does not fit " << report.trayDoesNotFit << ", pooled " << report.pooled << " (tiers "
+           << report.pooledByTier[0] << '/' << report.pooledByTier[1] << '/' << report.pooledByTier[2]
+           << ")\n";
+    const std::vector<uint64_t> medians = BlockMedians(grades);
+    io.out << "block  levels    tier0 tier1 tier2  median-nodes  pieces\n";
+    for (size_t b = 0; b < medians.size(); ++b) {
+        int tiers[3] = {0, 0, 0};
+        int minPieces = 99, maxPieces = 0;
+        for (size_t i = b * 25; i < b * 25 + 25; ++i) {
+            ++tiers[grades[i].tier];
+            minPieces = std::min(minPieces, grades[i].pieces);
+            maxPieces = std::max(maxPieces, grades[i].pieces);
+        }
+        char line[128];
+        std::snprintf(line, sizeof line, "%5zu  %3zu-%-3zu   %5d %5d %5d  %12llu  %d-%d\n", b + 1, b * 25 + 1,
+                      b * 25 + 25, tiers[0], tiers[1], tiers[2], static_cast<unsigned long long>(medians[b]),
+                      minPieces, maxPieces);
+        io.out << line;
+    }
+    io.out.flush();
+    return io.out ? kOk : Fail(io, "cannot write the output");
+}
+
+int Check(Args args, Streams& io) {
+    bool grades = false;
+    std::vector<std::string> positional;
+    for (const std::string& a : args) {
+        if (a == "--grades") {
+            grades = true;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 1) return UsageOf(io, "check");
+    std::vector<std::string> problems = CheckLevelFolder(positional[0]);
+    if (grades && problems.empty()) problems = CheckGrades(positional[0]);
+    for (const std::string& p : problems) io.out << p << '\n';
+    if (problems.empty()) io.out << "ok: the three size sets in " << positional[0] << " pass\n";
+    io.out.flush();
+    return problems.empty() ? kOk : kFailed;
+}
+
+}  // namespace dogbed::levelkit
