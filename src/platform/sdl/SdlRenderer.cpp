@@ -51,6 +51,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::
 void SceneRenderer::Draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    outputWidth_ = w;
     outputHeight_ = h;
     quads_ = 0;
     Camera* camera = Camera::main();
@@ -341,21 +342,41 @@ void SceneRenderer::DrawSlices(const TextureRef& tex, const Mapper& map, const s
 
 void SceneRenderer::Quad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                          glm::vec2 fhi, SDL_Color color) {
+    if (!texture && map.ax.y == 0.0f && map.ay.x == 0.0f && FillQuad(map, lo, hi, color)) return;
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
     }
-    ++quads_;
-    int base = static_cast<int>(vertices_.size());
     // Corners bottom-left, bottom-right, top-right, top-left; the texture's v runs from its top.
     const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     const glm::vec2 uvs[4] = {
         {flo.x, 1.0f - flo.y}, {fhi.x, 1.0f - flo.y}, {fhi.x, 1.0f - fhi.y}, {flo.x, 1.0f - fhi.y}};
-    for (int i = 0; i < 4; ++i) {
-        glm::vec2 p = map(corners[i]);
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, color, SDL_FPoint{uvs[i].x, uvs[i].y}});
-    }
+    glm::vec2 points[4];
+    for (int i = 0; i < 4; ++i) points[i] = map(corners[i]);
+    // Quads wholly off screen (most of a wallpaper's tiles) are left out.
+    glm::vec2 low = glm::min(glm::min(points[0], points[1]), glm::min(points[2], points[3]));
+    glm::vec2 high = glm::max(glm::max(points[0], points[1]), glm::max(points[2], points[3]));
+    if (high.x < 0.0f || high.y < 0.0f || low.x > static_cast<float>(outputWidth_) ||
+        low.y > static_cast<float>(outputHeight_))
+        return;
+    ++quads_;
+    int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back(
+            SDL_Vertex{SDL_FPoint{points[i].x, points[i].y}, color, SDL_FPoint{uvs[i].x, uvs[i].y}});
     for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
+}
+
+bool SceneRenderer::FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
+    // An upright plain rectangle (a fade cover, a tint panel) is a fill, far cheaper than two triangles in
+    // the software renderer. Pictures stay on the triangle path, whose sampling is the same everywhere.
+    glm::vec2 a = map(lo), b = map(hi);
+    SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    Flush();
+    if (dst.w <= 0.0f || dst.h <= 0.0f) return true;
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
 }
 
 void SceneRenderer::Flush() {

@@ -69,6 +69,7 @@ class SceneRenderer {
     // its bottom-left).
     void Quad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
               glm::vec2 fhi, SDL_Color color);
+    bool FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color);
     void Flush();
     Mapper WorldMapper(const Transform& transform, const View& view) const;
 
@@ -79,6 +80,7 @@ class SceneRenderer {
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    int outputWidth_ = 0;
     int outputHeight_ = 0;
     int quads_ = 0;
     int quadsLastFrame_ = 0;
