@@ -388,21 +388,34 @@ void SceneRenderer::Flush() {
     indices_.clear();
 }
 
-bool SceneRenderer::SaveScreenshot(const std::filesystem::path& file) {
+std::vector<uint8_t> SceneRenderer::ReadPixels(int* width, int* height) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (w <= 0 || h <= 0 ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        Log::Error(std::string("cannot read the screen: ") + SDL_GetError());
+        pixels.clear();
+        w = h = 0;
+    }
+    *width = w;
+    *height = h;
+    return pixels;
+}
+
+bool SceneRenderer::SaveScreenshot(const std::filesystem::path& file) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = ReadPixels(&w, &h);
+    if (pixels.empty()) return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::Error(std::string("screenshot: ") + SDL_GetError());
         return false;
     }
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                                   surface->pitch) == 0;
-    if (ok) {
-        std::error_code ec;
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    }
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
     if (!ok) Log::Error("screenshot " + file.string() + " failed: " + SDL_GetError());
     SDL_FreeSurface(surface);
     return ok;

@@ -31,6 +31,8 @@ class SceneRenderer {
     void Draw();
     // Writes what was last drawn to a PNG file; tells whether it worked (the reason goes to the log).
     bool SaveScreenshot(const std::filesystem::path& file);
+    // What was last drawn, as RGBA rows from the top.
+    std::vector<uint8_t> ReadPixels(int* width, int* height);
 
     TextureCache& textures() { return textures_; }
     int quadsLastFrame() const { return quadsLastFrame_; }

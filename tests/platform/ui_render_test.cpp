@@ -1,0 +1,172 @@
+// The SDL renderer, through the software renderer: drawing order, tint, tiling, turning, the UI over the
+// world, and missing or damaged art. Pixels are checked with a tolerance (sampling differs by renderer).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/UI.h"
+#include "platform/sdl/SdlApp.h"
+
+namespace dogbed {
+namespace {
+
+std::string SolidSvg(const char* fill) {
+    return std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">") +
+           "<rect width=\"64\" height=\"64\" fill=\"" + fill + "\"/></svg>";
+}
+
+// Left half red, right half blue.
+const char* kHalves =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+    "<rect width=\"32\" height=\"64\" fill=\"#ff0000\"/><rect x=\"32\" width=\"32\" height=\"64\" "
+    "fill=\"#0000ff\"/></svg>";
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SdlAppOptions options;
+        options.headless = true;
+        options.width = 200;
+        options.height = 200;
+        options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
+        std::string error;
+        app = SdlApp::Create(options, &error);
+        ASSERT_TRUE(app) << error;
+        Engine& engine = app->engine();
+        GameObject& camera = engine.CreateObject("Main Camera");
+        camera.tag = "MainCamera";
+        camera.transform().localPosition = glm::vec3(0, 0, -10);
+        Camera& cam = camera.AddComponent<Camera>();
+        cam.orthographicSize = 1.0f;  // 100 pixels per unit, the origin at pixel (100, 100)
+        cam.backgroundColor = glm::vec4(0, 0, 0, 1);
+        engine.art().RegisterSvg("red", SolidSvg("#ff0000"));
+        engine.art().RegisterSvg("blue", SolidSvg("#0000ff"));
+        engine.art().RegisterSvg("white", SolidSvg("#ffffff"));
+        engine.art().RegisterSvg("halves", kHalves);
+        engine.art().RegisterSvg("damaged", "<svg this is not");
+    }
+
+    SpriteRenderer& Add(const std::string& art, glm::vec2 at, const std::string& layer = "Default",
+                        int order = 0) {
+        GameObject& object = app->engine().CreateObject(art);
+        object.transform().localPosition = glm::vec3(at, 0.0f);
+        auto& renderer = object.AddComponent<SpriteRenderer>();
+        auto sprite = std::make_shared<Sprite>();
+        sprite->texture = art;
+        sprite->pixelSize = glm::vec2(64.0f);
+        sprite->pixelsPerUnit = 64.0f;  // one unit square
+        renderer.sprite = sprite;
+        renderer.sortingLayerName = layer;
+        renderer.sortingOrder = order;
+        return renderer;
+    }
+
+    // The colour at a world point.
+    Rgb At(glm::vec2 world) {
+        if (!drawn) Draw();
+        int x = static_cast<int>(100.0f + world.x * 100.0f);
+        int y = static_cast<int>(100.0f - world.y * 100.0f);
+        const uint8_t* p = &pixels[(static_cast<size_t>(y) * 200 + static_cast<size_t>(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    void Draw() {
+        app->DrawFrame();
+        int w = 0, h = 0;
+        pixels = app->renderer().ReadPixels(&w, &h);
+        ASSERT_EQ(w, 200);
+        drawn = true;
+    }
+
+    std::unique_ptr<SdlApp> app;
+    std::vector<uint8_t> pixels;
+    bool drawn = false;
+};
+
+void ExpectNear(Rgb got, Rgb want, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.r, want.r, 12);
+    EXPECT_NEAR(got.g, want.g, 12);
+    EXPECT_NEAR(got.b, want.b, 12);
+}
+
+TEST_F(RenderTest, LayerThenOrderThenCreationDecideWhatIsOnTop) {
+    Add("red", {-0.5f, 0.5f}, "Dogs", 0);
+    Add("blue", {-0.5f, 0.5f}, "Bed", 9);  // a back layer loses whatever its order
+    Add("blue", {0.5f, 0.5f}, "Dogs", 3);
+    Add("red", {0.5f, 0.5f}, "Dogs", 2);  // a lower order loses though created later
+    Add("blue", {0.0f, -0.5f}, "Dogs", 1);
+    Add("red", {0.0f, -0.5f}, "Dogs", 1);  // equal: the later one is on top
+    ExpectNear(At({-0.5f, 0.5f}), {255, 0, 0}, "layer");
+    ExpectNear(At({0.5f, 0.5f}), {0, 0, 255}, "order");
+    ExpectNear(At({0.0f, -0.5f}), {255, 0, 0}, "creation");
+}
+
+TEST_F(RenderTest, TintAndAlphaBlendOverWhatIsBehind) {
+    Add("white", {0, 0}).color = glm::vec4(0.0f, 1.0f, 0.0f, 0.5f);
+    ExpectNear(At({0, 0}), {0, 128, 0}, "half green over black");
+}
+
+TEST_F(RenderTest, TilesRepeatFromTheCornerAndTheLastOneIsCut) {
+    SpriteRenderer& tiled = Add("halves", {0, 0});
+    tiled.drawMode = DrawMode::Tiled;
+    tiled.size = glm::vec2(1.5f, 1.0f);  // x from -0.75: a whole tile, then the left half of one
+    ExpectNear(At({-0.6f, 0}), {255, 0, 0}, "first tile, left half");
+    ExpectNear(At({0.0f, 0}), {0, 0, 255}, "first tile, right half");
+    ExpectNear(At({0.6f, 0}), {255, 0, 0}, "the cut tile shows its left part, not a squeezed picture");
+    ExpectNear(At({0.85f, 0}), {0, 0, 0}, "nothing past the drawn size");
+}
+
+TEST_F(RenderTest, TurnAndScaleGoThroughParentsAboutThePivot) {
+    GameObject& parent = app->engine().CreateObject("parent");
+    parent.transform().localScale = glm::vec3(1.5f);
+    SpriteRenderer& child = Add("halves", {0, 0});
+    child.transform().SetParent(&parent.transform(), false);
+    child.transform().SetLocalEulerZ(90.0f);  // counter-clockwise: the red left half goes to the bottom
+    ExpectNear(At({0.0f, -0.6f}), {255, 0, 0}, "bottom");
+    ExpectNear(At({0.0f, 0.6f}), {0, 0, 255}, "top, beyond the unscaled half size");
+    child.flipX = true;
+    drawn = false;
+    ExpectNear(At({0.0f, -0.6f}), {0, 0, 255}, "flipped");
+}
+
+TEST_F(RenderTest, UIDrawsOverTheWorldWithThePressedLook) {
+    Add("red", {0, 0}, "Effects", 100);
+    GameObject& canvas = app->engine().CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& face = app->engine().CreateObject("button", &canvas.transform());
+    face.AddComponent<UIRect>().Stretch();
+    face.AddComponent<Image>().sprite = "white";
+    Button& button = face.AddComponent<Button>();
+    ExpectNear(At({0, 0}), {255, 255, 255}, "canvas over the world");
+
+    app->engine().input().FingerDown(0, {100, 100});
+    app->engine().Step(1.0f / 60.0f);
+    ASSERT_TRUE(button.isPressed());
+    drawn = false;
+    ExpectNear(At({0, 0}), {199, 199, 199}, "pressed tint");
+}
+
+TEST_F(RenderTest, MissingOrDamagedArtDrawsThePlaceholderAndIsLoggedOnce) {
+    LogCapture log;
+    Add("no-such-art", {-0.5f, 0});
+    Add("damaged", {0.5f, 0});
+    Draw();
+    Draw();
+    for (glm::vec2 at : {glm::vec2(-0.5f, 0.0f), glm::vec2(0.5f, 0.0f)}) {
+        Rgb c = At(at);
+        EXPECT_TRUE((c.r > 200 && c.g < 60 && c.b > 200) || (c.r > 200 && c.g > 200 && c.b > 200))
+            << c.r << "," << c.g << "," << c.b;
+    }
+    EXPECT_EQ(log.Count("no-such-art"), 1u);
+    EXPECT_EQ(log.Count("'damaged'"), 1u);
+}
+
+}  // namespace
+}  // namespace dogbed
