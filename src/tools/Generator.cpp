@@ -156,7 +156,8 @@ uint32_t LevelRandom::Below(uint32_t bound) {
     return static_cast<uint32_t>(Next() % bound);
 }
 
-bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report) {
+bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report,
+                   const NewLevelTest& isNew) {
     const SetShape shape = ShapeOfSet(sizeSet);
     const int32_t cells = shape.side * shape.side;
     ++report.boards;
@@ -171,6 +172,7 @@ bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, Ge
         if (blocked & (CellMask{1} << c)) grid.blocked.push_back(c);
     }
     std::vector<Piece> pieces = RandomTiling(sizeSet, blocked, AllCells(cells), random);
+    // Checked before the turns are drawn, which saves their draws for boards that are no use.
     const auto count = static_cast<int32_t>(pieces.size());
     if (count < shape.minPieces || count > shape.maxPieces) {
         ++report.outsidePieceRange;
@@ -180,11 +182,34 @@ bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, Ge
     Level level{grid, {}};
     for (const Piece& p : pieces)
         level.pieces.push_back(BlockCovering(p.type, p.rotation, p.cells, shape.side));
+    if (!AcceptCandidate(sizeSet, level, report, isNew)) return false;
+    out.level = std::move(level);
+    return true;
+}
+
+bool AcceptCandidate(int32_t sizeSet, Level& level, GenerationReport& report, const NewLevelTest& isNew) {
+    const SetShape shape = ShapeOfSet(sizeSet);
+    const auto count = static_cast<int32_t>(level.pieces.size());
+    if (count < shape.minPieces || count > shape.maxPieces) {
+        ++report.outsidePieceRange;
+        return false;
+    }
     if (SolveLevel(level, 2).count != 1) {
         ++report.notUnique;
         return false;
     }
-    out.level = std::move(level);
+    if (isNew && !isNew(level)) {
+        ++report.repeated;
+        return false;
+    }
+    const std::optional<std::vector<int32_t>> order = FindTrayOrder(level.grid, level.pieces, sizeSet);
+    if (!order) {
+        ++report.trayDoesNotFit;
+        return false;
+    }
+    std::vector<Block> ordered;
+    for (int32_t i : *order) ordered.push_back(level.pieces[static_cast<size_t>(i)]);
+    level.pieces = std::move(ordered);
     return true;
 }
 
@@ -323,20 +348,8 @@ std::vector<GeneratedLevel> GenerateSet(const GeneratorSettings& settings, Gener
         const int64_t maxBoards = report.boards + int64_t{poolSize} * 2000;
         while (static_cast<int32_t>(pool.size()) < poolSize && report.boards < maxBoards) {
             GeneratedLevel candidate;
-            if (!MakeCandidate(settings.sizeSet, random, candidate, report)) continue;
-            if (keys.Seen(candidate.level)) {
-                ++report.repeated;
-                continue;
-            }
-            const std::optional<std::vector<int32_t>> order =
-                FindTrayOrder(candidate.level.grid, candidate.level.pieces, settings.sizeSet);
-            if (!order) {
-                ++report.trayDoesNotFit;
-                continue;
-            }
-            std::vector<Block> ordered;
-            for (int32_t i : *order) ordered.push_back(candidate.level.pieces[static_cast<size_t>(i)]);
-            candidate.level.pieces = std::move(ordered);
+            const auto isNew = [&keys](const Level& level) { return !keys.Seen(level); };
+            if (!MakeCandidate(settings.sizeSet, random, candidate, report, isNew)) continue;
             candidate.grade = GradeLevel(candidate.level);
             keys.Add(candidate.level);
             ++report.pooledByTier[static_cast<size_t>(candidate.grade.tier)];

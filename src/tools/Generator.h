@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,9 +47,18 @@ struct GenerationReport {
     std::array<int64_t, 3> pooledByTier{};
 };
 
-// One candidate level for a size set, or false when the random board fails a rule (counted in the
-// report); the level has exactly one solution, its records give it, in an order whose tray fits.
-bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report);
+// Whether a level is unlike every level already taken (bed, piece set, shape up to symmetry).
+using NewLevelTest = std::function<bool(const Level&)>;
+
+// Whether a level whose records give a solution may join a set: the set's piece count range, exactly
+// one solution, new by `isNew` (when given), and a tray that fits in some order of the records, which
+// it then takes. A rejection is counted in the report.
+bool AcceptCandidate(int32_t sizeSet, Level& level, GenerationReport& report, const NewLevelTest& isNew = {});
+
+// One random candidate level for a size set, or false when it fails AcceptCandidate. The candidate's
+// records give its solution; its grade is not set.
+bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report,
+                   const NewLevelTest& isNew = {});
 
 // The whole set, easiest first. Throws std::runtime_error when the pool cannot supply a set that meets
 // the difficulty rules (see the levels' README).

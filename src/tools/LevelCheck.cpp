@@ -147,9 +147,8 @@ std::vector<std::string> CheckLevelSet(int32_t sizeSet, std::span<const uint8_t>
         if (!levels[i]) continue;
         const Level& level = *levels[i];
         const std::string name = LevelName(sizeSet, i) + ": ";
-        const std::vector<std::string> own = LevelProblems(sizeSet, level);
-        for (const std::string& p : own) problems.push_back(name + p);
-        if (!own.empty()) continue;
+        for (const std::string& p : LevelProblems(sizeSet, level)) problems.push_back(name + p);
+        if (SizeSetOfBoard(level.grid) != sizeSet) continue;
         std::vector<int32_t> bed = level.grid.blocked;
         std::sort(bed.begin(), bed.end());
         bed.erase(std::unique(bed.begin(), bed.end()), bed.end());

@@ -11,7 +11,8 @@ namespace {
 constexpr Subcommand kSubcommands[] = {
     {"dump", "FILE", "print the object graph in FILE as JSON", &Dump},
     {"write", "ints|grids|blocks", "encode the JSON of dump, read on stdin, to stdout", &Write},
-    {"solve", "GRIDS BLOCKS LEVEL [--limit N]", "count the solutions of a level (1 to 300) and show one", &Solve},
+    {"solve", "GRIDS BLOCKS LEVEL [--limit N]", "count the solutions of a level (1 to 300) and show one",
+     &Solve},
     {"generate", "--set 0|1|2 --seed S --out DIR [--pool N]", "make a size set's 300 levels", &Generate},
     {"check", "[--grades] DIR", "check the three size sets in DIR, one line per problem", &Check},
 };
