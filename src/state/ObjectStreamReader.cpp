@@ -10,6 +10,7 @@ namespace dogbed {
 namespace {
 
 using nrbf::BinaryType;
+using nrbf::ClassLayout;
 using nrbf::Member;
 using nrbf::Object;
 using nrbf::PrimitiveType;
@@ -62,6 +63,11 @@ struct BlockMembers {
     uint32_t xPos = kMissing;
     uint32_t yPos = kMissing;
     uint32_t rotation = kMissing;
+    // Byte offsets of the four values in a flat Block's values.
+    uint32_t typeOffset = 0;
+    uint32_t xPosOffset = 0;
+    uint32_t yPosOffset = 0;
+    uint32_t rotationOffset = 0;
 };
 
 class ShapeReader {
@@ -207,6 +213,14 @@ class ShapeReader {
                            Has(members, cached.xPos, PrimitiveType::kSingle) &&
                            Has(members, cached.yPos, PrimitiveType::kSingle) &&
                            Has(members, cached.rotation, PrimitiveType::kInt32);
+            const ClassLayout& layout = table_.layouts[object.layout];
+            if (cached.valid && layout.flatBytes != ClassLayout::kNotFlat) {
+                const uint32_t* offsets = table_.memberOffsets.data() + layout.firstMember;
+                cached.typeOffset = offsets[cached.type];
+                cached.xPosOffset = offsets[cached.xPos];
+                cached.yPosOffset = offsets[cached.yPos];
+                cached.rotationOffset = offsets[cached.rotation];
+            }
         }
         return cached;
     }
@@ -229,11 +243,11 @@ class ShapeReader {
             return Fail(ListName(at) + " is a class without the members _items, _size and _version");
         }
         const auto members = table_.MembersOf(object);
-        const auto slots = table_.SlotsOf(object);
-        if (!IsPrimitive(members[names.size], PrimitiveType::kInt32))
+        if (!IsPrimitive(members[names.size], PrimitiveType::kInt32)) {
             return Fail(ListName(at) + ": _size is not an Int32");
-        out.size = slots[names.size].data;
-        const Slot& items = slots[names.items];
+        }
+        out.size = table_.ValueOf(object, names.size).data;
+        const Slot items = table_.ValueOf(object, names.items);
         int32_t length = 0;
         if (items.kind == Slot::Kind::kObject) {
             out.items = &table_.objects[static_cast<uint32_t>(items.data)];
@@ -294,12 +308,11 @@ class ShapeReader {
                 out.emplace_back();
                 return true;
             }
-            Block block;
-            if (!ReadBlock(*entry, block)) {
+            // Read straight into the list: a Block copied in would be built and reloaded, a stall.
+            if (!ReadBlock(*entry, *out.emplace_back(std::in_place))) {
                 error_ = ListName(at) + ", entry " + std::to_string(entryAt) + ": " + error_;
                 return false;
             }
-            out.emplace_back(block);
             return true;
         });
     }
@@ -312,41 +325,44 @@ class ShapeReader {
         const Object& object = table_.objects[index];
         if (object.kind != Object::Kind::kClass) return Fail(Describe(object) + ", not a Block");
         const BlockMembers& names = BlockMembersOf(object);
-        const Slot* slots = table_.slots.data() + object.begin;
-        if (names.valid) {
-            out.type = slots[names.type].data;
-            out.xPos = std::bit_cast<float>(slots[names.xPos].data);
-            out.yPos = std::bit_cast<float>(slots[names.yPos].data);
-            out.rotation = slots[names.rotation].data;
+        if (!names.valid) return BlockFailure(object, names);
+        if (object.flat) {
+            const uint8_t* values = table_.bytes.data() + object.begin;
+            std::memcpy(&out.type, values + names.typeOffset, 4);
+            std::memcpy(&out.xPos, values + names.xPosOffset, 4);
+            std::memcpy(&out.yPos, values + names.yPosOffset, 4);
+            std::memcpy(&out.rotation, values + names.rotationOffset, 4);
             return true;
         }
-        return BlockFailure(object, names);
+        out.type = table_.ValueOf(object, names.type).data;
+        out.xPos = std::bit_cast<float>(table_.ValueOf(object, names.xPos).data);
+        out.yPos = std::bit_cast<float>(table_.ValueOf(object, names.yPos).data);
+        out.rotation = table_.ValueOf(object, names.rotation).data;
+        return true;
     }
 
-    // Why a class is not a Block.
+    // Why a class is not a Block: the first of its four members that is missing or of the wrong type.
     bool BlockFailure(const Object& object, const BlockMembers& names) {
         const auto members = table_.MembersOf(object);
-        const auto slots = table_.SlotsOf(object);
-        Block out;
-        if (!Field(members, slots, names.type, "type", PrimitiveType::kInt32, out.type) ||
-            !Field(members, slots, names.xPos, "xPos", PrimitiveType::kSingle, out.xPos) ||
-            !Field(members, slots, names.yPos, "yPos", PrimitiveType::kSingle, out.yPos) ||
-            !Field(members, slots, names.rotation, "rotation", PrimitiveType::kInt32, out.rotation)) {
-            return false;
+        const struct {
+            uint32_t index;
+            const char* name;
+            PrimitiveType type;
+        } fields[] = {
+            {names.type, "type", PrimitiveType::kInt32},
+            {names.xPos, "xPos", PrimitiveType::kSingle},
+            {names.yPos, "yPos", PrimitiveType::kSingle},
+            {names.rotation, "rotation", PrimitiveType::kInt32},
+        };
+        for (const auto& field : fields) {
+            if (field.index == kMissing)
+                return Fail(std::string("class without the Block member ") + field.name);
+            if (!IsPrimitive(members[field.index], field.type)) {
+                return Fail(std::string("Block member ") + field.name + " is not " +
+                            (field.type == PrimitiveType::kInt32 ? "an Int32" : "a Single"));
+            }
         }
-        return true;
-    }
-
-    template <class T>
-    bool Field(std::span<const Member> members, std::span<const Slot> slots, uint32_t index, const char* name,
-               PrimitiveType type, T& out) {
-        if (index == kMissing) return Fail(std::string("class without the Block member ") + name);
-        if (!IsPrimitive(members[index], type)) {
-            return Fail(std::string("Block member ") + name + " is not " +
-                        (type == PrimitiveType::kInt32 ? "an Int32" : "a Single"));
-        }
-        std::memcpy(&out, &slots[index].data, sizeof(T));
-        return true;
+        return Fail("class is not a Block");
     }
 
     const RecordTable& table_;

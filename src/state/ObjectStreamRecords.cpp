@@ -8,36 +8,36 @@
 namespace dogbed::nrbf {
 namespace {
 
-// Object and library ids of one stream. Open addressing with a multiplicative hash keeps the usual
-// dense numbering fast, and ids are positive, so 0 marks a free slot.
+// Object and library ids of one stream. Writers number from 1 up, so ids below a bound proportional to
+// the stream's size go in a plain array; any others in a hash table (open addressing, multiplicative
+// hash). Ids are positive, so 0 marks a free entry in both.
 class IdTable {
   public:
     static constexpr int32_t kLibrary = -1;
 
-    // Room for about this many ids before the first growth.
-    void Reserve(size_t ids) {
-        int bits = 6;
-        while ((size_t{1} << bits) < ids * 2 && bits < 30) ++bits;
-        bits_ = bits - 1;
-        if (!entries_.empty() || ids == 0) return;
-        Grow();
-    }
+    explicit IdTable(size_t streamSize) : denseLimit_(streamSize / 2 + 64) {}
 
     // False when the id is already taken.
     bool Insert(int32_t id, int32_t value) {
-        if ((count_ + 1) * 2 > entries_.size()) Grow();
-        size_t i = Home(id);
-        while (entries_[i].id != 0) {
-            if (entries_[i].id == id) return false;
-            i = (i + 1) & mask_;
+        const auto key = static_cast<size_t>(id);
+        if (key < denseLimit_) {
+            if (key >= dense_.size())
+                dense_.resize(std::min(denseLimit_, std::max(key + 1, dense_.size() * 2)));
+            if (dense_[key] != 0) return false;
+            dense_[key] = value + 2;  // values are -1 and up
+            return true;
         }
-        entries_[i] = {id, value};
-        ++count_;
-        return true;
+        return InsertSparse(id, value);
     }
 
     std::optional<int32_t> Find(int32_t id) const {
-        if (entries_.empty() || id <= 0) return std::nullopt;
+        if (id <= 0) return std::nullopt;
+        const auto key = static_cast<size_t>(id);
+        if (key < denseLimit_) {
+            if (key >= dense_.size() || dense_[key] == 0) return std::nullopt;
+            return dense_[key] - 2;
+        }
+        if (entries_.empty()) return std::nullopt;
         for (size_t i = Home(id); entries_[i].id != 0; i = (i + 1) & mask_) {
             if (entries_[i].id == id) return entries_[i].value;
         }
@@ -50,21 +50,35 @@ class IdTable {
         int32_t value = 0;
     };
 
+    bool InsertSparse(int32_t id, int32_t value) {
+        if ((count_ + 1) * 2 > entries_.size()) Grow();
+        size_t i = Home(id);
+        while (entries_[i].id != 0) {
+            if (entries_[i].id == id) return false;
+            i = (i + 1) & mask_;
+        }
+        entries_[i] = {id, value};
+        ++count_;
+        return true;
+    }
+
     size_t Home(int32_t id) const {
         return static_cast<size_t>((static_cast<uint32_t>(id) * 0x9E3779B1u) >> (32 - bits_));
     }
 
     void Grow() {
         std::vector<Entry> old = std::move(entries_);
-        bits_ = old.empty() ? std::max(bits_ + 1, 6) : bits_ + 1;
+        bits_ = old.empty() ? 6 : bits_ + 1;
         entries_.assign(size_t{1} << bits_, Entry{});
         mask_ = entries_.size() - 1;
         count_ = 0;
         for (const Entry& entry : old) {
-            if (entry.id != 0) Insert(entry.id, entry.value);
+            if (entry.id != 0) InsertSparse(entry.id, entry.value);
         }
     }
 
+    size_t denseLimit_;
+    std::vector<int32_t> dense_;
     std::vector<Entry> entries_;
     size_t mask_ = 0;
     size_t count_ = 0;
@@ -111,14 +125,12 @@ struct Frame {
 
 class RecordReader {
   public:
-    explicit RecordReader(std::span<const uint8_t> bytes) {
+    explicit RecordReader(std::span<const uint8_t> bytes) : ids_(bytes.size()) {
         table_.bytes = bytes;
-        // Typical streams hold an object per 20 bytes and a value per 5; reserving that much (a small
-        // multiple of the input) saves the copies of growing.
-        const size_t objects = bytes.size() / 20 + 8;
-        table_.objects.reserve(objects);
-        table_.slots.reserve(bytes.size() / 5 + 8);
-        ids_.Reserve(objects);
+        // A level asset holds about an object per 28 bytes and a reference per 24 (a Block's values
+        // stay in the stream); reserving that much saves the copies of growing.
+        table_.objects.reserve(bytes.size() / 28 + 8);
+        table_.slots.reserve(bytes.size() / 24 + 8);
     }
 
     RecordTableResult Read() {
@@ -459,12 +471,16 @@ class RecordReader {
     }
 
     // Enters a new object under its id; fails on an id that is not positive or already taken.
-    bool NewObject(int32_t id, Object value, uint32_t& object) {
+    // The fields come one by one and are built in place: a whole Object passed by value costs a
+    // stall in the hottest loop.
+    bool NewObject(int32_t id, uint32_t& object, Object::Kind kind, BinaryType elementType,
+                   PrimitiveType primitive, uint32_t layout, uint32_t begin, uint32_t size, int32_t length) {
         if (id <= 0) return Fail("object id " + std::to_string(id) + " is not positive");
         object = static_cast<uint32_t>(table_.objects.size());
-        if (!ids_.Insert(id, static_cast<int32_t>(object)))
+        if (!ids_.Insert(id, static_cast<int32_t>(object))) {
             return Fail("id " + std::to_string(id) + " defined twice");
-        table_.objects.push_back(value);
+        }
+        table_.objects.emplace_back(kind, elementType, primitive, false, layout, begin, size, length);
         return true;
     }
 
@@ -497,8 +513,8 @@ class RecordReader {
         const uint32_t members = table_.layouts[layout].memberCount;
         // Every member value takes at least one byte.
         if (members > Left()) return Truncated();
-        if (!NewObject(id, {Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0, 0},
-                       object)) {
+        if (!NewObject(id, object, Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0,
+                       0)) {
             return false;
         }
         return OpenClass(object, layout);
@@ -530,53 +546,47 @@ class RecordReader {
         }
         if (withLibrary && !LibraryReference()) return false;
         const auto layout = static_cast<uint32_t>(table_.layouts.size());
-        table_.layouts.push_back({firstMember, static_cast<uint32_t>(memberCount)});
-        if (!NewObject(id, {Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0, 0},
-                       object)) {
+        table_.layouts.push_back(
+            {firstMember, static_cast<uint32_t>(memberCount), FlatBytes(firstMember, memberCount)});
+        if (!NewObject(id, object, Object::Kind::kClass, BinaryType::kObject, PrimitiveType{}, layout, 0, 0,
+                       0)) {
             return false;
         }
-        flatBytes_.push_back(FlatBytes(firstMember, static_cast<uint32_t>(memberCount)));
         if (static_cast<size_t>(memberCount) > Left()) return Truncated();
         return OpenClass(object, layout);
     }
 
-    // The bytes of a class's values when every member is a primitive of fixed size, else kNotFlat.
-    static constexpr size_t kNotFlat = SIZE_MAX;
-    size_t FlatBytes(uint32_t firstMember, uint32_t count) const {
+    // The bytes of a class's values when every member is a primitive of fixed size, each member's offset
+    // noted in memberOffsets; else kNotFlat.
+    uint32_t FlatBytes(uint32_t firstMember, int32_t count) {
+        table_.memberOffsets.resize(table_.members.size());
         size_t bytes = 0;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (int32_t i = 0; i < count; ++i) {
             const Member& member = table_.members[firstMember + i];
             const size_t size = member.type == BinaryType::kPrimitive ? FixedSize(member.primitive) : 0;
-            if (size == 0) return kNotFlat;
+            if (size == 0) return ClassLayout::kNotFlat;
+            // More bytes than the stream holds fail when the values are read.
+            if (bytes > table_.bytes.size()) return ClassLayout::kNotFlat - 1;
+            table_.memberOffsets[firstMember + i] = static_cast<uint32_t>(bytes);
             bytes += size;
         }
-        return bytes;
+        return static_cast<uint32_t>(std::min<size_t>(bytes, ClassLayout::kNotFlat - 1));
     }
 
     // The values of a class with only fixed-size primitive members (a Block) cannot nest anything, so
-    // they go straight into the table; any other class gets a frame.
+    // they stay where they are in the stream; any other class gets a frame.
     bool OpenClass(uint32_t object, uint32_t layout) {
         const ClassLayout& shape = table_.layouts[layout];
-        if (flatBytes_[layout] == kNotFlat) {
+        if (shape.flatBytes == ClassLayout::kNotFlat) {
             Open(object, static_cast<int32_t>(shape.memberCount));
             return true;
         }
-        if (Left() < flatBytes_[layout]) return Truncated();
+        if (Left() < shape.flatBytes) return Truncated();
         Object& target = table_.objects[object];
-        target.begin = static_cast<uint32_t>(table_.slots.size());
+        target.flat = true;
+        target.begin = static_cast<uint32_t>(pos_);
         target.size = shape.memberCount;
-        for (uint32_t i = 0; i < shape.memberCount; ++i) {
-            const PrimitiveType type = table_.members[shape.firstMember + i].primitive;
-            const size_t size = FixedSize(type);
-            if (size == 4) {
-                uint32_t bits;
-                std::memcpy(&bits, table_.bytes.data() + pos_, 4);
-                table_.slots.push_back({Slot::Kind::kRaw, type, static_cast<int32_t>(bits)});
-            } else {
-                table_.slots.push_back({Slot::Kind::kSkipped, type, 0});
-            }
-            pos_ += size;
-        }
+        pos_ += shape.flatBytes;
         return true;
     }
 
@@ -613,8 +623,8 @@ class RecordReader {
         int32_t id = 0;
         uint32_t offset = 0, size = 0;
         if (!Int32(id) || !String(offset, size)) return false;
-        return NewObject(
-            id, {Object::Kind::kString, BinaryType::kString, PrimitiveType{}, 0, offset, size, 0}, object);
+        return NewObject(id, object, Object::Kind::kString, BinaryType::kString, PrimitiveType{}, 0, offset,
+                         size, 0);
     }
 
     bool ReadBinaryArray(uint32_t& object) {
@@ -657,12 +667,12 @@ class RecordReader {
         const auto offset = static_cast<uint32_t>(pos_);
         if (static_cast<size_t>(length) > Left() / size) return Truncated();
         pos_ += size * static_cast<size_t>(length);
-        return NewObject(
-            id, {Object::Kind::kPrimitiveArray, BinaryType::kPrimitive, type, 0, offset, 0, length}, object);
+        return NewObject(id, object, Object::Kind::kPrimitiveArray, BinaryType::kPrimitive, type, 0, offset,
+                         0, length);
     }
 
     bool ReadReferenceElements(int32_t id, int32_t length, BinaryType type, uint32_t& object) {
-        if (!NewObject(id, {Object::Kind::kReferenceArray, type, PrimitiveType{}, 0, 0, 0, length}, object)) {
+        if (!NewObject(id, object, Object::Kind::kReferenceArray, type, PrimitiveType{}, 0, 0, 0, length)) {
             return false;
         }
         Open(object, length);
@@ -710,7 +720,6 @@ class RecordReader {
     std::vector<Frame> stack_;
     std::vector<Slot> scratch_;
     std::vector<LibraryUse> libraryUses_;
-    std::vector<size_t> flatBytes_;  // per layout
     int32_t lastMetadataId_ = 0;
     uint32_t lastLayout_ = 0;
     std::string error_;
