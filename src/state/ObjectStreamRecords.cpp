@@ -480,7 +480,14 @@ class RecordReader {
         if (!ids_.Insert(id, static_cast<int32_t>(object))) {
             return Fail("id " + std::to_string(id) + " defined twice");
         }
-        table_.objects.emplace_back(kind, elementType, primitive, false, layout, begin, size, length);
+        Object& created = table_.objects.emplace_back();
+        created.kind = kind;
+        created.elementType = elementType;
+        created.primitive = primitive;
+        created.layout = layout;
+        created.begin = begin;
+        created.size = size;
+        created.length = length;
         return true;
     }
 
