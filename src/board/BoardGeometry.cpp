@@ -54,7 +54,7 @@ GridString ParseGridString(std::string_view text) {
 
 std::string FormatGridString(const GridString& grid) {
     std::string text = std::to_string(grid.columns) + "," + std::to_string(grid.rows);
-    for (int32_t cell : grid.blocked) text += "," + std::to_string(cell);
+    for (int32_t cell : grid.blocked) text.append(",").append(std::to_string(cell));
     return text;
 }
 

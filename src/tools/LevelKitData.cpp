@@ -47,7 +47,7 @@ std::string BlockText(const Block& block) {
 
 std::string ToJson(const std::vector<int32_t>& values) {
     std::string out = "{\"kind\":\"ints\",\"values\":[";
-    for (size_t i = 0; i < values.size(); ++i) out += (i ? "," : "") + std::to_string(values[i]);
+    for (size_t i = 0; i < values.size(); ++i) out.append(i ? "," : "").append(std::to_string(values[i]));
     return out + "]}\n";
 }
 

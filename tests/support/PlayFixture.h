@@ -62,14 +62,19 @@ class PlayFixture : public ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) backend->Step();
     }
-    // Picks piece i up by its reference cell, carries it so that its reference point ends at `target`,
-    // waits for it to settle and lets go.
+    // Picks piece i up by its anchor cell (a reference point may lie between cells), carries it so that
+    // its reference point ends at `target`, waits for it to settle and lets go.
     void DragPieceTo(size_t i, glm::vec2 target) {
-        glm::vec2 grab(position(i));
+        glm::vec3 anchor = piece(i).blockPositions[0] * piece(i).transform().localScale.x;
+        glm::vec2 grab(position(i) + anchor);
         Down(0, grab);
         Frames(1);
-        ASSERT_EQ(scene.input->selectedObject(), &piece(i).gameObject()) << "piece " << i << " not picked";
-        glm::vec2 offset{0.0f, 1.75f - piece(i).bottomPos().y};  // the piece rides above the finger
+        ASSERT_EQ(scene.input->selectedObject(), &piece(i).gameObject())
+            << "piece " << i << " not picked at " << grab.x << "," << grab.y << " selected "
+            << (scene.input->selectedObject() ? scene.input->selectedObject()->name : "none") << " held "
+            << scene.input->objectSelected;
+        // The piece keeps its sideways offset from the finger and rides above it.
+        glm::vec2 offset{position(i).x - grab.x, 1.75f - piece(i).bottomPos().y};
         glm::vec2 finger = target - offset;
         for (int step = 1; step <= 10; ++step) {
             Move(0, grab + (finger - grab) * (static_cast<float>(step) / 10.0f));

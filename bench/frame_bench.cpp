@@ -1,0 +1,68 @@
+// One frame of the game's update (no drawing) on the busiest hard level, with a dog being dragged.
+#include <benchmark/benchmark.h>
+
+#include "board/GridControl.h"
+#include "input/InputControl.h"
+#include "pieces/BlockControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/GameplayScene.h"
+#include "state/GameControl.h"
+#include "state/ObjectStream.h"
+
+namespace dogbed {
+namespace {
+
+int BusiestHardLevel(const Assets& assets) {
+    auto list = ObjectStream::ReadBlockList(*assets.Read("levels/dataBlocks2.txt"));
+    int best = 0;
+    size_t most = 0;
+    for (size_t l = 0; l < list.value->size(); ++l) {
+        size_t pieces = (*list.value)[l] ? (*list.value)[l]->size() : 0;
+        if (pieces > most) {
+            most = pieces;
+            best = static_cast<int>(l);
+        }
+    }
+    return best;
+}
+
+void BM_FrameWhileDragging(benchmark::State& state) {
+    Log::SetEcho(false);
+    HeadlessOptions options;
+    options.assetsRoot = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets";
+    HeadlessBackend backend(options);
+    Engine& engine = backend.engine();
+    GameplayScene scene;
+    engine.Build([&] { scene = BuildGameplayScene(engine); });
+    engine.prefs().SetString("Tutorial", "TutorialComplete");
+    backend.Step();
+    int level = BusiestHardLevel(engine.assets());
+    scene.game->SetLevel(level, 4);
+    scene.game->LoadLevel();
+    backend.Step();
+
+    BlockControl& piece = *scene.loader->Piece(0);
+    glm::vec3 grab = piece.transform().position() + piece.blockPositions[0] * 0.85f;
+    auto screen = [&](glm::vec3 world) { return glm::vec2(scene.camera->WorldToScreenPoint(world)); };
+    engine.input().FingerDown(0, screen(grab));
+    backend.Step();
+    if (!scene.input->objectSelected) state.SkipWithError("the piece was not picked up");
+    // Sweep the finger over the bed and back so the preview keeps finding and losing fits.
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.02f;
+        glm::vec3 finger(std::sin(t) * 3.0f, -3.0f + std::cos(t * 0.7f) * 2.5f, 0.0f);
+        engine.input().FingerMove(0, screen(finger));
+        backend.Step();
+    }
+    state.counters["pieces"] = static_cast<double>(scene.loader->blockObjs.size());
+    state.counters["level"] = level;
+    Log::SetEcho(true);
+}
+BENCHMARK(BM_FrameWhileDragging)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dogbed
