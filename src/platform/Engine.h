@@ -87,6 +87,10 @@ class Engine {
     const Assets& assets() const { return assets_; }
     const std::filesystem::path& dataFolder() const { return config_.dataFolder; }
 
+    // The game asks the app to close (the back key on the start screen); the app's frame loop honours it.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // Runs one call-in into game code; an exception is logged with the component and call-in it came from.
     template <class F>
     void Guard(const Component* component, std::string_view callIn, F&& call);
@@ -130,6 +134,7 @@ class Engine {
     std::vector<Component*> pendingAwake_;
     int buildDepth_ = 0;
     bool destroyQueued_ = false;
+    bool quitRequested_ = false;
     uint64_t nextObjectId_ = 1;
 
     float deltaTime_ = 0.0f;

@@ -1,27 +1,163 @@
-// UIControl: the on-screen panels and the fades between screens.
-// For now only the calls the game controller makes; the screens themselves are built on top of this.
+// UIControl: the on-screen panels of the game and the fades between them — start screen, mode selection,
+// level selection, game screen with its options and win panels, the hint tutorial — plus the sound switch,
+// the level title, the win message and the back key.
+//
+// Every change of screen runs through one fade: a button records the next step in `loadIndex` and plays
+// "UIFadeOut"; that animation's end (`FadeOutComplete`) carries the step out behind the cover and plays
+// "UIFadeIn", whose end (`FadeInComplete`) lifts the cover. The panels, texts and animations are scene
+// content (scenes/ScreensScene); every field may be left null, so a test can stand in for the screens.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "platform/Component.h"
 
 namespace dogbed {
 
+class Animator;
+class Button;
+class CameraControl;
+class GameControl;
+class GameObject;
+class InputControl;
+class Text;
+
 class UIControl : public Component {
   public:
     static inline UIControl* Instance = nullptr;
 
-    virtual void FadeIn() {}
-    virtual void ShowWinPanel() {}
-    virtual void StartWin() {}
-    virtual void SetHintCounter() {}
-    // A level could not be built: the player must not stay under the fade cover.
-    virtual void LevelFailedToLoad() {}
+    // Steps of `loadIndex`: what the next fade-out completes.
+    static constexpr int32_t kStartScreen = -1;
+    static constexpr int32_t kModeSelect = 0;
+    static constexpr int32_t kLevelSelect = 1;
+    static constexpr int32_t kGameScreen = 2;
+
+    static constexpr int32_t kLevelsPerSet = 300;
+    static constexpr int32_t kLevelsPerPage = 12;
+    static constexpr int32_t kLastPageStart = 288;
+
+    // Panels and objects (scene).
+    GameObject* panelStart = nullptr;
+    GameObject* panelModeSelect = nullptr;
+    GameObject* panelLevelSelect = nullptr;
+    GameObject* panelGame = nullptr;
+    GameObject* panelFade = nullptr;
+    GameObject* panelOptions = nullptr;
+    GameObject* panelWin = nullptr;
+    GameObject* panelTutorial = nullptr;
+    GameObject* uiFloor = nullptr;
+    GameObject* panelHints = nullptr;
+    GameObject* panelAdResult = nullptr;
+    GameObject* soundOn = nullptr;
+    GameObject* soundOff = nullptr;
+    GameObject* hintCounter = nullptr;
+    Button* btnHint = nullptr;
+    Button* rewardedAds = nullptr;
+
+    // Texts (scene).
+    Text* scoreEasy = nullptr;
+    Text* scoreMedium = nullptr;
+    Text* scoreHard = nullptr;
+    Text* titleLevel = nullptr;
+    Text* txtLevelWon = nullptr;
+    Text* debugText = nullptr;
+    Text* hintCount = nullptr;
+    Text* txtAdResult = nullptr;
+
+    // Level select (scene): twelve buttons, each with an image, a button and a child text.
+    std::array<GameObject*, kLevelsPerPage> levelButtons{};
+    std::string spriteLevelWon = "level_won";
+    std::string spriteLevelUnlocked = "level_next";
+    std::string spriteLevelLocked = "level_locked";
+    GameObject* btnLevelSelectFwd = nullptr;
+    GameObject* btnLevelSelectBk = nullptr;
+    Text* titleLevSelect = nullptr;
+
+    // The main camera's controller; found by the "MainCamera" tag when the scene leaves it null.
+    CameraControl* cameraControl = nullptr;
+
+    // State.
+    int32_t loadIndex = 0;
+    int32_t modeIndex = 0;
+    int32_t startIndex = 0;
+
+    // The back key on the start screen asks the app to close; the app loop honours it.
+    std::function<void()> onQuit;
+    bool quitRequested = false;
+
+    // Screen flow.
+    void ButtonStart();
+    void ButtonBackToStart();
+    void ButtonModeSelect(int32_t modeInt);
+    void ButtonBack();
+    void ButtonLevelSelect();
+    void ButtonNextLevel();
+    void ButtonReloadLevel();
+    void ButtonResetBlocks();
+    void ButtonOpenOptions();
+    void ButtonCloseOptions();
+    void ButtonSound(int32_t sOn);
+    void TutorialComplete(int32_t tutInt);
+    void LoadLevel(int32_t level, int32_t world);
+    void FadeOut();
+    void FadeOutComplete();
+    void FadeInComplete();
+    void UpdateDebugText(const std::string& txt);
+    // The Android back button and Escape: what a player expects on the screen shown now.
+    void BackPressed();
+
+    // Called by the game controller and the board; virtual so tests can record them.
+    virtual void FadeIn();
+    virtual void StartWin();
+    virtual void ShowWinPanel();
+    virtual void SetHintCounter();
+    // The chosen level could not be built: logged, and the player lands on that set's level selection
+    // instead of staying under the fade cover.
+    virtual void LevelFailedToLoad();
+
+    // Level select.
+    void LevelSelectInitialize();
+    void LevelSelectSwitch(int32_t dir);
+    int32_t getStartIntLevel(int32_t levelUnlocked) const;
+    void LevelLoadStart(int32_t levelNum);
+
+    // Hints.
+    void UseHint();
+    void UseHintTuTorial();
+    void ButtonOpenHints();
+    void ButtonCloseHints();
+    void CloseAdResult();
 
   protected:
-    void Awake() override { Instance = this; }
-    void OnDestroy() override {
-        if (Instance == this) Instance = nullptr;
-    }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    void ApplyStartState();
+    void ApplySoundPreference();
+    void ShowStartScreen();
+    void ShowModeSelect();
+    void ShowLevelSelect();
+    void ShowGameScreen();
+    void SetUpHintButton();
+    void ShowHintTutorialIfDue();
+    void BackOnGameScreen();
+    void ShowLevelPage(int32_t start);
+    void SetPageTitle(int32_t start);
+    void PlayAnimation(const char* state);
+    void CamUI();
+    void LockInput(bool locked);
+
+    GameControl* game() const;
+    InputControl* input() const;
+    Animator* animator() const;
+
+    int stateHook_ = 0;
 };
 
 }  // namespace dogbed

@@ -238,6 +238,7 @@ void SdlApp::Run() {
         if (quit) break;
         SyncScreenSize();
         engine_->Step(static_cast<float>(std::min(dt, kMaxFrameTime)));
+        if (engine_->quitRequested()) break;
         scene_->Draw();
         SDL_RenderPresent(renderer_);
         Uint64 now = SDL_GetPerformanceCounter();

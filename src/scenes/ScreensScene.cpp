@@ -1,0 +1,472 @@
+// Laying out the screens on the 1080 x 1920 reference canvas and wiring their buttons and animations.
+//
+// Everything is anchored to the edge it belongs to (the top bar to the top, the back buttons to the
+// corners, the cards to the centre), so a taller phone gets its extra room between them rather than a
+// stretched layout. Pictures come from the art manifest by name; its sliced and three-slice pictures keep
+// their corners while the middle stretches.
+#include "scenes/ScreensScene.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/Animator.h"
+#include "platform/UI.h"
+#include "scenes/ArtCatalog.h"
+#include "screens/UIControl.h"
+#include "state/KorvelSocial.h"
+
+namespace dogbed {
+namespace {
+
+using glm::vec2;
+using glm::vec4;
+
+// Anchors.
+constexpr vec2 kTopLeft{0.0f, 1.0f};
+constexpr vec2 kTop{0.5f, 1.0f};
+constexpr vec2 kTopRight{1.0f, 1.0f};
+constexpr vec2 kCentre{0.5f, 0.5f};
+constexpr vec2 kBottomLeft{0.0f, 0.0f};
+constexpr vec2 kBottom{0.5f, 0.0f};
+
+// Colours.
+constexpr vec4 kInk{0.42f, 0.27f, 0.18f, 1.0f};
+constexpr vec4 kSoftInk{0.58f, 0.42f, 0.30f, 1.0f};
+constexpr vec4 kWhite{1.0f};
+constexpr vec4 kDimmer{0.14f, 0.08f, 0.06f, 0.55f};
+constexpr vec4 kCover{0.16f, 0.10f, 0.08f, 1.0f};
+constexpr vec4 kGreenEdge{0.16f, 0.42f, 0.14f, 1.0f};
+constexpr vec4 kOrangeEdge{0.62f, 0.30f, 0.04f, 1.0f};
+constexpr vec4 kPurpleEdge{0.34f, 0.20f, 0.55f, 1.0f};
+constexpr vec4 kBlueEdge{0.12f, 0.30f, 0.55f, 1.0f};
+constexpr vec4 kRibbonEdge{0.62f, 0.18f, 0.12f, 1.0f};
+
+// Timing.
+constexpr float kFadeSeconds = 0.3f;
+constexpr float kPopSeconds = 0.45f;
+
+constexpr float kRoundButton = 160.0f;
+constexpr float kCornerInset = 110.0f;
+
+// Builds UI objects: every one has a UIRect; pictures never take touches unless they are buttons or a
+// backdrop that must keep touches off the board.
+class Layout {
+  public:
+    Layout(Engine& engine, const ArtCatalog& art) : engine_(engine), art_(art) {}
+
+    GameObject& Node(const std::string& name, GameObject& parent) {
+        GameObject& object = engine_.CreateObject(name, &parent.transform());
+        object.AddComponent<UIRect>();
+        return object;
+    }
+    GameObject& Node(const std::string& name, GameObject& parent, vec2 anchor, vec2 position, vec2 size) {
+        GameObject& object = Node(name, parent);
+        Rect(object).Place(anchor, position, size);
+        return object;
+    }
+    static UIRect& Rect(GameObject& object) { return *object.GetComponent<UIRect>(); }
+
+    GameObject& Panel(const std::string& name, GameObject& parent) {
+        GameObject& panel = Node(name, parent);
+        Rect(panel).Stretch();
+        return panel;
+    }
+
+    // A picture from the manifest; `scale` sizes the fixed corners of a sliced picture.
+    Image& Picture(GameObject& object, const std::string& name, float scale = 1.0f) {
+        Image& image = object.AddComponent<Image>();
+        image.sprite = name;
+        image.raycastTarget = false;
+        if (const ArtEntry* entry = art_.Find(name); entry && !entry->world && entry->draw != "simple") {
+            image.type = ImageType::Sliced;
+            image.border = entry->border * scale;
+            image.artSize = entry->size * scale;
+        }
+        return image;
+    }
+    GameObject& PictureAt(GameObject& parent, const std::string& name, const std::string& art, vec2 anchor,
+                          vec2 position, vec2 size, float scale = 1.0f) {
+        GameObject& object = Node(name, parent, anchor, position, size);
+        Picture(object, art, scale);
+        return object;
+    }
+    // The height of a three-slice picture decides how large its caps are.
+    float CapScale(const std::string& name, float height) const {
+        const ArtEntry* entry = art_.Find(name);
+        return entry && entry->size.y > 0.0f ? height / entry->size.y : 1.0f;
+    }
+
+    Text& Label(GameObject& object, const std::string& text, float fontSize, vec4 colour) {
+        Text& label = object.AddComponent<Text>();
+        label.text = text;
+        label.fontSize = fontSize;
+        label.color = colour;
+        return label;
+    }
+    // A text filling its parent, inset by the margins.
+    Text& LabelIn(GameObject& parent, const std::string& name, const std::string& text, float fontSize,
+                  vec4 colour, vec4 margins = vec4(0.0f)) {
+        GameObject& object = Node(name, parent);
+        Rect(object).Stretch(margins);
+        return Label(object, text, fontSize, colour);
+    }
+    static Text& Outlined(Text& text, vec4 edge, float width = 5.0f) {
+        text.outline = true;
+        text.outlineColor = edge;
+        text.outlineWidth = width;
+        return text;
+    }
+
+    Button& Clickable(GameObject& object, std::function<void()> onClick) {
+        Button& button = object.AddComponent<Button>();
+        button.onClick = std::move(onClick);
+        return button;
+    }
+    GameObject& RoundButton(GameObject& parent, const std::string& name, const std::string& art, vec2 anchor,
+                            vec2 position, std::function<void()> onClick, float size = kRoundButton) {
+        GameObject& object = PictureAt(parent, name, art, anchor, position, vec2(size));
+        Clickable(object, std::move(onClick));
+        return object;
+    }
+    GameObject& WideButton(GameObject& parent, const std::string& name, const std::string& art,
+                           const std::string& text, vec4 edge, vec2 anchor, vec2 position, vec2 size,
+                           std::function<void()> onClick) {
+        GameObject& object = Node(name, parent, anchor, position, size);
+        Picture(object, art, CapScale(art, size.y));
+        Clickable(object, std::move(onClick));
+        Outlined(LabelIn(object, "label", text, size.y * 0.42f, kWhite, {40.0f, 14.0f, 40.0f, 0.0f}), edge);
+        return object;
+    }
+    GameObject& Ribbon(GameObject& parent, const std::string& name, const std::string& text, vec2 anchor,
+                       vec2 position, float width, Text** title = nullptr,
+                       const std::string& titleName = "") {
+        constexpr float kHeight = 170.0f;
+        GameObject& ribbon = PictureAt(parent, name, "ribbon", anchor, position, {width, kHeight},
+                                       CapScale("ribbon", kHeight));
+        Text& label = Outlined(LabelIn(ribbon, titleName.empty() ? "title" : titleName, text, 72.0f, kWhite,
+                                       {150.0f, 34.0f, 150.0f, 10.0f}),
+                               kRibbonEdge);
+        if (title) *title = &label;
+        return ribbon;
+    }
+    // A backdrop over the whole screen that keeps touches off what lies below.
+    GameObject& Dimmer(GameObject& panel, const std::string& name) {
+        GameObject& dimmer = Node(name, panel);
+        Rect(dimmer).Stretch();
+        Image& image = dimmer.AddComponent<Image>();
+        image.color = kDimmer;
+        image.raycastTarget = true;
+        dimmer.AddComponent<CanvasGroup>();
+        return dimmer;
+    }
+    // A cream card; its CanvasGroup lets it fade as one.
+    GameObject& Card(GameObject& parent, const std::string& name, vec2 position, vec2 size) {
+        GameObject& card = PictureAt(parent, name, "panel_card", kCentre, position, size, 1.2f);
+        card.GetComponent<Image>()->raycastTarget = true;
+        card.AddComponent<CanvasGroup>();
+        return card;
+    }
+
+  private:
+    Engine& engine_;
+    const ArtCatalog& art_;
+};
+
+// ------------------------------------------------------------------------------------------- panels
+
+void BuildFloor(Layout& l, GameObject& canvas, UIControl& ui) {
+    // Under the menus: a rug on the floor for the screens to stand on.
+    GameObject& floor = l.Panel("uiFloor", canvas);
+    l.PictureAt(floor, "rug", "rug_braided", kBottom, {0.0f, 60.0f}, {1200.0f, 560.0f});
+    ui.uiFloor = &floor;
+}
+
+void BuildStart(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelStart", canvas);
+    l.PictureAt(panel, "logo", "logo", kTop, {0.0f, -560.0f}, {1000.0f, 560.0f});
+    l.LabelIn(l.Node("tagline", panel, kTop, {0.0f, -930.0f}, {900.0f, 80.0f}), "text",
+              "Tuck every pup into bed", 58.0f, kInk);
+    GameObject& play = l.WideButton(panel, "ButtonStart", "button_wide_green", "Play", kGreenEdge, kCentre,
+                                    {0.0f, -260.0f}, {620.0f, 190.0f}, [&ui] { ui.ButtonStart(); });
+    // The play button breathes gently so the eye finds it.
+    Animator& pulse = play.AddComponent<Animator>();
+    pulse.AddState("Pulse", {1.8f,
+                             [&play](float t) {
+                                 float s = std::sin(std::numbers::pi_v<float> * t / 1.8f);
+                                 play.transform().localScale = glm::vec3(1.0f + 0.05f * s * s);
+                             },
+                             nullptr, true});
+    pulse.Play("Pulse");
+    ui.panelStart = &panel;
+}
+
+void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelModeSelect", canvas);
+    l.Ribbon(panel, "modeRibbon", "Choose a Bed", kTop, {0.0f, -330.0f}, 760.0f);
+    struct Mode {
+        int32_t index;
+        const char* label;
+        const char* art;
+        vec4 edge;
+        Text** score;
+        const char* scoreName;
+    };
+    const Mode modes[] = {{2, "Easy", "button_wide_green", kGreenEdge, &ui.scoreEasy, "scoreEasy"},
+                          {3, "Medium", "button_wide_orange", kOrangeEdge, &ui.scoreMedium, "scoreMedium"},
+                          {4, "Hard", "button_wide_purple", kPurpleEdge, &ui.scoreHard, "scoreHard"}};
+    float y = 300.0f;
+    for (const Mode& mode : modes) {
+        int32_t index = mode.index;
+        GameObject& button =
+            l.WideButton(panel, "ButtonModeSelect" + std::to_string(index), mode.art, mode.label, mode.edge,
+                         kCentre, {0.0f, y}, {800.0f, 220.0f}, [&ui, index] { ui.ButtonModeSelect(index); });
+        Text& label = *button.FindChild("label")->GetComponent<Text>();
+        label.alignment = TextAnchor::MiddleLeft;
+        label.fontSize = 96.0f;
+        Text& score = Layout::Outlined(
+            l.LabelIn(button, mode.scoreName, "0/300", 64.0f, kWhite, {80.0f, 14.0f, 90.0f, 0.0f}),
+            mode.edge);
+        score.alignment = TextAnchor::MiddleRight;
+        *mode.score = &score;
+        y -= 300.0f;
+    }
+    l.RoundButton(panel, "ButtonBackToStart", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
+                  [&ui] { ui.ButtonBackToStart(); });
+    ui.panelModeSelect = &panel;
+}
+
+void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelLevelSelect", canvas);
+    GameObject& card = l.Card(panel, "levelCard", {0.0f, 60.0f}, {960.0f, 1220.0f});
+    l.Ribbon(card, "levelRibbon", "Easy 1-12", kTop, {0.0f, 0.0f}, 760.0f, &ui.titleLevSelect,
+             "titleLevSelect");
+    constexpr float kFace = 230.0f;
+    for (int32_t i = 0; i < UIControl::kLevelsPerPage; ++i) {
+        float x = (static_cast<float>(i % 3) - 1.0f) * 270.0f;
+        float y = 330.0f - static_cast<float>(i / 3) * 255.0f;
+        GameObject& button = l.RoundButton(
+            card, "LevelButton" + std::to_string(i), ui.spriteLevelUnlocked, kCentre, {x, y - 40.0f},
+            [&ui, i] { ui.LevelLoadStart(i); }, kFace);
+        l.LabelIn(button, "number", std::to_string(i + 1), 92.0f, kInk, {10.0f, 60.0f, 10.0f, 30.0f});
+        ui.levelButtons[static_cast<size_t>(i)] = &button;
+    }
+    ui.btnLevelSelectBk = &l.RoundButton(panel, "btnLevelSelectBk", "button_back", kBottom, {-300.0f, 170.0f},
+                                         [&ui] { ui.LevelSelectSwitch(-1); });
+    ui.btnLevelSelectFwd = &l.RoundButton(panel, "btnLevelSelectFwd", "button_next", kBottom,
+                                          {300.0f, 170.0f}, [&ui] { ui.LevelSelectSwitch(1); });
+    l.RoundButton(panel, "ButtonBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
+                  [&ui] { ui.ButtonBack(); });
+    ui.panelLevelSelect = &panel;
+}
+
+void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelGame", canvas);
+    l.RoundButton(panel, "ButtonOpenOptions", "button_options", kTopLeft, {kCornerInset, -kCornerInset},
+                  [&ui] { ui.ButtonOpenOptions(); });
+    l.RoundButton(panel, "ButtonResetBlocks", "button_reset", kTopLeft,
+                  {kCornerInset + 180.0f, -kCornerInset}, [&ui] { ui.ButtonResetBlocks(); });
+    GameObject& hint = l.RoundButton(panel, "UseHint", "button_hint", kTopRight,
+                                     {-kCornerInset, -kCornerInset}, [&ui] { ui.UseHint(); });
+    ui.btnHint = hint.GetComponent<Button>();
+    GameObject& badge =
+        l.PictureAt(hint, "hintCounter", "hint_badge", kTopRight, {-14.0f, -18.0f}, vec2(84.0f));
+    ui.hintCounter = &badge;
+    ui.hintCount = &Layout::Outlined(
+        l.LabelIn(badge, "hintCount", "10", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}), kRibbonEdge, 3.0f);
+    GameObject& title = l.Node("titleBar", panel, kTop, {60.0f, -kCornerInset}, {520.0f, 130.0f});
+    ui.titleLevel = &Layout::Outlined(l.LabelIn(title, "titleLevel", "Level - 1", 80.0f, kWhite), kInk, 6.0f);
+    ui.panelGame = &panel;
+}
+
+void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelOptions", canvas);
+    l.Dimmer(panel, "optionsDimmer");
+    GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 720.0f});
+    l.Ribbon(card, "optionsRibbon", "Options", kTop, {0.0f, 0.0f}, 620.0f);
+    GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 90.0f}, {620.0f, 150.0f});
+    Text& sound = l.LabelIn(row, "soundLabel", "Sound", 72.0f, kInk);
+    sound.alignment = TextAnchor::MiddleLeft;
+    ui.soundOn = &l.RoundButton(row, "ButtonSound0", "switch_on", {1.0f, 0.5f}, {-130.0f, 0.0f},
+                                [&ui] { ui.ButtonSound(0); });
+    ui.soundOff = &l.RoundButton(row, "ButtonSound1", "switch_off", {1.0f, 0.5f}, {-130.0f, 0.0f},
+                                 [&ui] { ui.ButtonSound(1); });
+    for (GameObject* face : {ui.soundOn, ui.soundOff}) Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
+    ui.soundOff->SetActive(false);
+    // Leaving for the level selection closes the options on the way.
+    l.WideButton(card, "ButtonLevelSelect", "button_wide_blue", "Level Select", kBlueEdge, kCentre,
+                 {0.0f, -150.0f}, {600.0f, 170.0f}, [&ui] {
+                     ui.ButtonCloseOptions();
+                     ui.ButtonLevelSelect();
+                 });
+    l.RoundButton(
+        card, "ButtonCloseOptions", "button_close", kTopRight, {-30.0f, -30.0f},
+        [&ui] { ui.ButtonCloseOptions(); }, 130.0f);
+    ui.panelOptions = &panel;
+}
+
+struct WinParts {
+    GameObject* dimmer = nullptr;
+    GameObject* card = nullptr;
+    GameObject* next = nullptr;
+};
+
+WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
+    WinParts parts;
+    GameObject& panel = l.Panel("panelWin", canvas);
+    parts.dimmer = &l.Dimmer(panel, "winDimmer");
+    GameObject& card = l.Card(panel, "winCard", {0.0f, 40.0f}, {860.0f, 820.0f});
+    parts.card = &card;
+    l.Ribbon(card, "winRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
+    const float hearts[][3] = {{-150.0f, 200.0f, 110.0f}, {0.0f, 225.0f, 150.0f}, {150.0f, 200.0f, 110.0f}};
+    for (const auto& h : hearts) l.PictureAt(card, "heart", "heart", kCentre, {h[0], h[1]}, vec2(h[2]));
+    GameObject& message = l.Node("message", card, kCentre, {0.0f, 30.0f}, {720.0f, 120.0f});
+    ui.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
+    l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-250.0f, -210.0f},
+                  [&ui] { ui.ButtonLevelSelect(); });
+    l.RoundButton(card, "ButtonReloadLevel", "button_replay", kCentre, {-70.0f, -210.0f},
+                  [&ui] { ui.ButtonReloadLevel(); });
+    parts.next = &l.RoundButton(
+        card, "ButtonNextLevel", "button_next", kCentre, {170.0f, -210.0f}, [&ui] { ui.ButtonNextLevel(); },
+        220.0f);
+    ui.panelWin = &panel;
+    return parts;
+}
+
+struct PopParts {
+    GameObject* dimmer = nullptr;
+    GameObject* card = nullptr;
+};
+
+PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelTutorial", canvas);
+    PopParts parts;
+    parts.dimmer = &l.Dimmer(panel, "tutorialDimmer");
+    GameObject& card = l.Card(panel, "tutorialCard", {0.0f, 0.0f}, {860.0f, 900.0f});
+    parts.card = &card;
+    l.PictureAt(card, "bulb", "art_hint_bulb", kTop, {0.0f, -190.0f}, vec2(260.0f));
+    GameObject& text = l.Node("tutorialText", card, kCentre, {0.0f, 20.0f}, {700.0f, 200.0f});
+    Text& words = l.LabelIn(text, "txtTutorial", "Stuck? A hint shows where a pup belongs. This one is free!",
+                            58.0f, kInk);
+    words.wrap = true;
+    l.RoundButton(
+        card, "UseHintTuTorial", "button_hint", kCentre, {0.0f, -200.0f}, [&ui] { ui.UseHintTuTorial(); },
+        200.0f);
+    l.LabelIn(l.Node("tapHint", card, kBottom, {0.0f, 70.0f}, {600.0f, 70.0f}), "text", "Tap for a free hint",
+              46.0f, kSoftInk);
+    ui.panelTutorial = &panel;
+    return parts;
+}
+
+void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelHints", canvas);
+    l.Dimmer(panel, "hintsDimmer");
+    GameObject& card = l.Card(panel, "hintsCard", {0.0f, 0.0f}, {860.0f, 820.0f});
+    l.Ribbon(card, "hintsRibbon", "Hint Points", kTop, {0.0f, 0.0f}, 660.0f);
+    GameObject& text = l.Node("hintsText", card, kCentre, {0.0f, 120.0f}, {700.0f, 240.0f});
+    l.LabelIn(text, "txtHints", "Out of hint points. Watch a short video to earn 5 more!", 56.0f, kInk).wrap =
+        true;
+    // Showing the video belongs to the ad flow, which binds this button when it lands.
+    GameObject& video =
+        l.RoundButton(card, "ShowRewardedVideo", "button_video", kCentre, {0.0f, -170.0f}, {}, 210.0f);
+    ui.rewardedAds = video.GetComponent<Button>();
+    l.RoundButton(
+        card, "ButtonCloseHints", "button_close", kTopRight, {-30.0f, -30.0f},
+        [&ui] { ui.ButtonCloseHints(); }, 130.0f);
+    ui.panelHints = &panel;
+}
+
+void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelAdResult", canvas);
+    l.Dimmer(panel, "adResultDimmer");
+    GameObject& card = l.Card(panel, "adResultCard", {0.0f, 0.0f}, {820.0f, 600.0f});
+    GameObject& text = l.Node("adResultText", card, kCentre, {0.0f, 80.0f}, {680.0f, 260.0f});
+    ui.txtAdResult = &l.LabelIn(text, "txtAdResult", "", 58.0f, kInk);
+    ui.txtAdResult->wrap = true;
+    l.WideButton(card, "CloseAdResult", "button_wide_green", "OK", kGreenEdge, kCentre, {0.0f, -160.0f},
+                 {420.0f, 160.0f}, [&ui] { ui.CloseAdResult(); });
+    ui.panelAdResult = &panel;
+}
+
+void BuildDebugText(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& line = l.Node("debugText", canvas, kBottomLeft, {540.0f, 24.0f}, {1040.0f, 40.0f});
+    ui.debugText = &l.Label(line, "", 26.0f, vec4(kInk.r, kInk.g, kInk.b, 0.6f));
+    ui.debugText->alignment = TextAnchor::MiddleLeft;
+    line.SetActive(false);  // a developer's line: filled all the same, shown only when asked for
+}
+
+GameObject& BuildFade(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& fade = l.Panel("panelFade", canvas);
+    Image& cover = fade.AddComponent<Image>();
+    cover.color = kCover;
+    cover.raycastTarget = true;  // nothing under a running fade can be pressed
+    fade.AddComponent<CanvasGroup>();
+    ui.panelFade = &fade;
+    return fade;
+}
+
+// ---------------------------------------------------------------------------------------- animations
+
+anim::Track Pop(GameObject& dimmer, GameObject& card) {
+    return anim::Together({anim::Alpha(dimmer, 0.0f, 1.0f, 0.0f, 0.25f, anim::Ease::Out),
+                           anim::Alpha(card, 0.0f, 1.0f, 0.0f, 0.15f),
+                           anim::Scale(card, vec2(0.55f), vec2(1.0f), 0.0f, kPopSeconds, anim::Ease::Back)});
+}
+
+void AddAnimations(Animator& animator, UIControl& ui, GameObject& fade, const WinParts& win,
+                   const PopParts& tutorial) {
+    animator.AddState("UIFadeOut",
+                      {kFadeSeconds, anim::Alpha(fade, 0.0f, 1.0f, 0.0f, kFadeSeconds, anim::Ease::InOut),
+                       [&ui] { ui.FadeOutComplete(); }});
+    animator.AddState("UIFadeIn",
+                      {kFadeSeconds, anim::Alpha(fade, 1.0f, 0.0f, 0.0f, kFadeSeconds, anim::Ease::InOut),
+                       [&ui] { ui.FadeInComplete(); }});
+    animator.AddState(
+        "UIWin", {0.75f,
+                  anim::Together({Pop(*win.dimmer, *win.card), anim::Scale(*win.next, vec2(0.0f), vec2(1.0f),
+                                                                           0.35f, 0.4f, anim::Ease::Back)}),
+                  nullptr});
+    animator.AddState("UITutorial", {kPopSeconds, Pop(*tutorial.dimmer, *tutorial.card), nullptr});
+    // Settles whatever a pop left behind.
+    animator.AddState("UIIdle",
+                      {0.0f,
+                       anim::Together({anim::Scale(*tutorial.card, vec2(1.0f), vec2(1.0f), 0.0f, 0.0f),
+                                       anim::Alpha(*tutorial.card, 1.0f, 1.0f, 0.0f, 0.0f)}),
+                       nullptr});
+}
+
+}  // namespace
+
+ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
+    ScreensScene s;
+    ArtCatalog art(engine.assets());
+    Layout l(engine, art);
+
+    GameObject& uiObject = engine.CreateObject("UIControl");
+    UIControl& ui = uiObject.AddComponent<UIControl>();
+    Animator& animator = uiObject.AddComponent<Animator>();
+    ui.cameraControl = gameplay.cameraControl;
+    s.ui = &ui;
+
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    s.canvas = &canvas;
+    // Back to front: the menus' floor, the screens, the overlays, the cover.
+    BuildFloor(l, canvas, ui);
+    BuildStart(l, canvas, ui);
+    BuildModeSelect(l, canvas, ui);
+    BuildLevelSelect(l, canvas, ui);
+    BuildGame(l, canvas, ui);
+    BuildOptions(l, canvas, ui);
+    WinParts win = BuildWin(l, canvas, ui);
+    PopParts tutorial = BuildTutorial(l, canvas, ui);
+    BuildHints(l, canvas, ui);
+    BuildAdResult(l, canvas, ui);
+    BuildDebugText(l, canvas, ui);
+    GameObject& fade = BuildFade(l, canvas, ui);
+    AddAnimations(animator, ui, fade, win, tutorial);
+
+    s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
+    return s;
+}
+
+}  // namespace dogbed

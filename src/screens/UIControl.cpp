@@ -1,0 +1,359 @@
+// UIControl's screen flow: the start state, the buttons, the fades and the steps carried out behind them,
+// the win panel, the sound switch and the back key.
+#include "screens/UIControl.h"
+
+#include "input/CameraControl.h"
+#include "input/InputControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/UI.h"
+#include "screens/UIPanels.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+constexpr const char* kSoundKey = "Sound";
+constexpr const char* kTutorialKey = "Tutorial";
+constexpr const char* kHintTutorialKey = "TutorialB";
+constexpr const char* kTutorialAKey = "TutorialA";
+constexpr const char* kTutorialDone = "TutorialComplete";
+
+std::string Progress(const GameControl* game, int32_t mode) {
+    return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/300";
+}
+
+}  // namespace
+
+void UIControl::Awake() {
+    Instance = this;
+    stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
+        nlohmann::json& screens = state["screens"];
+        screens["loadIndex"] = loadIndex;
+        screens["modeIndex"] = modeIndex;
+        screens["startIndex"] = startIndex;
+        if (GameControl* g = game()) {
+            screens["level"] = g->level;
+            screens["world"] = g->world;
+        }
+    });
+}
+
+void UIControl::OnDestroy() {
+    engine().ui().RemoveStateHook(stateHook_);
+    if (Instance == this) Instance = nullptr;
+}
+
+void UIControl::Start() {
+    ApplyStartState();
+    ApplySoundPreference();
+}
+
+void UIControl::Update() {
+    if (engine().input().GetKeyDown("Escape")) BackPressed();
+}
+
+GameControl* UIControl::game() const {
+    return GameControl::Instance;
+}
+
+InputControl* UIControl::input() const {
+    GameControl* g = game();
+    return g ? g->GetComponent<InputControl>() : nullptr;
+}
+
+Animator* UIControl::animator() const {
+    return GetComponent<Animator>();
+}
+
+void UIControl::PlayAnimation(const char* state) {
+    if (Animator* a = animator()) a->Play(state);
+}
+
+void UIControl::CamUI() {
+    if (!cameraControl) {
+        if (GameObject* camera = engine().FindWithTag("MainCamera"))
+            cameraControl = camera->GetComponent<CameraControl>();
+    }
+    if (cameraControl) cameraControl->CamUI();
+}
+
+void UIControl::LockInput(bool locked) {
+    InputControl* in = input();
+    if (!in) return;
+    in->canTouch = !locked;
+    if (locked) in->objectSelected = false;
+}
+
+// The screen stays covered until the game controller has loaded the progress and calls FadeIn.
+void UIControl::ApplyStartState() {
+    ui::Show(panelOptions, false);
+    ui::Show(panelStart, true);
+    ui::Show(panelModeSelect, false);
+    ui::Show(panelLevelSelect, false);
+    ui::Show(panelGame, false);
+    ui::Show(panelHints, false);
+    ui::Show(panelFade, true);
+    if (panelFade) SetAlpha(*panelFade, 1.0f);
+    ui::Show(panelWin, false);
+    ui::Show(uiFloor, true);
+    ui::Show(panelAdResult, false);
+    ui::Show(panelTutorial, false);
+}
+
+void UIControl::ApplySoundPreference() {
+    Preferences& prefs = engine().prefs();
+    if (prefs.HasKey(kSoundKey)) {
+        ButtonSound(prefs.GetInt(kSoundKey));
+    } else {
+        prefs.SetInt(kSoundKey, 1);
+        ButtonSound(1);
+    }
+}
+
+void UIControl::ButtonSound(int32_t sOn) {
+    if (sOn != 0 && sOn != 1) return;
+    bool on = sOn == 1;
+    ui::Show(soundOn, on);
+    ui::Show(soundOff, !on);
+    engine().prefs().SetInt(kSoundKey, sOn);
+    float volume = on ? 1.0f : 0.0f;
+    if (GameControl* g = game(); g && g->audioPlayer) g->audioPlayer->volume = volume;
+    // Any other source in the scene follows the switch too.
+    engine().audio().masterVolume = volume;
+}
+
+void UIControl::ButtonStart() {
+    loadIndex = kModeSelect;
+    FadeOut();
+}
+
+void UIControl::ButtonBackToStart() {
+    loadIndex = kStartScreen;
+    FadeOut();
+}
+
+void UIControl::ButtonModeSelect(int32_t modeInt) {
+    loadIndex = kLevelSelect;
+    modeIndex = modeInt;
+    FadeOut();
+}
+
+void UIControl::ButtonBack() {
+    loadIndex = kModeSelect;
+    FadeOut();
+}
+
+void UIControl::ButtonLevelSelect() {
+    loadIndex = kLevelSelect;
+    FadeOut();
+}
+
+void UIControl::ButtonNextLevel() {
+    int32_t level = game() ? game()->level : 0;
+    if (level + 1 < kLevelsPerSet) {
+        LevelLoadStart(level + 1 - startIndex);
+    } else {
+        loadIndex = kModeSelect;
+        FadeOut();
+    }
+}
+
+void UIControl::ButtonReloadLevel() {
+    int32_t level = game() ? game()->level : 0;
+    if (level < kLevelsPerSet) {
+        LevelLoadStart(level - startIndex);
+    } else {
+        loadIndex = kModeSelect;
+        FadeOut();
+    }
+}
+
+void UIControl::ButtonResetBlocks() {
+    if (GameControl* g = game()) {
+        if (auto* loader = g->GetComponent<BlockLoader>()) loader->ResetBlocks();
+    }
+}
+
+void UIControl::ButtonOpenOptions() {
+    ui::Show(panelOptions, true);
+    LockInput(true);
+}
+
+void UIControl::ButtonCloseOptions() {
+    ui::Show(panelOptions, false);
+    LockInput(false);
+}
+
+void UIControl::TutorialComplete(int32_t) {
+    engine().prefs().SetInt(kTutorialAKey, 1);
+}
+
+void UIControl::LoadLevel(int32_t level, int32_t world) {
+    if (GameControl* g = game()) g->SetLevel(level, world);
+    FadeOut();
+}
+
+void UIControl::FadeOut() {
+    ui::Show(panelFade, true);
+    PlayAnimation("UIFadeOut");
+}
+
+void UIControl::FadeIn() {
+    PlayAnimation("UIFadeIn");
+}
+
+void UIControl::FadeOutComplete() {
+    ui::Show(panelWin, false);
+    switch (loadIndex) {
+        case kStartScreen:
+            ShowStartScreen();
+            break;
+        case kModeSelect:
+            ShowModeSelect();
+            break;
+        case kLevelSelect:
+            ShowLevelSelect();
+            break;
+        case kGameScreen:
+            ShowGameScreen();
+            break;
+        default:
+            Log::Warning("UIControl: no screen for step " + std::to_string(loadIndex));
+            FadeIn();
+            break;
+    }
+}
+
+void UIControl::ShowStartScreen() {
+    ui::Show(panelStart, true);
+    ui::Show(panelModeSelect, false);
+    ui::Show(uiFloor, true);
+    CamUI();
+    FadeIn();
+}
+
+void UIControl::ShowModeSelect() {
+    ui::Show(panelStart, false);
+    ui::Show(panelModeSelect, true);
+    if (GameControl* g = game()) g->UnloadLevel();
+    ui::SetText(scoreEasy, Progress(game(), 2));
+    ui::SetText(scoreMedium, Progress(game(), 3));
+    ui::SetText(scoreHard, Progress(game(), 4));
+    ui::Show(uiFloor, true);
+    ui::Show(panelLevelSelect, false);
+    CamUI();
+    FadeIn();
+}
+
+void UIControl::ShowLevelSelect() {
+    ui::Show(panelModeSelect, false);
+    ui::Show(panelGame, false);
+    ui::Show(uiFloor, true);
+    CamUI();
+    LevelSelectInitialize();
+}
+
+void UIControl::ShowGameScreen() {
+    ui::Show(uiFloor, false);
+    ui::Show(panelLevelSelect, false);
+    ui::Show(panelGame, true);
+    SetUpHintButton();
+    GameControl* g = game();
+    if (!g) {
+        FadeIn();
+        return;
+    }
+    g->LoadLevel();
+    ui::SetText(titleLevel, "Level - " + std::to_string(g->level + 1));
+}
+
+// Hints open up with the first win; until then the button is shown but cannot be pressed.
+void UIControl::SetUpHintButton() {
+    SetHintCounter();
+    Preferences& prefs = engine().prefs();
+    bool open = prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone;
+    if (btnHint) btnHint->interactable = open;
+    if (!open) ui::Show(hintCounter, false);
+}
+
+void UIControl::FadeInComplete() {
+    ui::Show(panelFade, false);
+    if (loadIndex == kGameScreen) ShowHintTutorialIfDue();
+}
+
+// After the first win, the next level entered offers one free hint, once per installation.
+void UIControl::ShowHintTutorialIfDue() {
+    Preferences& prefs = engine().prefs();
+    bool firstWinDone = prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone;
+    bool answered = prefs.HasKey(kHintTutorialKey) && prefs.GetString(kHintTutorialKey) == kTutorialDone;
+    if (!firstWinDone || answered) {
+        ui::Show(panelTutorial, false);
+        return;
+    }
+    ui::Show(panelTutorial, true);
+    PlayAnimation("UITutorial");
+    LockInput(true);
+}
+
+void UIControl::StartWin() {
+    ui::Show(panelGame, false);
+}
+
+void UIControl::ShowWinPanel() {
+    int32_t level = game() ? game()->level : 0;
+    ui::SetText(txtLevelWon, "Level " + std::to_string(level + 1) + " Complete");
+    ui::Show(panelWin, true);
+    PlayAnimation("UIWin");
+}
+
+void UIControl::LevelFailedToLoad() {
+    GameControl* g = game();
+    Log::Error("level " + std::to_string(g ? g->level + 1 : 0) + " of set " +
+               std::to_string(g ? g->world - 2 : 0) + " could not be built; back to the level selection");
+    ui::Show(panelGame, false);
+    ui::Show(panelTutorial, false);
+    loadIndex = kLevelSelect;
+    if (g && g->world >= 2 && g->world <= 4) modeIndex = g->world;
+    ShowLevelSelect();
+}
+
+void UIControl::UpdateDebugText(const std::string& txt) {
+    if (debugText) debugText->text += "-" + txt;
+}
+
+// Nothing happens while a fade runs: the screen under the cover is about to change.
+void UIControl::BackPressed() {
+    if (panelFade && panelFade->activeSelf()) return;
+    if (ui::Shown(panelAdResult)) {
+        CloseAdResult();
+    } else if (ui::Shown(panelHints)) {
+        ButtonCloseHints();
+    } else if (ui::Shown(panelStart)) {
+        quitRequested = true;
+        engine().RequestQuit();
+        if (onQuit) onQuit();
+    } else if (loadIndex == kGameScreen) {
+        BackOnGameScreen();
+    } else if (loadIndex == kLevelSelect) {
+        ButtonBack();
+    } else if (loadIndex == kModeSelect) {
+        ButtonBackToStart();
+    }
+}
+
+// The tutorial waits for its answer and the hearts for their end; the win panel leads to the levels.
+void UIControl::BackOnGameScreen() {
+    if (ui::Shown(panelTutorial)) return;
+    if (ui::Shown(panelOptions)) {
+        ButtonCloseOptions();
+    } else if (ui::Shown(panelWin)) {
+        ButtonLevelSelect();
+    } else if (ui::Shown(panelGame)) {
+        ButtonOpenOptions();
+    }
+}
+
+}  // namespace dogbed

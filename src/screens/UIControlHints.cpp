@@ -1,0 +1,51 @@
+// UIControl's side of the hints: the counter badge, the hint button, the one-time hint tutorial and the
+// hint points and advert result panels.
+#include "platform/Engine.h"
+#include "platform/UI.h"
+#include "screens/UIControl.h"
+#include "screens/UIPanels.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+
+void UIControl::SetHintCounter() {
+    int32_t points = game() ? game()->hintCount() : 0;
+    ui::SetText(hintCount, std::to_string(points));
+    ui::Show(hintCounter, points != 0);
+}
+
+void UIControl::UseHint() {
+    GameControl* g = game();
+    if (!g) return;
+    if (g->hintCount() <= 0) {
+        ButtonOpenHints();
+        return;
+    }
+    g->UseHint();
+}
+
+// The tutorial's hint is free: one point is granted and the hint spends it.
+void UIControl::UseHintTuTorial() {
+    engine().prefs().SetString("TutorialB", "TutorialComplete");
+    if (GameControl* g = game()) {
+        g->AddCoins(1);
+        g->UseHint();
+    }
+    LockInput(false);
+    PlayAnimation("UIIdle");
+    ui::Show(panelTutorial, false);
+}
+
+void UIControl::ButtonOpenHints() {
+    ui::Show(panelHints, true);
+}
+
+void UIControl::ButtonCloseHints() {
+    ui::Show(panelHints, false);
+}
+
+void UIControl::CloseAdResult() {
+    ui::Show(panelAdResult, false);
+}
+
+}  // namespace dogbed

@@ -1,0 +1,107 @@
+// UIControl's level selection: pages of twelve levels with won, next and locked faces, paging, and the
+// start of the chosen level with the set's last-level preference.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/UI.h"
+#include "screens/UIControl.h"
+#include "screens/UIPanels.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+struct SetNames {
+    const char* lastLevelKey;
+    const char* titleWord;
+};
+
+// By modeIndex 2, 3 and 4.
+constexpr std::array<SetNames, 3> kSets{
+    {{"LastLevel0", "Easy "}, {"LastLevel1", "Medium "}, {"LastLevel2", "Hard "}}};
+
+const SetNames* NamesOf(int32_t modeIndex) {
+    if (modeIndex < 2 || modeIndex > 4) return nullptr;
+    return &kSets[static_cast<size_t>(modeIndex - 2)];
+}
+
+constexpr glm::vec4 kLockedNumber{0.6f, 0.55f, 0.5f, 1.0f};
+constexpr glm::vec4 kOpenNumber{0.4f, 0.45f, 0.5f, 1.0f};
+
+}  // namespace
+
+int32_t UIControl::getStartIntLevel(int32_t levelUnlocked) const {
+    Log::Info(std::to_string(levelUnlocked));
+    float pages = static_cast<float>(levelUnlocked) / static_cast<float>(kLevelsPerPage);
+    return static_cast<int32_t>(std::trunc(pages)) * kLevelsPerPage;
+}
+
+void UIControl::LevelSelectInitialize() {
+    if (GameControl* g = game()) g->UnloadLevel();
+    ui::Show(panelLevelSelect, true);
+    int32_t unlocked = game() ? game()->levelsUnlocked(modeIndex) : 0;
+    int32_t start = getStartIntLevel(unlocked);
+    if (const SetNames* names = NamesOf(modeIndex)) {
+        Preferences& prefs = engine().prefs();
+        if (prefs.HasKey(names->lastLevelKey)) start = getStartIntLevel(prefs.GetInt(names->lastLevelKey));
+        // A damaged preference must not open a page before the first level.
+        start = std::clamp(start, 0, kLastPageStart);
+        SetPageTitle(start);
+    }
+    startIndex = start;
+    Log::Info(std::to_string(start));
+    ShowLevelPage(start);
+    FadeIn();
+}
+
+void UIControl::LevelSelectSwitch(int32_t dir) {
+    // The page buttons are hidden at both ends; a stray call stays within the set all the same.
+    startIndex = std::clamp(startIndex + dir * kLevelsPerPage, 0, kLastPageStart);
+    if (NamesOf(modeIndex)) SetPageTitle(startIndex);
+    ShowLevelPage(startIndex);
+}
+
+void UIControl::SetPageTitle(int32_t start) {
+    const SetNames* names = NamesOf(modeIndex);
+    if (!names) return;
+    ui::SetText(titleLevSelect,
+                names->titleWord + std::to_string(start + 1) + "-" + std::to_string(start + kLevelsPerPage));
+}
+
+void UIControl::ShowLevelPage(int32_t start) {
+    int32_t unlocked = game() ? game()->levelsUnlocked(modeIndex) : 0;
+    for (size_t i = 0; i < levelButtons.size(); ++i) {
+        GameObject* object = levelButtons[i];
+        if (!object) continue;
+        int32_t level = start + static_cast<int32_t>(i);
+        bool locked = level > unlocked;
+        if (auto* image = object->GetComponent<Image>()) {
+            image->sprite = locked             ? spriteLevelLocked
+                            : level < unlocked ? spriteLevelWon
+                                               : spriteLevelUnlocked;
+        }
+        if (auto* button = object->GetComponent<Button>()) button->interactable = !locked;
+        if (auto* number = object->GetComponentInChildren<Text>(true)) {
+            number->color = locked ? kLockedNumber : kOpenNumber;
+            number->text = std::to_string(level + 1);
+        }
+        object->SetActive(level < kLevelsPerSet);
+    }
+    ui::Show(btnLevelSelectBk, start != 0);
+    ui::Show(btnLevelSelectFwd, start < kLastPageStart - 1);
+}
+
+void UIControl::LevelLoadStart(int32_t levelNum) {
+    loadIndex = kGameScreen;
+    int32_t level = startIndex + levelNum;
+    if (GameControl* g = game()) g->SetLevel(level, modeIndex);
+    FadeOut();
+    Log::Info("FadeOutStarted");
+    Log::Info("Level To Load" + std::to_string(level));
+    if (const SetNames* names = NamesOf(modeIndex)) engine().prefs().SetInt(names->lastLevelKey, level);
+}
+
+}  // namespace dogbed
