@@ -17,6 +17,14 @@
 namespace dogbed {
 namespace {
 
+// The R key turns a dog a quarter turn clockwise, to see keys arrive.
+class DemoTurnKey : public Component {
+  protected:
+    void Update() override {
+        if (engine().input().GetKeyDown("R")) transform().RotateZ(-90.0f);
+    }
+};
+
 SpriteRef DogSpriteFor(Engine& engine, const std::vector<DogCell>& cells, int kind) {
     DogSvg svg = DogArt(cells, kind).Sprite(DogSprite::Body);
     std::string name = "demo-dog-" + std::to_string(kind);
@@ -83,6 +91,7 @@ void BuildWorld(Engine& engine, const ArtCatalog& art) {
                   {-1.0f, -6.0f, 0}, "Dogs", 5);
     sDog.transform().SetLocalEulerZ(-90.0f);
     sDog.transform().localScale = glm::vec3(0.8f);
+    sDog.gameObject().AddComponent<DemoTurnKey>();
     AddSprite(engine, "missing", art.WorldSprite("no-such-art"), {3.0f, -6.0f, 0}, "Dogs", 0);
 
     GameObject& stars = engine.CreateObject("effectStar");

@@ -23,6 +23,17 @@ bool LooksLikeSvg(const Bytes& bytes) {
     return head.find("<svg") != std::string::npos || head.find("<?xml") != std::string::npos;
 }
 
+// SDL_image 2.6 keeps (leaks) a small parse result when an SVG parses to no picture. Two frames of our
+// own around the call let a leak checker name it (its frame-pointer unwinder skips the innermost one).
+[[gnu::noinline]] SDL_Surface* LoadSizedSvg(SDL_RWops* src, int size) {
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(src, size, size);
+    return surface;
+}
+[[gnu::noinline]] SDL_Surface* RasteriseSvg(SDL_RWops* src, int size) {
+    SDL_Surface* surface = LoadSizedSvg(src, size);
+    return surface;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets)
@@ -74,7 +85,7 @@ TextureRef TextureCache::Rasterise(const std::string& name, int step, bool* scal
     SDL_RWops* src = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SDL_Surface* surface = nullptr;
     if (LooksLikeSvg(*bytes)) {
-        surface = IMG_LoadSizedSVG_RW(src, step, step);
+        surface = RasteriseSvg(src, step);
         SDL_RWclose(src);
     } else {
         *scalable = false;
