@@ -134,7 +134,7 @@ void BuildCanvas(Engine& engine) {
     GameObject& counter = AddUI(engine, "hintCount", panel.transform());
     counter.GetComponent<UIRect>()->Place({1.0f, 1.0f}, {-110.0f, -380.0f}, {160.0f, 100.0f});
     Text& counterText = counter.AddComponent<Text>();
-    counterText.text = "0";
+    counterText.text = std::to_string(0);  // (a one-letter literal trips a false GCC 12 -Wrestrict warning)
     counterText.fontSize = 80.0f;
     counterText.color = glm::vec4(1.0f);
     counterText.outline = true;
