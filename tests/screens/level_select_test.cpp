@@ -1,0 +1,150 @@
+// The level selection: the page a set opens on, the faces and locks of its twelve buttons, paging, and
+// starting a level with the set's last-level preference.
+#include <gtest/gtest.h>
+
+#include "platform/Log.h"
+#include "screens/ScreensFixture.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+class LevelSelectTest : public testing::ScreensFixture {
+  protected:
+    // Opens the set (2, 3 or 4) with this progress in it and, when given, this stored last level.
+    void Open(int32_t mode, int32_t unlocked, std::optional<int32_t> lastLevel = std::nullopt) {
+        Build();
+        prefs().DeleteAll();
+        std::vector<int32_t> progress{0, 10, 0, 0, 0};
+        progress[static_cast<size_t>(mode)] = unlocked;
+        WriteProgress(progress);
+        if (lastLevel) prefs().SetInt("LastLevel" + std::to_string(mode - 2), *lastLevel);
+        Settle();
+        TapAndSettle("ButtonStart");
+        TapAndSettle("ButtonModeSelect" + std::to_string(mode));
+        ASSERT_TRUE(Shown("panelLevelSelect"));
+    }
+    GameObject& LevelButton(int i) { return *ui().levelButtons[static_cast<size_t>(i)]; }
+    std::string Face(int i) { return LevelButton(i).GetComponent<Image>()->sprite; }
+    bool Playable(int i) { return LevelButton(i).GetComponent<Button>()->interactable; }
+    std::string Number(int i) { return LevelButton(i).GetComponentInChildren<Text>(true)->text; }
+    // The faces of the page, one letter a button: w won, n next, l locked.
+    std::string Faces() {
+        std::string faces;
+        for (int i = 0; i < 12; ++i) {
+            std::string face = Face(i);
+            faces += face == "level_won"      ? 'w'
+                     : face == "level_next"   ? 'n'
+                     : face == "level_locked" ? 'l'
+                                              : '?';
+        }
+        return faces;
+    }
+};
+
+TEST_F(LevelSelectTest, TheSetOpensOnThePageOfTheLastOrNextLevel) {
+    struct Case {
+        int32_t mode;
+        int32_t unlocked;
+        std::optional<int32_t> lastLevel;
+        const char* title;
+        const char* faces;
+        bool back, forward;
+    };
+    const Case cases[] = {
+        {2, 0, std::nullopt, "Easy 1-12", "nlllllllllll", false, true},
+        {2, 12, std::nullopt, "Easy 13-24", "nlllllllllll", true, true},
+        {2, 30, 5, "Easy 1-12", "wwwwwwwwwwww", false, true},
+        {2, 300, std::nullopt, "Easy 289-300", "wwwwwwwwwwww", true, false},
+        {3, 40, 27, "Medium 25-36", "wwwwwwwwwwww", true, true},
+        {4, 5, 299, "Hard 289-300", "llllllllllll", true, false},
+        // A damaged preference still opens a page of the set.
+        {3, 0, -13, "Medium 1-12", "nlllllllllll", false, true},
+        {4, 0, 4000, "Hard 289-300", "llllllllllll", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Open(c.mode, c.unlocked, c.lastLevel);
+        EXPECT_EQ(TextOf("titleLevSelect"), c.title);
+        EXPECT_EQ(Faces(), c.faces);
+        EXPECT_EQ(Shown("btnLevelSelectBk"), c.back);
+        EXPECT_EQ(Shown("btnLevelSelectFwd"), c.forward);
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_EQ(Playable(i), c.faces[i] != 'l') << i;
+            EXPECT_TRUE(LevelButton(i).activeSelf()) << i;
+            EXPECT_EQ(Number(i), std::to_string(ui().startIndex + i + 1));
+        }
+    }
+}
+
+TEST_F(LevelSelectTest, LockedLevelsAreGreyedAndCannotBeStarted) {
+    Open(2, 0);
+    EXPECT_EQ(LevelButton(0).GetComponentInChildren<Text>(true)->color, glm::vec4(0.4f, 0.45f, 0.5f, 1.0f));
+    EXPECT_EQ(LevelButton(1).GetComponentInChildren<Text>(true)->color, glm::vec4(0.6f, 0.55f, 0.5f, 1.0f));
+    ASSERT_TRUE(Tap("LevelButton1"));
+    backend->RunFor(1.0f);
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_FALSE(Shown("panelGame"));
+}
+
+TEST_F(LevelSelectTest, PagingWalksTheWholeSetAndStopsAtItsEnds) {
+    Open(2, 30);
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 25-36");
+    EXPECT_EQ(Faces(), "wwwwwwnlllll");
+    ASSERT_TRUE(Tap("btnLevelSelectBk"));
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 13-24");
+    EXPECT_EQ(Faces(), "wwwwwwwwwwww");
+    ASSERT_TRUE(Tap("btnLevelSelectFwd"));
+    ASSERT_TRUE(Tap("btnLevelSelectFwd"));
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 37-48");
+    EXPECT_EQ(Faces(), "llllllllllll");
+    while (Shown("btnLevelSelectFwd")) ASSERT_TRUE(Tap("btnLevelSelectFwd"));
+    EXPECT_EQ(ui().startIndex, 288);
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 289-300");
+    EXPECT_EQ(Number(11), "300");
+    while (Shown("btnLevelSelectBk")) ASSERT_TRUE(Tap("btnLevelSelectBk"));
+    EXPECT_EQ(ui().startIndex, 0);
+    EXPECT_TRUE(Shown("btnLevelSelectFwd"));
+    // Paging is no fade and no preference.
+    EXPECT_FALSE(Shown("panelFade"));
+    EXPECT_FALSE(prefs().HasKey("LastLevel0"));
+}
+
+TEST_F(LevelSelectTest, ChoosingALevelStartsItAndRemembersIt) {
+    Open(2, 30);
+    LogCapture log;
+    TapAndSettle("LevelButton3");
+    EXPECT_EQ(scene.game->level, 27);
+    EXPECT_EQ(scene.game->world, 2);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 28");
+    EXPECT_EQ(prefs().GetInt("LastLevel0"), 27);
+    EXPECT_TRUE(log.Contains("FadeOutStarted"));
+    EXPECT_TRUE(log.Contains("Level To Load27"));
+    // Back on the level selection, the set opens where the player left it.
+    ui().ButtonLevelSelect();
+    Settle();
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 25-36");
+}
+
+TEST_F(LevelSelectTest, NextLevelFromTheLastButtonOfAPageGoesOnToTheNextPage) {
+    Open(2, 40, 35);
+    TapAndSettle("LevelButton11");
+    ASSERT_EQ(scene.game->level, 35);
+    ui().StartWin();
+    scene.game->WinLevel();
+    backend->RunFor(1.0f);  // the win panel pops in
+    TapAndSettle("ButtonNextLevel");
+    EXPECT_EQ(scene.game->level, 36);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 37");
+    EXPECT_EQ(prefs().GetInt("LastLevel0"), 36);
+}
+
+TEST_F(LevelSelectTest, PageStarts) {
+    Start();
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0},   {5, 0},     {11, 0},   {12, 12},
+                                                 {13, 12}, {299, 288}, {300, 300}};
+    for (auto [level, start] : cases) EXPECT_EQ(ui().getStartIntLevel(level), start) << level;
+}
+
+}  // namespace
+}  // namespace dogbed

@@ -1,0 +1,64 @@
+// One game as a new player plays it, by touches only: from a fresh data folder through the start screen,
+// the easy set and level 1, every dog dragged to its place, the hearts and the win panel, on to level 2.
+#include <gtest/gtest.h>
+
+#include "board/GridControl.h"
+#include "pieces/BlockControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Log.h"
+#include "screens/ScreensFixture.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+class PlayThroughTest : public testing::ScreensFixture {};
+
+TEST_F(PlayThroughTest, ANewPlayerWinsLevelOneAndGoesOnToLevelTwo) {
+    Start();
+    ASSERT_TRUE(Shown("panelStart"));
+    TapAndSettle("ButtonStart");
+    TapAndSettle("ButtonModeSelect2");
+    ASSERT_EQ(TextOf("titleLevSelect"), "Easy 1-12");
+    TapAndSettle("LevelButton0");
+    ASSERT_TRUE(Shown("panelGame"));
+    ASSERT_EQ(TextOf("titleLevel"), "Level - 1");
+
+    LogCapture log;
+    for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
+        glm::vec3 home = scene.loader->SolutionPoint(i);
+        DragPieceTo(i, {home.x, home.y});
+        ASSERT_TRUE(piece(i).blockPlaced) << "piece " << i;
+    }
+    EXPECT_FALSE(Shown("panelGame")) << "the full bed hides the game screen";
+    EXPECT_FALSE(Shown("panelWin"));
+    ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelWin"); }, 8.0f));
+    EXPECT_TRUE(log.Contains("Win"));
+    EXPECT_EQ(TextOf("txtLevelWon"), "Level 1 Complete");
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 1, 0, 0}));
+    backend->RunFor(1.0f);  // the panel pops in before its next button can be pressed
+
+    TapAndSettle("ButtonNextLevel");
+    EXPECT_FALSE(Shown("panelWin"));
+    EXPECT_TRUE(Shown("panelGame"));
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 2");
+    EXPECT_EQ(scene.game->level, 1);
+    EXPECT_FALSE(scene.grid->levelWon);
+    EXPECT_FALSE(scene.loader->blockObjs.empty());
+    EXPECT_EQ(prefs().GetInt("LastLevel0"), 1);
+    // The first win opened the hints, so level 2 offers the free tutorial hint.
+    EXPECT_TRUE(Shown("panelTutorial"));
+    TapAndSettle("UseHintTuTorial");
+    EXPECT_FALSE(Shown("panelTutorial"));
+
+    ASSERT_TRUE(Tap("ButtonOpenOptions"));
+    TapAndSettle("ButtonLevelSelect");
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 1-12");
+    EXPECT_EQ(ui().levelButtons[0]->GetComponent<Image>()->sprite, "level_won");
+    EXPECT_EQ(ui().levelButtons[1]->GetComponent<Image>()->sprite, "level_next");
+    EXPECT_EQ(ui().levelButtons[2]->GetComponent<Image>()->sprite, "level_locked");
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 1, 0, 0}));
+}
+
+}  // namespace
+}  // namespace dogbed

@@ -1,0 +1,340 @@
+// The screen flow: start-up under the cover, the sound switch, the progress texts, fades that swallow
+// touches, the game screen's title and hint button, the options and tutorial locks, the win panel, a level
+// that fails to load and the back key.
+#include <gtest/gtest.h>
+
+#include "ads/AdControl.h"
+#include "board/GridControl.h"
+#include "input/InputControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Log.h"
+#include "screens/ScreensFixture.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+using testing::ScreensFixture;
+using testing::ShippedAssets;
+
+class ScreenFlowTest : public ScreensFixture {
+  protected:
+    // As after the first win: hints are open and the hint tutorial is due.
+    void FirstWinDone() { prefs().SetString("Tutorial", "TutorialComplete"); }
+    // Touches the piece lowest in the tray (clear of the cards of the overlays) and tells whether it was
+    // picked up.
+    bool PickUpAPiece() {
+        size_t lowest = 0;
+        for (size_t i = 1; i < scene.loader->blockObjs.size(); ++i)
+            if (position(i).y < position(lowest).y) lowest = i;
+        Down(0, glm::vec2(position(lowest)));
+        Frames(2);
+        bool picked = scene.input->objectSelected;
+        Up(0);
+        Frames(60);  // a piece let go in the tray drifts back home
+        return picked;
+    }
+};
+
+TEST_F(ScreenFlowTest, FirstStartStoresSoundOnAndUncoversTheStartScreen) {
+    Build();
+    backend->Step();
+    // The first frame shows the start screen under the cover, and the progress has been loaded.
+    EXPECT_TRUE(Shown("panelStart"));
+    EXPECT_TRUE(Shown("panelFade"));
+    for (const char* hidden : {"panelModeSelect", "panelLevelSelect", "panelGame", "panelOptions", "panelWin",
+                               "panelTutorial", "panelHints", "panelAdResult"})
+        EXPECT_FALSE(Shown(hidden)) << hidden;
+    EXPECT_EQ(prefs().GetInt("Sound", -1), 1);
+    EXPECT_TRUE(ui().soundOn->activeSelf());  // the "on" face, which turns the sound off
+    EXPECT_FALSE(ui().soundOff->activeSelf());
+    EXPECT_EQ(scene.game->audioPlayer->volume, 1.0f);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 0, 0, 0}));
+    EXPECT_EQ(scene.ads->initializeCalls, 1);
+    Settle();
+    EXPECT_TRUE(Shown("panelStart"));
+    EXPECT_TRUE(Shown("uiFloor"));
+}
+
+TEST_F(ScreenFlowTest, StoredSoundPreferenceSetsTheSwitch) {
+    struct Case {
+        int stored;
+        bool onFace, offFace;
+        float volume;
+    };
+    // A value that is neither leaves the switch and the volume as the scene made them.
+    for (Case c : {Case{0, false, true, 0.0f}, Case{1, true, false, 1.0f}, Case{7, true, false, 1.0f}}) {
+        SCOPED_TRACE(c.stored);
+        Build();
+        prefs().SetInt("Sound", c.stored);
+        Settle();
+        EXPECT_EQ(ui().soundOn->activeSelf(), c.onFace);
+        EXPECT_EQ(ui().soundOff->activeSelf(), c.offFace);
+        EXPECT_EQ(scene.game->audioPlayer->volume, c.volume);
+        EXPECT_EQ(prefs().GetInt("Sound"), c.stored);
+    }
+}
+
+TEST_F(ScreenFlowTest, TheSoundSwitchSilencesTheGameAndRemembers) {
+    Start();
+    EnterLevel(2, 0);
+    ASSERT_TRUE(Tap("ButtonOpenOptions"));
+    ASSERT_TRUE(Tap("ButtonSound0"));
+    EXPECT_EQ(prefs().GetInt("Sound"), 0);
+    EXPECT_TRUE(Shown("ButtonSound1"));
+    EXPECT_FALSE(Shown("ButtonSound0"));
+    EXPECT_EQ(scene.game->audioPlayer->volume, 0.0f);
+    engine().audio().ClearPlayed();
+    scene.game->PlaySound(1);
+    ASSERT_EQ(engine().audio().played().size(), 1u);
+    EXPECT_EQ(engine().audio().played()[0].volume, 0.0f);
+    ASSERT_TRUE(Tap("ButtonSound1"));
+    EXPECT_EQ(prefs().GetInt("Sound"), 1);
+    EXPECT_EQ(scene.game->audioPlayer->volume, 1.0f);
+}
+
+TEST_F(ScreenFlowTest, ModeSelectionShowsTheProgressOfEachSet) {
+    Build();
+    WriteProgress({0, 10, 12, 0, 0});
+    Settle();
+    TapAndSettle("ButtonStart");
+    EXPECT_TRUE(Shown("panelModeSelect"));
+    EXPECT_FALSE(Shown("panelStart"));
+    EXPECT_EQ(TextOf("scoreEasy"), "12/300");
+    EXPECT_EQ(TextOf("scoreMedium"), "0/300");
+    EXPECT_EQ(TextOf("scoreHard"), "0/300");
+    TapAndSettle("ButtonBackToStart");
+    EXPECT_TRUE(Shown("panelStart"));
+    EXPECT_FALSE(Shown("panelModeSelect"));
+}
+
+TEST_F(ScreenFlowTest, TouchesUnderARunningFadeGoNowhere) {
+    Start();
+    ASSERT_TRUE(Tap("ButtonStart"));
+    ASSERT_TRUE(Shown("panelFade"));
+    // The play button is still drawn under the cover, but a tap on it must not start a second fade.
+    ASSERT_TRUE(Tap("ButtonStart"));
+    EXPECT_EQ(ui().loadIndex, UIControl::kModeSelect);
+    backend->RunFor(0.25f);
+    EXPECT_FALSE(Shown("panelModeSelect")) << "the fade-out lasts about 0.3 s";
+    Settle();
+    EXPECT_TRUE(Shown("panelModeSelect"));
+}
+
+TEST_F(ScreenFlowTest, EnteringALevelSetsTheTitleAndBuildsTheBoard) {
+    Start();
+    EnterLevel(3, 7);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 8");
+    EXPECT_TRUE(Shown("panelGame"));
+    EXPECT_FALSE(Shown("uiFloor"));
+    EXPECT_FALSE(Shown("panelLevelSelect"));
+    EXPECT_EQ(scene.game->world, 3);
+    EXPECT_EQ(scene.game->level, 7);
+    EXPECT_GT(scene.grid->rows, 0);
+    EXPECT_FALSE(scene.loader->blockObjs.empty());
+    EXPECT_TRUE(scene.input->canTouch);
+}
+
+TEST_F(ScreenFlowTest, HintsAreClosedUntilTheFirstWin) {
+    Start();
+    EnterLevel(2, 0);
+    EXPECT_FALSE(ui().btnHint->interactable);
+    EXPECT_FALSE(Shown("hintCounter"));
+    EXPECT_FALSE(Shown("panelTutorial"));
+    EXPECT_FALSE(ui().btnHint->Click());
+    EXPECT_EQ(scene.game->hintCount(), 10);
+}
+
+TEST_F(ScreenFlowTest, TheHintTutorialHoldsTheBoardUntilItsFreeHint) {
+    Start();
+    FirstWinDone();
+    EnterLevel(2, 1);
+    EXPECT_TRUE(Shown("panelTutorial"));
+    EXPECT_TRUE(ui().btnHint->interactable);
+    EXPECT_EQ(TextOf("hintCount"), "10");
+    EXPECT_FALSE(scene.input->canTouch);
+    EXPECT_FALSE(PickUpAPiece());
+
+    ASSERT_TRUE(Tap("UseHintTuTorial"));
+    EXPECT_FALSE(Shown("panelTutorial"));
+    EXPECT_EQ(prefs().GetString("TutorialB"), "TutorialComplete");
+    EXPECT_EQ(scene.game->hintCount(), 10) << "the tutorial's hint is free";
+    EXPECT_EQ(StoredProgress()->at(1), 10);
+    EXPECT_EQ(std::count(scene.loader->hintUsed.begin(), scene.loader->hintUsed.end(), true), 1);
+    EXPECT_TRUE(PickUpAPiece());
+
+    // Answered once, it does not come back.
+    ui().ButtonReloadLevel();
+    Settle();
+    EXPECT_FALSE(Shown("panelTutorial"));
+}
+
+TEST_F(ScreenFlowTest, TheHintButtonSpendsPointsAndOpensTheHintPanelWhenNoneAreLeft) {
+    Build();
+    WriteProgress({0, 1, 0, 0, 0});
+    prefs().SetString("TutorialB", "TutorialComplete");
+    Settle();
+    FirstWinDone();
+    EnterLevel(2, 0);
+    ASSERT_TRUE(Shown("hintCounter"));
+    ASSERT_TRUE(Tap("UseHint"));
+    EXPECT_EQ(scene.game->hintCount(), 0);
+    EXPECT_FALSE(Shown("hintCounter")) << "the badge goes with the last point";
+    ASSERT_TRUE(Tap("UseHint"));
+    EXPECT_TRUE(Shown("panelHints"));
+    EXPECT_EQ(std::count(scene.loader->hintUsed.begin(), scene.loader->hintUsed.end(), true), 1);
+    ASSERT_TRUE(Tap("ButtonCloseHints"));
+    EXPECT_FALSE(Shown("panelHints"));
+}
+
+TEST_F(ScreenFlowTest, OptionsLockTheBoardWhileOpen) {
+    Start();
+    EnterLevel(2, 0);
+    ASSERT_TRUE(Tap("ButtonOpenOptions"));
+    EXPECT_TRUE(Shown("panelOptions"));
+    EXPECT_FALSE(scene.input->canTouch);
+    EXPECT_FALSE(PickUpAPiece());
+    ASSERT_TRUE(Tap("ButtonCloseOptions"));
+    EXPECT_FALSE(Shown("panelOptions"));
+    EXPECT_TRUE(PickUpAPiece());
+}
+
+TEST_F(ScreenFlowTest, OptionsLeadBackToTheLevelSelection) {
+    Start();
+    EnterLevel(2, 0);
+    ASSERT_TRUE(Tap("ButtonOpenOptions"));
+    TapAndSettle("ButtonLevelSelect");
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_FALSE(Shown("panelOptions"));
+    EXPECT_FALSE(Shown("panelGame"));
+    EXPECT_TRUE(Shown("uiFloor"));
+    EXPECT_TRUE(scene.grid->gridObjects.empty()) << "the board is taken down";
+}
+
+TEST_F(ScreenFlowTest, TheWinPanelNamesTheLevelAndLeadsOn) {
+    struct Case {
+        int32_t level;
+        const char* message;
+        const char* nextScreen;
+    };
+    for (Case c :
+         {Case{0, "Level 1 Complete", "panelGame"}, Case{299, "Level 300 Complete", "panelModeSelect"}}) {
+        SCOPED_TRACE(c.level);
+        Build();
+        WriteProgress({0, 10, 300, 0, 0});
+        Settle();
+        EnterLevel(2, c.level);
+        ui().StartWin();
+        EXPECT_FALSE(Shown("panelGame"));
+        scene.game->WinLevel();
+        EXPECT_TRUE(Shown("panelWin"));
+        EXPECT_EQ(TextOf("txtLevelWon"), c.message);
+        backend->RunFor(1.0f);
+        TapAndSettle("ButtonNextLevel");
+        EXPECT_FALSE(Shown("panelWin"));
+        EXPECT_TRUE(Shown(c.nextScreen));
+    }
+    EXPECT_EQ(ui().loadIndex, UIControl::kModeSelect);
+}
+
+TEST_F(ScreenFlowTest, ReplayBuildsTheSameLevelAfresh) {
+    Start();
+    EnterLevel(2, 4);
+    ui().StartWin();
+    scene.game->WinLevel();
+    TapAndSettle("ButtonReloadLevel");
+    EXPECT_EQ(scene.game->level, 4);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 5");
+    EXPECT_TRUE(Shown("panelGame"));
+    EXPECT_FALSE(scene.grid->levelWon);
+}
+
+TEST_F(ScreenFlowTest, ALevelThatFailsToLoadLandsOnItsLevelSelection) {
+    // The easy grid list is damaged; the rest of the assets are the shipped ones.
+    TempFolder assets;
+    std::filesystem::copy(ShippedAssets(), assets.path(), std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(
+        Files::WriteAtomic(assets.path() / "levels" / "dataGrids0.txt", std::string_view("not a level")));
+    Start(assets.path());
+    LogCapture log;
+    ui().ButtonStart();
+    Settle();
+    ui().ButtonModeSelect(2);
+    Settle();
+    TapAndSettle("LevelButton0");
+    EXPECT_FALSE(Shown("panelFade"));
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_FALSE(Shown("panelGame"));
+    EXPECT_EQ(ui().loadIndex, UIControl::kLevelSelect);
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 1-12");
+    EXPECT_TRUE(log.Contains("could not be built"));
+    // The other sets still play.
+    TapAndSettle("ButtonBack");
+    ui().ButtonModeSelect(3);
+    Settle();
+    TapAndSettle("LevelButton0");
+    EXPECT_TRUE(Shown("panelGame"));
+}
+
+TEST_F(ScreenFlowTest, TheBackKeyGoesWhereAPlayerExpects) {
+    Start();
+    auto back = [&] {
+        input().KeyDown("Escape");
+        Settle();
+    };
+    TapAndSettle("ButtonStart");
+    ui().ButtonModeSelect(2);
+    Settle();
+    TapAndSettle("LevelButton0");
+    ASSERT_TRUE(Shown("panelGame"));
+    back();
+    EXPECT_TRUE(Shown("panelOptions"));
+    back();
+    EXPECT_FALSE(Shown("panelOptions"));
+    EXPECT_TRUE(scene.input->canTouch);
+    ui().StartWin();
+    scene.game->WinLevel();
+    back();
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_FALSE(Shown("panelWin"));
+    back();
+    EXPECT_TRUE(Shown("panelModeSelect"));
+    back();
+    EXPECT_TRUE(Shown("panelStart"));
+    EXPECT_FALSE(engine().quitRequested());
+    bool told = false;
+    ui().onQuit = [&] { told = true; };
+    back();
+    EXPECT_TRUE(engine().quitRequested());
+    EXPECT_TRUE(told);
+}
+
+TEST_F(ScreenFlowTest, TheBackKeyWaitsForARunningFadeAndTheTutorial) {
+    Start();
+    ui().ButtonStart();
+    input().KeyDown("Escape");
+    backend->Step();
+    EXPECT_EQ(ui().loadIndex, UIControl::kModeSelect);
+    EXPECT_FALSE(engine().quitRequested());
+    Settle();
+    FirstWinDone();
+    ui().ButtonModeSelect(2);
+    Settle();
+    TapAndSettle("LevelButton0");
+    ASSERT_TRUE(Shown("panelTutorial"));
+    input().KeyDown("Escape");
+    backend->Step();
+    EXPECT_FALSE(Shown("panelOptions"));
+    EXPECT_TRUE(Shown("panelTutorial"));
+    EXPECT_FALSE(scene.input->canTouch);
+}
+
+TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
+    Start();
+    ui().UpdateDebugText("A");
+    ui().UpdateDebugText("B");
+    EXPECT_EQ(ui().debugText->text, "-A-B");
+}
+
+}  // namespace
+}  // namespace dogbed
