@@ -17,6 +17,9 @@
 namespace dogbed {
 namespace {
 
+// The largest side, in screen pixels, of one textured quad handed to SDL.
+constexpr float kMaxQuadPixels = 256.0f;
+
 // A sprite tiled finer than this is drawn with its last tiles left out rather than stalling the frame.
 constexpr int kMaxTiles = 4096;
 
@@ -343,6 +346,33 @@ void SceneRenderer::DrawSlices(const TextureRef& tex, const Mapper& map, const s
 void SceneRenderer::Quad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                          glm::vec2 fhi, SDL_Color color) {
     if (!texture && map.ax.y == 0.0f && map.ay.x == 0.0f && FillQuad(map, lo, hi, color)) return;
+    // SDL's software renderer draws a very large upright picture shifted and wrapped round, so big upright
+    // pictures are drawn as a grid of smaller quads. (Turned pictures draw right whole, and must stay whole:
+    // cut up, their pieces come out turned the wrong way.)
+    if (texture && map.ax.y == 0.0f && map.ay.x == 0.0f) {
+        glm::vec2 across = map(glm::vec2(hi.x, lo.y)) - map(lo);
+        glm::vec2 up = map(glm::vec2(lo.x, hi.y)) - map(lo);
+        int columns = static_cast<int>(std::ceil(glm::length(across) / kMaxQuadPixels));
+        int rows = static_cast<int>(std::ceil(glm::length(up) / kMaxQuadPixels));
+        if (columns > 1 || rows > 1) {
+            columns = std::clamp(columns, 1, 16);
+            rows = std::clamp(rows, 1, 16);
+            for (int r = 0; r < rows; ++r) {
+                for (int c = 0; c < columns; ++c) {
+                    glm::vec2 a(static_cast<float>(c) / columns, static_cast<float>(r) / rows);
+                    glm::vec2 b(static_cast<float>(c + 1) / columns, static_cast<float>(r + 1) / rows);
+                    EmitQuad(texture, map, lo + (hi - lo) * a, lo + (hi - lo) * b, flo + (fhi - flo) * a,
+                             flo + (fhi - flo) * b, color);
+                }
+            }
+            return;
+        }
+    }
+    EmitQuad(texture, map, lo, hi, flo, fhi, color);
+}
+
+void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
+                             glm::vec2 flo, glm::vec2 fhi, SDL_Color color) {
     if (texture != batchTexture_) {
         Flush();
         batchTexture_ = texture;
