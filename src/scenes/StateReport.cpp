@@ -1,0 +1,54 @@
+// StateReport: the game's part of a state dump.
+#include "scenes/StateReport.h"
+
+#include <nlohmann/json.hpp>
+
+#include "pieces/BlockControl.h"
+#include "pieces/BlockLoader.h"
+#include "platform/Engine.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+namespace {
+
+nlohmann::json Vec(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+nlohmann::json Pieces(const BlockLoader& loader) {
+    nlohmann::json pieces = nlohmann::json::array();
+    for (size_t i = 0; i < loader.blockObjs.size(); ++i) {
+        const BlockControl* piece = loader.Piece(i);
+        if (!piece || i >= loader.tempList.size() || !loader.tempList[i]) continue;
+        nlohmann::json cells = nlohmann::json::array();
+        for (const glm::vec3& cell : piece->blockPositions) cells.push_back(Vec(cell));
+        pieces.push_back({{"index", i},
+                          {"type", loader.tempList[i]->type},
+                          {"position", Vec(piece->transform().position())},
+                          {"rotation", piece->rotation},
+                          {"blockPlaced", piece->blockPlaced},
+                          {"blockOrigin", Vec(piece->blockOrigin)},
+                          {"blockPositions", cells},
+                          {"solution", Vec(loader.SolutionPoint(i))}});
+    }
+    return pieces;
+}
+
+}  // namespace
+
+void StateReport::Awake() {
+    hook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
+        if (GameControl* game = GetComponent<GameControl>()) {
+            state["levelData"] = game->levelData;
+            state["level"] = game->level;
+            state["world"] = game->world;
+        }
+        if (BlockLoader* loader = GetComponent<BlockLoader>()) state["pieces"] = Pieces(*loader);
+    });
+}
+
+void StateReport::OnDestroy() {
+    engine().ui().RemoveStateHook(hook_);
+}
+
+}  // namespace dogbed
