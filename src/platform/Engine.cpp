@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/SimulatedAdNetwork.h"
 
 namespace dogbed {
 namespace {
@@ -47,12 +48,14 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), assets_(config
         prefs_ = std::make_unique<Preferences>();
     }
     if (config_.seed) Random::Seed(*config_.seed);
+    adNetwork_ = std::make_unique<SimulatedAdNetwork>(*this);
 }
 
 Engine::~Engine() {
     std::vector<GameObject*> all;
     for (const auto& object : objects_) all.push_back(object.get());
     DestroyNow(all);
+    adNetwork_.reset();
     Log::CloseFile();
     g_current = nullptr;
 }
@@ -64,6 +67,10 @@ Engine& Engine::Current() {
 
 Engine* Engine::TryCurrent() {
     return g_current;
+}
+
+void Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
+    adNetwork_ = network ? std::move(network) : std::make_unique<SimulatedAdNetwork>(*this);
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
@@ -158,6 +165,7 @@ void Engine::Step(float dt) {
     ui_.ProcessTouches(*this);  // the overlays claim their touches before the game reads them
     RunUpdates();
     RunRoutines();
+    adNetwork_->Poll();
     FlushDestroyed();
     g_current = previous ? previous : this;
 }

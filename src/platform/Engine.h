@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AdNetwork.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -86,6 +87,9 @@ class Engine {
     ArtLibrary& art() { return art_; }
     const Assets& assets() const { return assets_; }
     const std::filesystem::path& dataFolder() const { return config_.dataFolder; }
+    // The ad network client: the simulated one unless a build plugs its SDK in. Polled every frame.
+    AdNetwork& adNetwork() { return *adNetwork_; }
+    void SetAdNetwork(std::unique_ptr<AdNetwork> network);  // null: the simulated one again
 
     // The game asks the app to close (the back key on the start screen); the app's frame loop honours it.
     void RequestQuit() { quitRequested_ = true; }
@@ -127,6 +131,7 @@ class Engine {
     Assets assets_;
     UISystem ui_;
     ArtLibrary art_;
+    std::unique_ptr<AdNetwork> adNetwork_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;                     // creation order; null where one was destroyed

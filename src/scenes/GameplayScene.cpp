@@ -12,6 +12,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Particles.h"
+#include "platform/SimulatedAdNetwork.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
@@ -116,6 +117,31 @@ void ConfigurePieces(Engine& engine, const ArtCatalog& art, BlockLoader& loader,
     loader.cam = &cameraObject;
 }
 
+void ConfigureAds(Engine& engine, const ArtCatalog& art, AdControl& ads) {
+    ads.isAndroid = scene::kAdIsAndroid;
+    ads.gameIdAndroid = scene::kAdGameIdAndroid;
+    ads.gameIdIos = scene::kAdGameIdIos;
+    ads.rewardedUnitId = scene::kAdRewardedUnitAndroid;
+    ads.rewardedUnitIdiOS = scene::kAdRewardedUnitIos;
+    ads.testMode = scene::kAdTestMode;
+    auto* simulated = dynamic_cast<SimulatedAdNetwork*>(&engine.adNetwork());
+    if (!simulated) return;
+    SimulatedAdSettings& settings = simulated->settings;
+    settings.initializeSeconds = scene::kSimulatedAdInitializeSeconds;
+    settings.loadSeconds = scene::kSimulatedAdLoadSeconds;
+    settings.advertSeconds = scene::kSimulatedAdSeconds;
+    settings.initializeFails = scene::kSimulatedAdInitializeFails;
+    settings.loadFails = scene::kSimulatedAdLoadFails;
+    settings.showFails = scene::kSimulatedAdShowFails;
+    // The advert's card and close button wear the game's own art, so the desktop advert looks at home.
+    if (const ArtEntry* card = art.Find("panel_card")) {
+        settings.cardSprite = "panel_card";
+        settings.cardBorder = card->border;
+        settings.cardArtSize = card->size;
+    }
+    if (art.Has("button_close")) settings.closeSprite = "button_close";
+}
+
 }  // namespace
 
 GameplayScene BuildGameplayScene(Engine& engine) {
@@ -161,6 +187,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     s.game->soundHint = Clips("hint", 1);
     s.game->effectPuff = &Effect(engine, "EffectPuff", "puff", {1.0f, 1.0f, 1.0f, 0.9f}, 10);
 
+    ConfigureAds(engine, art, *s.ads);
     ConfigureBoard(art, *s.grid, *s.floor);
     ConfigurePieces(engine, art, *s.loader, cameraObject);
     s.grid->cam = &cameraObject;

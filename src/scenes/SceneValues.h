@@ -26,4 +26,21 @@ inline constexpr std::array<std::string_view, 3> kGridAssets = {
 inline constexpr std::array<std::string_view, 3> kBlockAssets = {
     "levels/dataBlocks0.txt", "levels/dataBlocks1.txt", "levels/dataBlocks2.txt"};
 
+// The ad network: the game's identifiers at the network and its rewarded video unit, per platform, as
+// the network's console gives them; the Android set is used in this build.
+inline constexpr bool kAdIsAndroid = true;
+inline constexpr std::string_view kAdGameIdAndroid = "dogbed-android";
+inline constexpr std::string_view kAdGameIdIos = "dogbed-ios";
+inline constexpr std::string_view kAdRewardedUnitAndroid = "Rewarded_Android";
+inline constexpr std::string_view kAdRewardedUnitIos = "Rewarded_iOS";
+inline constexpr bool kAdTestMode = false;  // the board's layout check: no win is reported while set
+// The simulated network of the desktop build: how long it takes to start and to fetch an advert, and how
+// long its advert runs before it counts as watched.
+inline constexpr float kSimulatedAdInitializeSeconds = 0.5f;
+inline constexpr float kSimulatedAdLoadSeconds = 1.5f;
+inline constexpr float kSimulatedAdSeconds = 5.0f;
+inline constexpr bool kSimulatedAdInitializeFails = false;
+inline constexpr bool kSimulatedAdLoadFails = false;
+inline constexpr bool kSimulatedAdShowFails = false;
+
 }  // namespace dogbed::scene

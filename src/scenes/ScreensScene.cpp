@@ -365,9 +365,9 @@ void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& text = l.Node("hintsText", card, kCentre, {0.0f, 120.0f}, {700.0f, 240.0f});
     l.LabelIn(text, "txtHints", "Out of hint points. Watch a short video to earn 5 more!", 56.0f, kInk).wrap =
         true;
-    // Showing the video belongs to the ad flow, which binds this button when it lands.
-    GameObject& video =
-        l.RoundButton(card, "ShowRewardedVideo", "button_video", kCentre, {0.0f, -170.0f}, {}, 210.0f);
+    GameObject& video = l.RoundButton(
+        card, "ShowRewardedVideo", "button_video", kCentre, {0.0f, -170.0f},
+        [&ui] { ui.ShowRewardedVideo(); }, 210.0f);
     ui.rewardedAds = video.GetComponent<Button>();
     l.RoundButton(
         card, "ButtonCloseHints", "button_close", kTopRight, {-30.0f, -30.0f},

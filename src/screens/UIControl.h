@@ -130,6 +130,11 @@ class UIControl : public Component {
     void ButtonOpenHints();
     void ButtonCloseHints();
     void CloseAdResult();
+    // Rewarded video: the offer's button, the message of how the advert ended (0 not shown, 1 rewarded,
+    // 2 skipped; virtual so tests can record it), and the scene's switch for the offer.
+    void ShowRewardedVideo();
+    virtual void RewardedAdComplete(int32_t _type);
+    void RewaredAdSetup(bool isActive);
 
   protected:
     void Awake() override;

@@ -1,5 +1,6 @@
 // UIControl's side of the hints: the counter badge, the hint button, the one-time hint tutorial and the
 // hint points and advert result panels.
+#include "ads/AdControl.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "screens/UIControl.h"
@@ -46,6 +47,33 @@ void UIControl::ButtonCloseHints() {
 
 void UIControl::CloseAdResult() {
     ui::Show(panelAdResult, false);
+}
+
+void UIControl::ShowRewardedVideo() {
+    if (GameControl* g = game()) {
+        if (auto* ads = g->GetComponent<AdControl>()) ads->ShowRewardedVideo();
+    }
+}
+
+void UIControl::RewardedAdComplete(int32_t _type) {
+    ui::Show(panelAdResult, true);
+    switch (_type) {
+        case 0:
+            ui::SetText(txtAdResult, "Ad not shown. Please try again later.");
+            break;
+        case 1:
+            ui::SetText(txtAdResult, "5 Hint Points Added!");
+            break;
+        case 2:
+            ui::SetText(txtAdResult, "Ad skipped. Watch the entire ad to receive 5 hint points.");
+            break;
+        default:
+            break;  // an unknown code keeps the last message
+    }
+}
+
+void UIControl::RewaredAdSetup(bool isActive) {
+    if (rewardedAds) rewardedAds->interactable = isActive;
 }
 
 }  // namespace dogbed

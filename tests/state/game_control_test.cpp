@@ -12,6 +12,7 @@
 #include "ads/AdControl.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/SimulatedAdNetwork.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
@@ -87,7 +88,9 @@ TEST_F(GameControlTest, FirstRunWritesTheDefaultsAndBeginsTheGame) {
     EXPECT_EQ(Files::Read(path), expected);
     EXPECT_EQ(game->levelData, GameControl::kDefaults);
     EXPECT_EQ(game->hintCount(), 10);
-    EXPECT_EQ(ads->initializeCalls, 1);
+    const auto& adRequests = dynamic_cast<SimulatedAdNetwork&>(engine.adNetwork()).requests();
+    ASSERT_EQ(adRequests.size(), 1u);
+    EXPECT_EQ(adRequests[0].kind, SimulatedAdRequest::Kind::Initialize);
     EXPECT_EQ(ui->fadeIns, 1);
 }
 

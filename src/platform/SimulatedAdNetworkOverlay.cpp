@@ -1,0 +1,147 @@
+// The simulated advert's overlay: its layout, countdown and close button.
+#include "platform/SimulatedAdNetworkOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/UI.h"
+
+namespace dogbed {
+namespace {
+
+constexpr glm::vec4 kBackdrop{0.03f, 0.03f, 0.06f, 0.9f};
+constexpr glm::vec4 kPlainCard{0.99f, 0.96f, 0.9f, 1.0f};
+constexpr glm::vec4 kInk{0.45f, 0.3f, 0.2f, 1.0f};
+constexpr glm::vec4 kSoftInk{0.55f, 0.45f, 0.38f, 1.0f};
+constexpr glm::vec4 kPlainClose{0.86f, 0.36f, 0.32f, 1.0f};
+
+GameObject& Part(Engine& engine, const char* name, Transform& parent) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    object.AddComponent<UIRect>();
+    return object;
+}
+
+Text& Label(Engine& engine, const char* name, Transform& parent, const std::string& text, float size,
+            glm::vec4 color) {
+    GameObject& object = Part(engine, name, parent);
+    Text& label = object.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    return label;
+}
+
+}  // namespace
+
+SimulatedAdOverlay& SimulatedAdOverlay::Create(Engine& engine, SimulatedAdNetwork& network,
+                                               const SimulatedAdSettings& settings,
+                                               const std::string& unitId) {
+    SimulatedAdOverlay* overlay = nullptr;
+    engine.Build([&] {
+        GameObject& root = engine.CreateObject("AdvertOverlay");
+        root.AddComponent<Canvas>().sortingOrder = settings.sortingOrder;
+        overlay = &root.AddComponent<SimulatedAdOverlay>();
+        overlay->network_ = &network;
+        overlay->unitId_ = unitId;
+        overlay->ending_ = settings.ending;
+        overlay->secondsLeft_ = std::max(settings.advertSeconds, 0.0f);
+
+        GameObject& backdrop = Part(engine, "panelAdvert", root.transform());
+        backdrop.GetComponent<UIRect>()->Stretch();
+        backdrop.AddComponent<Image>().color = kBackdrop;  // takes every touch, so nothing below reacts
+
+        GameObject& card = Part(engine, "advertCard", backdrop.transform());
+        card.GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 1100.0f});
+        Image& cardImage = card.AddComponent<Image>();
+        cardImage.sprite = settings.cardSprite;
+        if (settings.cardSprite.empty()) {
+            cardImage.color = kPlainCard;
+        } else {
+            cardImage.type = ImageType::Sliced;
+            cardImage.border = settings.cardBorder;
+            cardImage.artSize = settings.cardArtSize;
+        }
+        Button& cardButton = card.AddComponent<Button>();
+        cardButton.pressedTint = cardButton.normalTint;  // a tap on the advert itself is a click, not a press
+        cardButton.onClick = [overlay] {
+            if (overlay->network_) overlay->network_->OverlayClicked();
+        };
+        overlay->cardButton = &cardButton;
+
+        Text& title = Label(engine, "advertTitle", card.transform(), "Advert", 120.0f, kInk);
+        title.GetComponent<UIRect>()->Place({0.5f, 1.0f}, {0.0f, -190.0f}, {640.0f, 150.0f});
+        Text& message = Label(engine, "advertMessage", card.transform(),
+                              "Watch to the end to earn the reward.", 54.0f, kSoftInk);
+        message.GetComponent<UIRect>()->Place({0.5f, 1.0f}, {0.0f, -340.0f}, {700.0f, 140.0f});
+        message.wrap = true;
+        overlay->countdownText = &Label(engine, "advertCountdown", card.transform(), "", 300.0f, kInk);
+        overlay->countdownText->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, -90.0f}, {600.0f, 320.0f});
+        Text& caption = Label(engine, "advertCaption", card.transform(), "seconds left", 56.0f, kSoftInk);
+        caption.GetComponent<UIRect>()->Place({0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 80.0f});
+
+        GameObject& close = Part(engine, "advertClose", card.transform());
+        close.GetComponent<UIRect>()->Place({1.0f, 1.0f}, {-40.0f, -40.0f}, {140.0f, 140.0f});
+        Image& closeImage = close.AddComponent<Image>();
+        closeImage.sprite = settings.closeSprite;
+        if (settings.closeSprite.empty()) {
+            closeImage.color = kPlainClose;
+            Label(engine, "advertCloseMark", close.transform(), "X", 90.0f, glm::vec4(1.0f))
+                .GetComponent<UIRect>()
+                ->Stretch();
+        }
+        Button& closeButton = close.AddComponent<Button>();
+        closeButton.onClick = [overlay] { overlay->Close(); };
+        overlay->closeButton = &closeButton;
+        overlay->ShowSecondsLeft();
+    });
+    return *overlay;
+}
+
+void SimulatedAdOverlay::Update() {
+    if (finished_) return;
+    secondsLeft_ -= engine().deltaTime();
+    ShowSecondsLeft();
+    if (secondsLeft_ <= 0.0f) Finish(EndingState(true));
+}
+
+void SimulatedAdOverlay::Close() {
+    if (!finished_) Finish(EndingState(secondsLeft_ <= 0.0f));
+}
+
+void SimulatedAdOverlay::Detach() {
+    network_ = nullptr;
+    finished_ = true;
+    engine().Destroy(gameObject());
+}
+
+AdShowCompletion SimulatedAdOverlay::EndingState(bool waitedOut) const {
+    switch (ending_) {
+        case SimulatedAdEnding::Completed:
+            return AdShowCompletion::Completed;
+        case SimulatedAdEnding::Skipped:
+            return AdShowCompletion::Skipped;
+        case SimulatedAdEnding::Unknown:
+            return AdShowCompletion::Unknown;
+        case SimulatedAdEnding::Player:
+            break;
+    }
+    return waitedOut ? AdShowCompletion::Completed : AdShowCompletion::Skipped;
+}
+
+void SimulatedAdOverlay::Finish(AdShowCompletion state) {
+    finished_ = true;
+    if (network_) network_->OverlayFinished(state);
+    engine().Destroy(gameObject());
+}
+
+void SimulatedAdOverlay::ShowSecondsLeft() {
+    if (countdownText)
+        countdownText->text = std::to_string(static_cast<int>(std::ceil(std::max(secondsLeft_, 0.0f))));
+}
+
+void SimulatedAdOverlay::OnDestroy() {
+    if (network_) network_->OverlayGone(*this);
+}
+
+}  // namespace dogbed
