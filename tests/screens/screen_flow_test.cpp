@@ -8,6 +8,7 @@
 #include "input/InputControl.h"
 #include "pieces/BlockLoader.h"
 #include "platform/Log.h"
+#include "platform/SimulatedAdNetwork.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
 
@@ -50,7 +51,9 @@ TEST_F(ScreenFlowTest, FirstStartStoresSoundOnAndUncoversTheStartScreen) {
     EXPECT_FALSE(ui().soundOff->activeSelf());
     EXPECT_EQ(scene.game->audioPlayer->volume, 1.0f);
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 0, 0, 0}));
-    EXPECT_EQ(scene.ads->initializeCalls, 1);
+    const auto& adRequests = dynamic_cast<SimulatedAdNetwork&>(engine().adNetwork()).requests();
+    ASSERT_EQ(adRequests.size(), 1u);
+    EXPECT_EQ(adRequests[0].kind, SimulatedAdRequest::Kind::Initialize);
     Settle();
     EXPECT_TRUE(Shown("panelStart"));
     EXPECT_TRUE(Shown("uiFloor"));
