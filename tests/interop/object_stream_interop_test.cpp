@@ -77,6 +77,18 @@ TEST(ObjectStreamGolden, ReferenceWriterStreamsReadToTheirValues) {
     EXPECT_GE(checked, 8);
 }
 
+// Every proper prefix of a reference writer stream fails cleanly.
+TEST(ObjectStreamGolden, EveryPrefixOfAReferenceStreamFails) {
+    for (const auto& c : kCases) {
+        const fs::path bin = kInterop / "golden" / (std::string(c.name) + ".bin");
+        const auto bytes = ReadFileBytes(bin.string());
+        if (bytes.empty() || bytes.size() > 4096) continue;
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            EXPECT_FALSE(c.kind.read(std::span(bytes).first(n)).ok()) << c.name << " cut at " << n;
+        }
+    }
+}
+
 // Runs the Mono helper; the helper is compiled once per test program into a private folder.
 class MonoInterop : public ::testing::Test {
   protected:
