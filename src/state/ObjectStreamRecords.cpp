@@ -284,13 +284,13 @@ class RecordReader {
             if (member.type == BinaryType::kPrimitive) return ReadRawValue(member.primitive);
             return ReadValueRecord(false);
         }
-        if (!ReadReferenceRun(frame)) return false;
+        ReadReferenceRun(frame);
         return frame.remaining == 0 || ReadValueRecord(true);
     }
 
     // Array elements are mostly references and nulls; this takes a run of them in one go and leaves
     // anything else to ReadValueRecord.
-    bool ReadReferenceRun(Frame& frame) {
+    void ReadReferenceRun(Frame& frame) {
         const uint8_t* bytes = table_.bytes.data();
         const size_t size = table_.bytes.size();
         while (frame.remaining > 0 && pos_ < size) {
@@ -308,7 +308,6 @@ class RecordReader {
             }
             --frame.remaining;
         }
-        return true;
     }
 
     // Moves the values of the innermost object from the scratch stack into the table.
