@@ -177,7 +177,7 @@ class Layout {
 void BuildFloor(Layout& l, GameObject& canvas, UIControl& ui) {
     // Under the menus: a rug on the floor for the screens to stand on.
     GameObject& floor = l.Panel("uiFloor", canvas);
-    l.PictureAt(floor, "rug", "rug_braided", kBottom, {0.0f, 60.0f}, {1200.0f, 560.0f});
+    l.PictureAt(floor, "rug", "rug_braided", kBottom, {0.0f, -40.0f}, {1160.0f, 480.0f});
     ui.uiFloor = &floor;
 }
 
@@ -237,23 +237,24 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
 
 void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelLevelSelect", canvas);
-    GameObject& card = l.Card(panel, "levelCard", {0.0f, 60.0f}, {960.0f, 1220.0f});
+    GameObject& card = l.Card(panel, "levelCard", {0.0f, 70.0f}, {960.0f, 1260.0f});
     l.Ribbon(card, "levelRibbon", "Easy 1-12", kTop, {0.0f, 0.0f}, 760.0f, &ui.titleLevSelect,
              "titleLevSelect");
-    constexpr float kFace = 230.0f;
+    constexpr float kFace = 224.0f;
     for (int32_t i = 0; i < UIControl::kLevelsPerPage; ++i) {
         float x = (static_cast<float>(i % 3) - 1.0f) * 270.0f;
-        float y = 330.0f - static_cast<float>(i / 3) * 255.0f;
+        float y = 310.0f - static_cast<float>(i / 3) * 244.0f;
         GameObject& button = l.RoundButton(
-            card, "LevelButton" + std::to_string(i), ui.spriteLevelUnlocked, kCentre, {x, y - 40.0f},
+            card, "LevelButton" + std::to_string(i), ui.spriteLevelUnlocked, kCentre, {x, y},
             [&ui, i] { ui.LevelLoadStart(i); }, kFace);
         l.LabelIn(button, "number", std::to_string(i + 1), 92.0f, kInk, {10.0f, 60.0f, 10.0f, 30.0f});
         ui.levelButtons[static_cast<size_t>(i)] = &button;
     }
-    ui.btnLevelSelectBk = &l.RoundButton(panel, "btnLevelSelectBk", "button_back", kBottom, {-300.0f, 170.0f},
+    // The page buttons hang under the card, so they stay with it on a taller screen.
+    ui.btnLevelSelectBk = &l.RoundButton(card, "btnLevelSelectBk", "button_back", kBottom, {-300.0f, -120.0f},
                                          [&ui] { ui.LevelSelectSwitch(-1); });
-    ui.btnLevelSelectFwd = &l.RoundButton(panel, "btnLevelSelectFwd", "button_next", kBottom,
-                                          {300.0f, 170.0f}, [&ui] { ui.LevelSelectSwitch(1); });
+    ui.btnLevelSelectFwd = &l.RoundButton(card, "btnLevelSelectFwd", "button_next", kBottom,
+                                          {300.0f, -120.0f}, [&ui] { ui.LevelSelectSwitch(1); });
     l.RoundButton(panel, "ButtonBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonBack(); });
     ui.panelLevelSelect = &panel;
@@ -349,10 +350,10 @@ PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
                             58.0f, kInk);
     words.wrap = true;
     l.RoundButton(
-        card, "UseHintTuTorial", "button_hint", kCentre, {0.0f, -200.0f}, [&ui] { ui.UseHintTuTorial(); },
+        card, "UseHintTuTorial", "button_hint", kCentre, {0.0f, -160.0f}, [&ui] { ui.UseHintTuTorial(); },
         200.0f);
-    l.LabelIn(l.Node("tapHint", card, kBottom, {0.0f, 70.0f}, {600.0f, 70.0f}), "text", "Tap for a free hint",
-              46.0f, kSoftInk);
+    l.LabelIn(l.Node("tapHint", card, kBottom, {0.0f, 110.0f}, {600.0f, 70.0f}), "text",
+              "Tap for a free hint", 46.0f, kSoftInk);
     ui.panelTutorial = &panel;
     return parts;
 }
