@@ -1,9 +1,13 @@
-// One frame of the demo scene drawn by the software renderer at 1080 x 1920, as the headless mode draws it.
+// One frame of the game drawn by the software renderer at 1080 x 1920, as the headless mode draws it: the
+// start screen, and the busiest hard level with its tray.
 #include <benchmark/benchmark.h>
 
+#include "board/GridControl.h"
+#include "pieces/BlockLoader.h"
 #include "platform/Log.h"
 #include "platform/sdl/SdlApp.h"
 #include "scenes/GameScene.h"
+#include "state/GameControl.h"
 
 namespace dogbed {
 namespace {
@@ -59,6 +63,32 @@ void BM_SoftwareFirstFrame1080x1920(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoftwareFirstFrame1080x1920)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The hard level with the most dogs (level 54), on screen with its tray, after the fade.
+void BM_SoftwareFrameHardLevel(benchmark::State& state) {
+    Log::SetEcho(false);
+    std::unique_ptr<SdlApp> app = MakeApp();
+    if (!app) {
+        state.SkipWithError("SDL did not start");
+        return;
+    }
+    Engine& engine = app->engine();
+    for (int i = 0; i < 90; ++i) engine.Step(1.0f / 60.0f);  // the start screen has faded in
+    GameControl::Instance->SetLevel(53, 4);
+    GameControl::Instance->LoadLevel();
+    for (int i = 0; i < 60; ++i) {
+        engine.Step(1.0f / 60.0f);
+        app->DrawFrame();
+    }
+    for (auto _ : state) {
+        app->DrawFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["quads"] = app->renderer().quadsLastFrame();
+    state.counters["pieces"] =
+        static_cast<double>(GameControl::Instance->GetComponent<BlockLoader>()->blockObjs.size());
+}
+BENCHMARK(BM_SoftwareFrameHardLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dogbed
