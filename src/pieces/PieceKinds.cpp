@@ -86,6 +86,19 @@ std::vector<glm::ivec2> PieceCells(int32_t type, int32_t rotation) {
     return cells;
 }
 
+std::span<const glm::ivec2> TurnedCells(int32_t type, int32_t rotation) {
+    static const std::array<std::array<Cells, 4>, kPieceKindCount> table = [] {
+        std::array<std::array<Cells, 4>, kPieceKindCount> t;
+        for (int32_t k = 0; k < kPieceKindCount; ++k) {
+            for (int32_t r = 0; r < 4; ++r)
+                t[static_cast<size_t>(k)][static_cast<size_t>(r)] = PieceCells(k, r);
+        }
+        return t;
+    }();
+    if (!IsPieceKind(type)) throw std::out_of_range("unknown piece kind " + std::to_string(type));
+    return table[static_cast<size_t>(type)][static_cast<size_t>(NormalizedRotation(rotation))];
+}
+
 std::vector<glm::vec3> PieceCellOffsets(int32_t type, int32_t rotation) {
     std::vector<glm::vec3> offsets;
     for (const glm::ivec2& c : PieceCells(type, rotation)) {

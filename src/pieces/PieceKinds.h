@@ -34,6 +34,8 @@ int32_t NormalizedRotation(int32_t rotation);
 
 // The cells of a kind after `rotation` clockwise quarter turns, in template order.
 std::vector<glm::ivec2> PieceCells(int32_t type, int32_t rotation);
+// The same cells from a table built once, for callers that look them up often.
+std::span<const glm::ivec2> TurnedCells(int32_t type, int32_t rotation);
 
 // The same as the offsets a piece template carries (`blockPositions`), at full size.
 std::vector<glm::vec3> PieceCellOffsets(int32_t type, int32_t rotation);

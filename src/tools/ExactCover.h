@@ -54,33 +54,43 @@ class ExactCover {
         // piece or not a multiple of the pieces' common size divisor. Pays off when all pieces are large
         // (pentominoes); on levels with single cells it only costs time.
         bool pruneRegions = false;
+        // Fill the cells in the scan (row by row or column by column, from one of the board's corners) that
+        // looks cheapest, rather than row by row from cell 0. Same counts, fewer nodes on most boards;
+        // not combined with pruneRegions.
+        bool chooseScanOrder = false;
+        // Give up at once on a placement that leaves more lone empty cells (no empty neighbour) than
+        // single-cell pieces are left. Not combined with pruneRegions.
+        bool pruneLoneCells = false;
         // When given, drops the placements it rejects (for symmetry breaking).
         PlacementFilter keep;
     };
 
-    // Throws std::invalid_argument for a board of more than 64 cells or a piece without shapes.
+    // Throws std::invalid_argument for a board of more than 64 cells, a piece without shapes, or more
+    // than 64 placements with one lowest cell.
     ExactCover(const CoverBoard& board, std::vector<CoverPiece> pieces, const Options& options);
     ExactCover(const CoverBoard& board, std::vector<CoverPiece> pieces)
         : ExactCover(board, std::move(pieces), {}) {}
 
+    // Lowest empty cell first; `nodes` of this search is the level tools' measure of difficulty.
     CoverResult Count(uint64_t limit) const;
 
     int32_t cellCount() const { return cellCount_; }
     const std::vector<CoverPlacement>& placements() const { return placements_; }
 
   private:
-    struct Candidate {
-        CellMask cells;
-        int32_t piece;
-        int32_t placement;
-    };
-    class Search;
-
     CoverBoard board_;
     int32_t cellCount_ = 0;
     std::vector<CoverPiece> pieces_;
     std::vector<CoverPlacement> placements_;
-    std::vector<std::vector<Candidate>> byLowestCell_;
+    // The placements whose lowest cell is c are candidates firstCandidate_[c] to firstCandidate_[c + 1] - 1,
+    // kept as parallel arrays for the search's inner loop.
+    std::vector<uint32_t> firstCandidate_;
+    std::vector<CellMask> candidateCells_;
+    std::vector<int32_t> candidatePiece_;
+    std::vector<int32_t> candidatePlacement_;
+    CellMask scanBlocked_ = 0;
+    bool pruneLoneCells_ = false;
+    int32_t singleCellPiece_ = -1;
     bool areaMatches_ = false;
     bool pruneRegions_ = false;
     int32_t smallestPiece_ = 0;

@@ -146,8 +146,7 @@ int32_t RuleTier(const Level& level) {
 }
 
 Grade GradeLevel(const Level& level) {
-    const LevelSolutions solutions = SolveLevel(level, 2);
-    return {RuleTier(level), solutions.nodes, static_cast<int32_t>(level.pieces.size())};
+    return {RuleTier(level), DifficultyNodes(level), static_cast<int32_t>(level.pieces.size())};
 }
 
 }  // namespace dogbed

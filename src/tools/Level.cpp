@@ -103,7 +103,7 @@ std::optional<CellMask> CellsOfBlock(const Block& block, const GridString& grid,
     const std::optional<int32_t> row = WholeCell(-block.yPos - 0.5f);
     if (!column || !row) return fail("its point is not on a cell centre");
     CellMask cells = 0;
-    for (const glm::ivec2& o : PieceCells(block.type, block.rotation)) {
+    for (const glm::ivec2& o : TurnedCells(block.type, block.rotation)) {
         const int64_t r = int64_t{*row} - o.y;
         const int64_t c = int64_t{*column} + o.x;
         if (r < 0 || r >= grid.rows || c < 0 || c >= grid.columns) return fail("a cell lies off the board");
@@ -132,12 +132,18 @@ Block BlockCovering(int32_t type, int32_t rotation, CellMask cells, int32_t colu
 }
 
 uint64_t ShapeKey(int32_t type, int32_t rotation) {
-    std::vector<std::pair<int32_t, int32_t>> cells;
-    for (const glm::ivec2& o : PieceCells(type, rotation)) cells.emplace_back(-o.y, o.x);
-    return PackShape(std::move(cells));
+    const std::span<const glm::ivec2> cells = TurnedCells(type, rotation);
+    int32_t maxY = cells[0].y, minX = cells[0].x;
+    for (const glm::ivec2& o : cells) {
+        maxY = std::max(maxY, o.y);
+        minX = std::min(minX, o.x);
+    }
+    uint64_t key = 0;
+    for (const glm::ivec2& o : cells) key |= uint64_t{1} << ((maxY - o.y) * 8 + (o.x - minX));
+    return key;
 }
 
-LevelCover CoverOfLevel(const Level& level) {
+LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options) {
     std::vector<uint64_t> keys;
     std::vector<CoverPiece> pieces;
     std::vector<std::vector<int32_t>> members;
@@ -152,14 +158,18 @@ LevelCover CoverOfLevel(const Level& level) {
             continue;
         }
         keys.push_back(key);
-        pieces.push_back({{PieceCells(b.type, b.rotation)}, 1});
+        const std::span<const glm::ivec2> cells = TurnedCells(b.type, b.rotation);
+        pieces.push_back({{std::vector<glm::ivec2>(cells.begin(), cells.end())}, 1});
         members.push_back({static_cast<int32_t>(i)});
     }
-    return {ExactCover(CoverBoardOf(level.grid), std::move(pieces)), std::move(members)};
+    return {ExactCover(CoverBoardOf(level.grid), std::move(pieces), options), std::move(members)};
 }
 
 LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
-    const LevelCover problem = CoverOfLevel(level);
+    ExactCover::Options quick;
+    quick.chooseScanOrder = true;
+    quick.pruneLoneCells = true;
+    const LevelCover problem = CoverOfLevel(level, quick);
     const CoverResult result = problem.cover.Count(limit);
     LevelSolutions out{result.solutions, result.nodes, {}};
     if (result.solutions == 0) return out;
@@ -172,6 +182,10 @@ LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
         out.first[member] = BlockCovering(b.type, b.rotation, p.cells, level.grid.columns);
     }
     return out;
+}
+
+uint64_t DifficultyNodes(const Level& level) {
+    return CoverOfLevel(level).cover.Count(2).nodes;
 }
 
 std::vector<uint64_t> PieceSetKey(const Level& level) {

@@ -43,16 +43,21 @@ struct LevelCover {
     ExactCover cover;
     std::vector<std::vector<int32_t>> members;
 };
-LevelCover CoverOfLevel(const Level& level);
+LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options = {});
 
-// The number of solutions of a level (stopping at `limit`), the search's nodes and the first solution
-// as records, in the level's own order of records.
+// The number of solutions of a level (stopping at `limit`), the nodes of the search (in its quickest
+// scan order, with lone cells pruned) and the first solution found as records, in the level's own
+// order of records.
 struct LevelSolutions {
     uint64_t count = 0;
     uint64_t nodes = 0;
     std::vector<Block> first;
 };
 LevelSolutions SolveLevel(const Level& level, uint64_t limit);
+
+// The nodes of the lowest-empty-cell search while it proves the level's solution unique (or finds a
+// second one): the node count of a level's grade.
+uint64_t DifficultyNodes(const Level& level);
 
 // The multiset of the pieces' shapes, sorted: two levels share a piece set when these are equal.
 std::vector<uint64_t> PieceSetKey(const Level& level);

@@ -118,6 +118,40 @@ TEST(ExactCover, StopsAtTheLimitAndCountsInterchangeableCopiesOnce) {
     EXPECT_EQ(ExactCover({2, 2, 0}, {{{domino}, 1}, {{domino}, 1}}).Count(100).solutions, 2u);
 }
 
+// The quicker search settings change the nodes, never the count or the soundness of the solution.
+TEST(ExactCover, QuickScanOrdersAndLoneCellPruningKeepTheCounts) {
+    const Shape single = {{0, 0}};
+    const Shape domino = {{0, 0}, {1, 0}};
+    const Shape ell = {{0, 0}, {0, 1}, {1, 0}};
+    struct Case {
+        CoverBoard board;
+        std::vector<CoverPiece> pieces;
+    };
+    const std::vector<Case> cases = {
+        {{3, 20, 0}, PentominoPieces()},
+        {{4, 4, 0}, {{{domino, {{0, 0}, {0, 1}}}, 8}}},                          // 36 domino tilings
+        {{5, 3, CellMask{1} << 7}, {{{single}, 2}, {{ell}, 2}, {{domino}, 2}}},  // a hole in the middle
+        {{6, 2, 0}, {{{single}, 1}, {{ell}, 1}, {{domino}, 4}}},                 // lone cells matter
+    };
+    ExactCover::Options quick;
+    quick.chooseScanOrder = true;
+    quick.pruneLoneCells = true;
+    for (const Case& c : cases) {
+        const CoverResult plain = ExactCover(c.board, c.pieces).Count(100000);
+        const CoverResult fast = ExactCover(c.board, c.pieces, quick).Count(100000);
+        EXPECT_EQ(fast.solutions, plain.solutions) << c.board.columns << "x" << c.board.rows;
+        CellMask covered = c.board.blocked;
+        for (const CoverPlacement& p : fast.first) {
+            EXPECT_EQ(covered & p.cells, 0u);
+            covered |= p.cells;
+        }
+        if (fast.solutions > 0) {
+            EXPECT_EQ(covered, AllCells(CellCount(c.board)));
+        }
+    }
+    EXPECT_EQ(ExactCover({4, 4, 0}, cases[1].pieces).Count(1000).solutions, 36u);
+}
+
 TEST(ExactCover, BlockedCellsAndAreaMismatches) {
     const Shape domino = {{0, 0}, {1, 0}};
     const Shape single = {{0, 0}};
