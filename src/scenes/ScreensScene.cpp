@@ -361,15 +361,22 @@ PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
 void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelHints", canvas);
     l.Dimmer(panel, "hintsDimmer");
-    GameObject& card = l.Card(panel, "hintsCard", {0.0f, 0.0f}, {860.0f, 820.0f});
+    GameObject& card = l.Card(panel, "hintsCard", {0.0f, 0.0f}, {860.0f, 900.0f});
     l.Ribbon(card, "hintsRibbon", "Hint Points", kTop, {0.0f, 0.0f}, 660.0f);
-    GameObject& text = l.Node("hintsText", card, kCentre, {0.0f, 120.0f}, {700.0f, 240.0f});
+    GameObject& text = l.Node("hintsText", card, kCentre, {0.0f, 150.0f}, {700.0f, 240.0f});
     l.LabelIn(text, "txtHints", "Out of hint points. Watch a short video to earn 5 more!", 56.0f, kInk).wrap =
         true;
     GameObject& video = l.RoundButton(
-        card, "ShowRewardedVideo", "button_video", kCentre, {0.0f, -170.0f},
+        card, "ShowRewardedVideo", "button_video", kCentre, {0.0f, -130.0f},
         [&ui] { ui.ShowRewardedVideo(); }, 210.0f);
     ui.rewardedAds = video.GetComponent<Button>();
+    // What the video is worth, on the same badge the hint button wears.
+    GameObject& reward =
+        l.PictureAt(video, "rewardBadge", "hint_badge", kTopRight, {-6.0f, -10.0f}, vec2(96.0f));
+    Layout::Outlined(l.LabelIn(reward, "rewardPoints", "+5", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}),
+                     kRibbonEdge, 3.0f);
+    l.LabelIn(l.Node("videoHint", card, kBottom, {0.0f, 80.0f}, {600.0f, 70.0f}), "text", "Watch to the end",
+              46.0f, kSoftInk);
     l.RoundButton(
         card, "ButtonCloseHints", "button_close", kTopRight, {-30.0f, -30.0f},
         [&ui] { ui.ButtonCloseHints(); }, 130.0f);
@@ -379,11 +386,12 @@ void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
 void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelAdResult", canvas);
     l.Dimmer(panel, "adResultDimmer");
-    GameObject& card = l.Card(panel, "adResultCard", {0.0f, 0.0f}, {820.0f, 600.0f});
-    GameObject& text = l.Node("adResultText", card, kCentre, {0.0f, 80.0f}, {680.0f, 260.0f});
+    GameObject& card = l.Card(panel, "adResultCard", {0.0f, -40.0f}, {820.0f, 680.0f});
+    l.PictureAt(card, "adResultBulb", "art_hint_bulb", kTop, {0.0f, 10.0f}, vec2(240.0f));
+    GameObject& text = l.Node("adResultText", card, kCentre, {0.0f, 40.0f}, {680.0f, 240.0f});
     ui.txtAdResult = &l.LabelIn(text, "txtAdResult", "", 58.0f, kInk);
     ui.txtAdResult->wrap = true;
-    l.WideButton(card, "CloseAdResult", "button_wide_green", "OK", kGreenEdge, kCentre, {0.0f, -160.0f},
+    l.WideButton(card, "CloseAdResult", "button_wide_green", "OK", kGreenEdge, kCentre, {0.0f, -190.0f},
                  {420.0f, 160.0f}, [&ui] { ui.CloseAdResult(); });
     ui.panelAdResult = &panel;
 }
