@@ -52,10 +52,37 @@ void BM_UniqueCheckHardSet(benchmark::State& state) {
     double total = 0;
     for (double s : seconds) total += s;
     state.counters["mean_us"] = total / static_cast<double>(levels.size() * rounds) * 1e6;
-    state.counters["worst_us"] = *std::max_element(seconds.begin(), seconds.end()) / static_cast<double>(rounds) * 1e6;
+    state.counters["worst_us"] =
+        *std::max_element(seconds.begin(), seconds.end()) / static_cast<double>(rounds) * 1e6;
     state.SetItemsProcessed(rounds * static_cast<int64_t>(levels.size()));
 }
 BENCHMARK(BM_UniqueCheckHardSet)->Unit(benchmark::kMillisecond);
+
+// The same search with each level's problem built beforehand: the count alone.
+void BM_UniqueCheckHardSetSearchOnly(benchmark::State& state) {
+    const std::vector<Level> levels = ShippedSet(2);
+    ExactCover::Options quick;
+    quick.chooseScanOrder = true;
+    quick.pruneLoneCells = true;
+    std::vector<LevelCover> problems;
+    for (const Level& level : levels) problems.push_back(CoverOfLevel(level, quick));
+    std::vector<double> seconds(problems.size(), 0.0);
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < problems.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(problems[i].cover.Count(2).solutions);
+            seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++rounds;
+    }
+    double total = 0;
+    for (double s : seconds) total += s;
+    state.counters["mean_us"] = total / static_cast<double>(problems.size() * rounds) * 1e6;
+    state.counters["worst_us"] =
+        *std::max_element(seconds.begin(), seconds.end()) / static_cast<double>(rounds) * 1e6;
+}
+BENCHMARK(BM_UniqueCheckHardSetSearchOnly)->Unit(benchmark::kMillisecond);
 
 // A whole graded set from its seed, compared byte for byte with the shipped files.
 void BM_GenerateSet(benchmark::State& state) {
