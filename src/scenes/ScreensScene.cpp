@@ -177,7 +177,14 @@ class Layout {
 void BuildFloor(Layout& l, GameObject& canvas, UIControl& ui) {
     // Under the menus: a rug on the floor for the screens to stand on.
     GameObject& floor = l.Panel("uiFloor", canvas);
-    l.PictureAt(floor, "rug", "rug_braided", kBottom, {0.0f, -40.0f}, {1160.0f, 480.0f});
+    // As wide as the screen, whatever its shape, and cut off by the bottom edge.
+    GameObject& rug = l.Node("rug", floor);
+    UIRect& rect = Layout::Rect(rug);
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 0.0f};
+    rect.anchoredPosition = {0.0f, -40.0f};
+    rect.sizeDelta = {80.0f, 480.0f};
+    l.Picture(rug, "rug_braided");
     ui.uiFloor = &floor;
 }
 
@@ -322,12 +329,12 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
     for (const auto& h : hearts) l.PictureAt(card, "heart", "heart", kCentre, {h[0], h[1]}, vec2(h[2]));
     GameObject& message = l.Node("message", card, kCentre, {0.0f, 30.0f}, {720.0f, 120.0f});
     ui.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
-    l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-250.0f, -210.0f},
+    l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-220.0f, -210.0f},
                   [&ui] { ui.ButtonLevelSelect(); });
-    l.RoundButton(card, "ButtonReloadLevel", "button_replay", kCentre, {-70.0f, -210.0f},
+    l.RoundButton(card, "ButtonReloadLevel", "button_replay", kCentre, {-40.0f, -210.0f},
                   [&ui] { ui.ButtonReloadLevel(); });
     parts.next = &l.RoundButton(
-        card, "ButtonNextLevel", "button_next", kCentre, {170.0f, -210.0f}, [&ui] { ui.ButtonNextLevel(); },
+        card, "ButtonNextLevel", "button_next", kCentre, {200.0f, -210.0f}, [&ui] { ui.ButtonNextLevel(); },
         220.0f);
     ui.panelWin = &panel;
     return parts;
@@ -342,18 +349,18 @@ PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelTutorial", canvas);
     PopParts parts;
     parts.dimmer = &l.Dimmer(panel, "tutorialDimmer");
-    GameObject& card = l.Card(panel, "tutorialCard", {0.0f, 0.0f}, {860.0f, 900.0f});
+    GameObject& card = l.Card(panel, "tutorialCard", {0.0f, 0.0f}, {860.0f, 980.0f});
     parts.card = &card;
-    l.PictureAt(card, "bulb", "art_hint_bulb", kTop, {0.0f, -190.0f}, vec2(260.0f));
-    GameObject& text = l.Node("tutorialText", card, kCentre, {0.0f, 20.0f}, {700.0f, 200.0f});
+    l.PictureAt(card, "bulb", "art_hint_bulb", kTop, {0.0f, -170.0f}, vec2(240.0f));
+    GameObject& text = l.Node("tutorialText", card, kCentre, {0.0f, 60.0f}, {700.0f, 250.0f});
     Text& words = l.LabelIn(text, "txtTutorial", "Stuck? A hint shows where a pup belongs. This one is free!",
                             58.0f, kInk);
     words.wrap = true;
     l.RoundButton(
-        card, "UseHintTuTorial", "button_hint", kCentre, {0.0f, -160.0f}, [&ui] { ui.UseHintTuTorial(); },
+        card, "UseHintTuTorial", "button_hint", kCentre, {0.0f, -210.0f}, [&ui] { ui.UseHintTuTorial(); },
         200.0f);
-    l.LabelIn(l.Node("tapHint", card, kBottom, {0.0f, 110.0f}, {600.0f, 70.0f}), "text",
-              "Tap for a free hint", 46.0f, kSoftInk);
+    l.LabelIn(l.Node("tapHint", card, kBottom, {0.0f, 95.0f}, {600.0f, 70.0f}), "text", "Tap for a free hint",
+              46.0f, kSoftInk);
     ui.panelTutorial = &panel;
     return parts;
 }
