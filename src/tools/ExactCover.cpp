@@ -284,7 +284,8 @@ CoverResult ExactCover::Count(uint64_t limit) const {
             const CellMask lone = empty & ~Neighbours(empty);
             const int32_t singles =
                 singleCellPiece_ < 0 ? 0 : left[singleCellPiece_] - (piece[i] == singleCellPiece_);
-            if (lone != 0 && std::popcount(lone) > singles) continue;
+            // Checked without a bit count where it can be: the build may have no instruction for one.
+            if (lone != 0 && (singles == 0 || std::popcount(lone) > singles)) continue;
         }
         ++result.nodes;
         path[depth] = i;
