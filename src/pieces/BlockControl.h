@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/Component.h"
+#include "pieces/TrayLayout.h"
 #include "platform/Sprite.h"
 
 namespace dogbed {
@@ -29,7 +30,7 @@ class BlockControl : public Component {
     GameObject* blockTemp = nullptr;  // the shadow, a separate object
     GameObject* highlight = nullptr;
     GameObject* blockTop = nullptr;  // the edge overlay shown while in the bed
-    float smallSize = 0.85f;
+    float smallSize = kTrayScale;
     glm::vec3 shadowOffset{0.08f, -0.08f, 0.0f};
 
     void SetupBlock(int32_t sortStart, SpriteRef highLightSprite, SpriteRef shadowSprite,

@@ -10,6 +10,9 @@
 
 namespace dogbed {
 
+// The scale of a piece resting in the tray, about its reference point.
+inline constexpr float kTrayScale = 0.85f;
+
 // Where the first row starts for a size set and how far right a row may reach.
 struct TrayStart {
     float x0;

@@ -1,6 +1,8 @@
 // TrayFit: whether a level's tray, laid out as the game lays it out, fits the screens we ship for.
 #pragma once
 
+#include "pieces/TrayLayout.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,8 +23,6 @@ struct ScreenShape {
 // The screens every level must fit: 9:16, 9:19.5 and 3:4, in pixels.
 std::span<const ScreenShape> TrayScreens();
 
-// The scale of a piece resting in the tray, about its reference point.
-inline constexpr float kTrayScale = 0.85f;
 
 // What is wrong with the tray of these records in this order, on every screen of TrayScreens: a piece
 // outside the view, in the bottom band the tray keeps clear, over the bed, or overlapping another piece
