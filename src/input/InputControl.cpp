@@ -28,8 +28,19 @@ void InputControl::Awake() {
     layerMask_ = LayerMask::GetMask({"Block"});
 }
 
+GameObject* InputControl::selectedObject() const {
+    return selectId_ ? engine().FindById(selectId_) : nullptr;
+}
+
 BlockControl* InputControl::selectedPiece() const {
-    return selectObj_ && !selectObj_->destroying() ? selectObj_->GetComponent<BlockControl>() : nullptr;
+    GameObject* object = selectedObject();
+    return object ? object->GetComponent<BlockControl>() : nullptr;
+}
+
+void InputControl::Deselect() {
+    selectId_ = 0;
+    objectSelected = false;
+    rotating_ = false;
 }
 
 void InputControl::PlaySound(int32_t type) const {
@@ -37,12 +48,8 @@ void InputControl::PlaySound(int32_t type) const {
 }
 
 void InputControl::Update() {
-    if (selectObj_ && selectObj_->destroying()) {
-        selectObj_ = nullptr;  // the level it belonged to has gone
-        objectSelected = false;
-        rotating_ = false;
-    }
-    if (engine().input().GetKeyDown("R") && selectObj_ && !rotating_) StartTurn();
+    if (selectId_ && !selectedPiece()) Deselect();  // the level it belonged to has gone
+    if (engine().input().GetKeyDown("R") && selectId_ && !rotating_) StartTurn();
     if (rotating_) StepTurn();
     HandleTouches();
 }
@@ -53,14 +60,14 @@ void InputControl::StartTurn() {
     rotating_ = true;
     piece->RotateBlock();
     step_ = 0.0f;
-    targetRot_ = selectObj_->transform().localRotation * RotationZ(-90.0f);
+    targetRot_ = piece->transform().localRotation * RotationZ(-90.0f);
     piece->PickupBlock();
     canTouch = false;
 }
 
 void InputControl::StepTurn() {
     BlockControl* piece = selectedPiece();
-    Transform& tf = selectObj_->transform();
+    Transform& tf = piece->transform();
     step_ += engine().deltaTime() * kTurnSpeed;
     if (step_ < 1.0f) {
         tf.localRotation = Nlerp(tf.localRotation, targetRot_, step_);
@@ -109,7 +116,7 @@ void InputControl::Drag() {
     }
     glm::vec2 p = getTouchPosition(glm::vec3(input.GetTouch(touchIndex_).position, 0.0f));
     glm::vec3 target(p.x + touchOffset_.x, p.y + touchOffset_.y, touchOffset_.z);
-    Transform& tf = selectObj_->transform();
+    Transform& tf = piece->transform();
     glm::vec3 position = tf.position();
     float d = glm::distance(position, target);
     float k = std::clamp((d * 4.0f + 1.0f) * (engine().deltaTime() * 11.0f), 0.0f, 1.0f);
@@ -138,7 +145,7 @@ void InputControl::CheckTouch(glm::vec2 touchOrigin, int32_t tIndex) {
     }
     if (!best) return;
     objectSelected = true;
-    selectObj_ = best;
+    selectId_ = best->id();
     touchIndex_ = tIndex;
     BlockControl* piece = selectedPiece();
     touchOffset_ = {best->transform().position().x - touchOrigin.x, kLiftAboveFinger - piece->bottomPos().y,
@@ -161,7 +168,7 @@ void InputControl::SetTouch(bool t) {
 }
 
 GameObject* InputControl::getSelectedObj() const {
-    return canTouch ? selectObj_ : nullptr;
+    return canTouch ? selectedObject() : nullptr;
 }
 
 }  // namespace dogbed

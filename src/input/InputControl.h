@@ -27,7 +27,7 @@ class InputControl : public Component {
     GameObject* getSelectedObj() const;
 
     // For tests and the developer tools.
-    GameObject* selectedObject() const { return selectObj_; }
+    GameObject* selectedObject() const;
     bool rotating() const { return rotating_; }
 
     static constexpr float kPickRadius = 0.25f;
@@ -43,9 +43,11 @@ class InputControl : public Component {
     void HandleTouches();
     void Drag();
     BlockControl* selectedPiece() const;
+    void Deselect();
     void PlaySound(int32_t type) const;
 
-    GameObject* selectObj_ = nullptr;
+    // The piece picked last, by id: it may be destroyed with its level while still selected.
+    uint64_t selectId_ = 0;
     int32_t layerMask_ = 0;
     glm::vec3 touchOffset_{0.0f};
     float step_ = 0.0f;

@@ -76,6 +76,7 @@ void Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), nextObjectId_++));
     GameObject& object = *objects_.back();
+    objectsById_[object.id()] = &object;
     if (parent) object.transform().SetParent(parent, false);
     return object;
 }
@@ -145,6 +146,11 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
             found.push_back(object.get());
     }
     return found;
+}
+
+GameObject* Engine::FindById(uint64_t id) const {
+    auto it = objectsById_.find(id);
+    return it == objectsById_.end() || it->second->destroying() ? nullptr : it->second;
 }
 
 GameObject* Engine::Find(std::string_view name) const {
@@ -264,7 +270,10 @@ void Engine::DestroyNow(const std::vector<GameObject*>& doomed) {
     // Routines are dropped (their frames destroyed) before the objects they may point into; none is
     // running now, since destruction happens only at the end of a frame or when the engine closes.
     std::erase_if(routines_, [](const auto& r) { return !r->owner; });
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroying_; });
+    std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
+        if (o->destroying_) objectsById_.erase(o->id());
+        return o->destroying_;
+    });
 }
 
 void Engine::LogException(const Component* component, std::string_view callIn, std::string_view what) {

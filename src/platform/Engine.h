@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/AdNetwork.h"
@@ -68,6 +69,9 @@ class Engine {
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     GameObject* Find(std::string_view name) const;
+    // The object with this id while it exists (not yet destroyed), else null: a safe way to keep hold of
+    // an object that may go away.
+    GameObject* FindById(uint64_t id) const;
     template <class T>
     T* FindObjectOfType() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
@@ -134,6 +138,7 @@ class Engine {
     std::unique_ptr<AdNetwork> adNetwork_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<uint64_t, GameObject*> objectsById_;
     std::vector<Component*> components_;                     // creation order; null where one was destroyed
     std::vector<std::unique_ptr<RunningRoutine>> routines_;  // stable: a routine may start another
     std::vector<Component*> pendingAwake_;

@@ -215,6 +215,20 @@ TEST_F(PiecePlayTest, TheTurnKeyTurnsTheLastPieceInAThirdOfASecond) {
     EXPECT_EQ(occupancy(), (std::vector<bool>{true, false, true, false}));
 }
 
+TEST_F(PiecePlayTest, ASelectionDoesNotOutliveItsLevel) {
+    ASSERT_TRUE(Load(0, 0));
+    Down(0, glm::vec2(position(0)));
+    Frames(1);
+    ASSERT_TRUE(scene.input->objectSelected);
+    ASSERT_TRUE(Load(0, 2));  // the held piece goes with its level
+    input().KeyDown("R");
+    Up(0);
+    Frames(2);
+    EXPECT_EQ(scene.input->selectedObject(), nullptr);
+    EXPECT_FALSE(scene.input->objectSelected);
+    EXPECT_FALSE(scene.input->rotating());
+}
+
 TEST_F(PiecePlayTest, TheWinIsReportedAfterTheHearts) {
     ASSERT_TRUE(Load(0, 0));
     scene.game->levelData = {0, 10, 0, 0, 0};
