@@ -45,6 +45,7 @@ TEST_F(PlayThroughTest, ANewPlayerWinsLevelOneAndGoesOnToLevelTwo) {
     EXPECT_EQ(scene.game->level, 1);
     EXPECT_FALSE(scene.grid->levelWon);
     EXPECT_FALSE(scene.loader->blockObjs.empty());
+    EXPECT_EQ(scene.input->selectedObject(), nullptr) << "the last dog held went with level 1";
     EXPECT_EQ(prefs().GetInt("LastLevel0"), 1);
     // The first win opened the hints, so level 2 offers the free tutorial hint.
     EXPECT_TRUE(Shown("panelTutorial"));
