@@ -107,6 +107,11 @@ void GridControl::BuildBed() {
         floor->SetActive(true);
         if (const SpriteRef* sprite = PickRandom(floorSprites)) {
             if (auto* renderer = floor->GetComponent<SpriteRenderer>()) renderer->sprite = *sprite;
+            float rugSize = (*sprite)->worldSize().x;
+            if (floorMargin > 0.0f && rugSize > 0.0f) {
+                float reach = static_cast<float>(std::max(columns, rows)) + floorMargin;
+                floor->transform().localScale = glm::vec3(reach / rugSize, reach / rugSize, 1.0f);
+            }
         }
     }
 

@@ -31,6 +31,9 @@ class GridControl : public Component {
     std::vector<Template> flairFour, flairSix, flairEight;
     GameObject* floor = nullptr;
     std::vector<SpriteRef> floorSprites;
+    // The rug under the bed reaches this far past the bed's longer side (0 keeps the rug's own size), so a
+    // small bed does not sit on a rug that fills the whole screen.
+    float floorMargin = 0.0f;
     std::array<std::string, 3> gridText{};  // asset paths of the grid lists, by size set
 
     // The loaded level.

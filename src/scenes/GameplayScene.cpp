@@ -78,6 +78,7 @@ void ConfigureBoard(const ArtCatalog& art, GridControl& grid, GameObject& floor)
     grid.shadowSprite = art.WorldSprite("bed_shadow");
     grid.floorSprites = Sprites(art, {"rug_braided", "rug_stripes", "rug_gingham"});
     grid.floor = &floor;
+    grid.floorMargin = scene::kFloorMargin;
     // Toys lie on the blocked cells, over the cell tiles; the flair frames the bed from behind it.
     grid.spaceHolders = Decorations(art, {"bone", "ball", "bowl", "slipper", "duck", "rope"}, 5);
     grid.flairFour = Decorations(art, {"flair_easy_bunting", "flair_easy_pillows"}, -1, "Flair");
@@ -170,7 +171,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     auto& floorRenderer = s.floor->AddComponent<SpriteRenderer>();
     floorRenderer.sortingLayerName = "Background";
     floorRenderer.sortingOrder = 1;
-    s.floor->transform().localPosition = {0.0f, -1.0f, 0.0f};
+    s.floor->transform().localPosition = {0.0f, -0.5f, 0.0f};
     s.floor->SetActive(false);
 
     s.controller = &engine.CreateObject("GameController");

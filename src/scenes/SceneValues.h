@@ -12,6 +12,8 @@ namespace dogbed::scene {
 inline constexpr glm::vec3 kBlockSize{1.0f, -1.0f, 0.0f};
 // How far from a cell's centre a dropped piece's anchor cell may land and still snap.
 inline constexpr float kPlayDistance = 0.7f;
+// The rug under the bed reaches 1.75 units past the bed on each side.
+inline constexpr float kFloorMargin = 3.5f;
 
 // The camera's win zoom: it closes on 90 % of the fitted size at half the gap per second.
 inline constexpr float kCameraScaleAmt = 0.9f;

@@ -130,6 +130,7 @@ TEST_F(BoardTest, TilesShowWhichSidesOfACellAreClosed) {
 
 TEST_F(BoardTest, TheBedIsCentredAndDrawnAroundItsCells) {
     LogCapture log;
+    grid->floorMargin = 3.5f;
     ASSERT_TRUE(grid->LoadLevel(0, 2));  // 4,6
     EXPECT_EQ(grid->gridOrigin, glm::vec3(-2, 3, 0));
     EXPECT_EQ(grid->gridPosition(0), glm::vec3(-1.5f, 2.5f, 0));
@@ -164,6 +165,7 @@ TEST_F(BoardTest, TheBedIsCentredAndDrawnAroundItsCells) {
     EXPECT_EQ(tile->color, glm::vec4(1, 1, 1, 0.75f));
     EXPECT_EQ(tile->sortingOrder, 3);
     EXPECT_TRUE(floor->activeSelf());
+    EXPECT_FLOAT_EQ(floor->transform().localScale.x, 6 + 3.5f);  // a one-unit rug sized past the bed
     EXPECT_TRUE(input->canTouch);
     EXPECT_TRUE(log.Contains("World0"));  // the tray was laid out after the bed
 }
