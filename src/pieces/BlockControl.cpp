@@ -131,6 +131,7 @@ bool BlockControl::QueryCells() {
 }
 
 void BlockControl::HoverCheck() {
+    LetGoOfCells();
     gridIndex.clear();
     bool fits = QueryCells();
     GridControl* grid = GridControl::Instance;
@@ -145,6 +146,7 @@ void BlockControl::HoverCheck() {
 }
 
 void BlockControl::PlaceBlock() {
+    LetGoOfCells();
     gridIndex.clear();
     if (highlight) highlight->SetActive(false);
     bool fits = QueryCells();
@@ -170,6 +172,13 @@ void BlockControl::PlaceBlock() {
     if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
     ClearBlock();
     gridIndex.clear();
+}
+
+void BlockControl::LetGoOfCells() {
+    // A dog that a turn has just placed can still be held (the finger stayed down through the turn) and be
+    // dragged or dropped again without being picked up first: it must let go of the cells it lies on before
+    // it looks for new ones, or those cells stay taken by nobody.
+    if (blockPlaced) ClearBlock();
 }
 
 void BlockControl::ClearBlock() {

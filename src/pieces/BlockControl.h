@@ -8,8 +8,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/Component.h"
 #include "pieces/TrayLayout.h"
+#include "platform/Component.h"
 #include "platform/Sprite.h"
 
 namespace dogbed {
@@ -56,6 +56,7 @@ class BlockControl : public Component {
     // Anchor query, then exact queries for the other cells; fills gridIndex. Each cell found is claimed.
     bool QueryCells();
     void FreeClaimedCells();
+    void LetGoOfCells();
     void SetScales(float pieceScale, float shadowScale);
     void PlaceShadow(glm::vec3 position, float alpha);
     SpriteRenderer* renderer() const;

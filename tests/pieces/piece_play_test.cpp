@@ -229,6 +229,29 @@ TEST_F(PiecePlayTest, ASelectionDoesNotOutliveItsLevel) {
     EXPECT_FALSE(scene.input->rotating());
 }
 
+TEST_F(PiecePlayTest, ADogTurnedWhileHeldLetsGoOfItsCellsWhenTheDragGoesOn) {
+    ASSERT_TRUE(Load(0, 0));
+    // Hold piece 0 over its place in the bed and turn it: the turn ends by placing it there.
+    glm::vec2 grab(position(0));
+    Down(0, grab);
+    Frames(1);
+    float lift = 1.75f - piece(0).bottomPos().y;
+    Move(0, glm::vec2(-0.5f, 0.5f) - glm::vec2(0.0f, lift));
+    Frames(40);
+    input().KeyDown("R");
+    Frames(25);
+    ASSERT_FALSE(scene.input->rotating());
+    ASSERT_TRUE(scene.input->objectSelected);  // the hold was kept through the turn
+    // The drag resumes with the same finger: the dog is held again and claims nothing.
+    Move(0, glm::vec2(2.0f, -6.0f));
+    Frames(30);
+    EXPECT_FALSE(piece(0).blockPlaced);
+    EXPECT_EQ(occupancy(), (std::vector<bool>{false, false, false, false}));
+    Up(0);
+    Frames(1);
+    EXPECT_EQ(occupancy(), (std::vector<bool>{false, false, false, false}));
+}
+
 TEST_F(PiecePlayTest, TheWinIsReportedAfterTheHearts) {
     ASSERT_TRUE(Load(0, 0));
     scene.game->levelData = {0, 10, 0, 0, 0};
