@@ -97,6 +97,8 @@ bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
         *error = std::string("no renderer: ") + SDL_GetError();
         return false;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info(std::string("renderer ") + info.name);
 
     std::filesystem::path data = options.dataFolder;
     if (data.empty() && options.headless) {
