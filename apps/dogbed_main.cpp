@@ -1,7 +1,10 @@
 // The Dog Bed game program: the window, or with --headless a scripted run drawn by the software renderer.
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 

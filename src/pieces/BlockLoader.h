@@ -2,6 +2,7 @@
 // the win hearts, the hints and the tutorial hand.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace dogbed {
 
 class BlockControl;
+class TrayCursor;
 
 class BlockLoader : public Component {
   public:
@@ -65,7 +67,7 @@ class BlockLoader : public Component {
     void Update() override;
 
   private:
-    bool LoadPiece(size_t i, const Block& record, class TrayCursor& cursor, int32_t w, int32_t l);
+    bool LoadPiece(size_t i, const Block& record, TrayCursor& cursor, int32_t w, int32_t l);
     Routine HeartTimer();
     Routine WaitForWin();
     // The largest piece that is neither solved nor hinted yet; the first of equals. -1 for none.

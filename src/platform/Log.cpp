@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 
 namespace dogbed {

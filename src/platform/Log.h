@@ -1,8 +1,6 @@
 // The engine log: short diagnostic lines to stderr, to a file in the data folder, and to captures for tests.
 #pragma once
 
-#include <fstream>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,10 +1,7 @@
 // The headless backend's frame stepping and temporary data folders.
 #include "platform/headless/HeadlessBackend.h"
 
-#include <unistd.h>
-
-#include <cmath>
-#include <random>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace dogbed {
