@@ -91,11 +91,7 @@ Button* UISystem::ButtonOf(const UIElement& element) {
 }
 
 bool UISystem::StillAlive(const Engine& engine, const FingerClaim& claim) const {
-    if (!claim.pressed) return false;
-    for (const auto& object : engine.objects()) {
-        if (object->id() == claim.pressedObjectId) return !object->destroying();
-    }
-    return false;
+    return claim.pressed && engine.FindById(claim.pressedObjectId);
 }
 
 void UISystem::Release(FingerClaim& claim) {
