@@ -255,15 +255,17 @@ void Engine::FlushDestroyed() {
 void Engine::DestroyNow(const std::vector<GameObject*>& doomed) {
     if (doomed.empty()) return;
     for (GameObject* object : doomed) object->destroying_ = true;
-    // OnDestroy in creation order, while every doomed object still exists.
-    for (Component*& component : components_) {
-        if (!component || !component->owner_->destroying_) continue;
-        Component* dying = component;
-        component = nullptr;
-        for (auto& entry : routines_) {
-            if (entry->owner == dying) entry->owner = nullptr;
-        }
+    // OnDestroy in creation order, while every doomed object still exists. An OnDestroy may create
+    // objects and so grow the list: it is walked by index.
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* dying = components_[i];
+        if (!dying || !dying->owner_->destroying_) continue;
+        components_[i] = nullptr;
         Guard(dying, "OnDestroy", [&] { dying->OnDestroy(); });
+    }
+    // Their routines go with them, also any that an OnDestroy started.
+    for (auto& entry : routines_) {
+        if (entry->owner && entry->owner->owner_->destroying_) entry->owner = nullptr;
     }
     std::erase(components_, nullptr);
     std::erase(pendingAwake_, nullptr);

@@ -1,6 +1,7 @@
 // The engine's frame: call-in order, timed routines, error containment, destruction and transforms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/epsilon.hpp>
 #include <stdexcept>
 
@@ -111,6 +112,37 @@ TEST_F(EngineTest, DestroyTakesChildrenAndInactiveObjectsSleep) {
     backend.Step();
     EXPECT_TRUE(engine.objects().empty());
     EXPECT_EQ(g_calls.back(), "K.OnDestroy");
+}
+
+// Leaves something behind when it goes, as a broken crate leaves its pieces.
+class LeavesPieces : public Component {
+  public:
+    int pieces = 0;
+
+  protected:
+    void OnDestroy() override {
+        for (int i = 0; i < pieces; ++i)
+            engine().CreateObject("piece").AddComponent<Recorder>("piece" + std::to_string(i));
+        Invoke(0.0f, [] { g_calls.push_back("crate routine"); });  // goes with the crate, never runs
+    }
+};
+
+TEST_F(EngineTest, AnObjectGoingMayCreateOthers) {
+    GameObject& crate = engine.CreateObject("crate");
+    // Enough new components that the engine's list of them has to grow while it is being walked, with
+    // more of the crate still to go after them.
+    crate.AddComponent<LeavesPieces>().pieces = 200;
+    crate.AddComponent<Recorder>("C");
+    engine.Destroy(crate);
+    backend.Step();
+    EXPECT_EQ(engine.Find("crate"), nullptr);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "C.OnDestroy"), 1);
+    EXPECT_EQ(engine.objects().size(), 200u);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "piece199.Awake"), 1);
+    backend.Step();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "piece199.Update"), 1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "crate routine"), 0);
+    EXPECT_EQ(engine.routineCount(), 0u);
 }
 
 Routine CountTicks(std::vector<int64_t>& frames, Engine& engine, float wait, int times) {
