@@ -2,7 +2,6 @@
 // start of the chosen level with the set's last-level preference.
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -35,8 +34,10 @@ constexpr glm::vec4 kOpenNumber{0.4f, 0.45f, 0.5f, 1.0f};
 
 int32_t UIControl::getStartIntLevel(int32_t levelUnlocked) const {
     Log::Info(std::to_string(levelUnlocked));
-    float pages = static_cast<float>(levelUnlocked) / static_cast<float>(kLevelsPerPage);
-    return static_cast<int32_t>(std::trunc(pages)) * kLevelsPerPage;
+    // Whole-number division truncates toward zero as the float form does, and never leaves the range of
+    // the integers: a float quotient of a damaged value near their ends rounds up past them when
+    // multiplied back.
+    return levelUnlocked / kLevelsPerPage * kLevelsPerPage;
 }
 
 void UIControl::LevelSelectInitialize() {

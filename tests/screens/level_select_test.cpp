@@ -2,6 +2,9 @@
 // starting a level with the set's last-level preference.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/Log.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
@@ -61,6 +64,10 @@ TEST_F(LevelSelectTest, TheSetOpensOnThePageOfTheLastOrNextLevel) {
         // A damaged preference still opens a page of the set.
         {3, 0, -13, "Medium 1-12", "nlllllllllll", false, true},
         {4, 0, 4000, "Hard 289-300", "llllllllllll", true, false},
+        // So do values at the very ends of the integers.
+        {4, 0, INT32_MAX, "Hard 289-300", "llllllllllll", true, false},
+        {2, INT32_MAX, std::nullopt, "Easy 289-300", "wwwwwwwwwwww", true, false},
+        {3, 0, INT32_MIN, "Medium 1-12", "nlllllllllll", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
