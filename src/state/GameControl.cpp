@@ -1,6 +1,9 @@
 // GameControl's operations: start-up, progress, level building, wins, hints and effects.
 #include "state/GameControl.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "ads/AdControl.h"
 #include "board/GridControl.h"
 #include "pieces/BlockLoader.h"
@@ -11,6 +14,17 @@
 #include "screens/UIControl.h"
 
 namespace dogbed {
+namespace {
+
+// Hint points come from a file the player's device keeps: a damaged or doctored count at the end of the
+// integers stays there rather than overflowing.
+int32_t AddWithinLimits(int32_t value, int32_t change) {
+    int64_t sum = int64_t{value} + change;
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
 
 void GameControl::Awake() {
     Instance = this;
@@ -108,13 +122,13 @@ void GameControl::UseHint() {
 }
 
 void GameControl::UpdateHintCount() {
-    levelData[1] -= 1;
+    levelData[1] = AddWithinLimits(levelData[1], -1);
     SaveData();
     if (UIControl::Instance) UIControl::Instance->SetHintCounter();
 }
 
 void GameControl::AddCoins(int32_t n) {
-    levelData[1] += n;
+    levelData[1] = AddWithinLimits(levelData[1], n);
     SaveData();
     if (UIControl::Instance) UIControl::Instance->SetHintCounter();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -159,6 +160,18 @@ TEST_F(GameControlTest, HintPointsAreSavedAndShownAtOnce) {
 
     game->DevCreateSaveData();
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 100, 299, 299, 299}));
+}
+
+TEST_F(GameControlTest, HintPointsStayWithinTheIntegers) {
+    constexpr int32_t kMost = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kLeast = std::numeric_limits<int32_t>::min();
+    game->levelData = {0, kMost - 2, 0, 0, 0};
+    game->AddCoins(5);
+    EXPECT_EQ(game->hintCount(), kMost);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, kMost, 0, 0, 0}));
+    game->levelData[1] = kLeast;
+    game->UpdateHintCount();
+    EXPECT_EQ(game->hintCount(), kLeast);
 }
 
 TEST_F(GameControlTest, SoundsComeFromTheirOwnClipsAndUnknownOnesAreSilent) {
