@@ -11,6 +11,14 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
+// An integer of the document that an int holds. Unsigned values are compared as unsigned: above the
+// signed 64-bit range they would read back as negative numbers.
+bool FitsInt32(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) return value.get<uint64_t>() <= uint64_t{INT32_MAX};
+    return value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
+           value.get<int64_t>() <= INT32_MAX;
+}
+
 }  // namespace
 
 Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
@@ -26,8 +34,7 @@ void Preferences::Load() {
             throw std::runtime_error("not a preference document");
         std::map<std::string, Value> loaded;
         for (const auto& [key, value] : doc["values"].items()) {
-            if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN &&
-                value.get<int64_t>() <= INT32_MAX)
+            if (FitsInt32(value))
                 loaded[key] = value.get<int>();
             else if (value.is_string())
                 loaded[key] = value.get<std::string>();

@@ -80,7 +80,10 @@ TEST_F(PreferencesTest, AWriteInterruptedAtAnyPointLeavesTheOldValues) {
 TEST_F(PreferencesTest, ADamagedFileIsReportedKeptAsideAndReplaced) {
     for (std::string garbage :
          {std::string("{\"version\":1,\"values\":{\"a\":"), std::string("\x00\xff\x10", 3),
-          std::string("[1,2]"), std::string("{\"version\":1,\"values\":{\"a\":[1]}}")}) {
+          std::string("[1,2]"), std::string("{\"version\":1,\"values\":{\"a\":[1]}}"),
+          // Integers beyond 32 bits, one of them so large it would read back as -1 if taken as signed.
+          std::string("{\"version\":1,\"values\":{\"a\":4294967295}}"),
+          std::string("{\"version\":1,\"values\":{\"a\":18446744073709551615}}")}) {
         std::filesystem::remove(folder.path() / "prefs.json.bad");
         ASSERT_TRUE(Files::WriteAtomic(file, garbage));
         LogCapture log;
