@@ -36,10 +36,18 @@ void GameControl::OnDestroy() {
 }
 
 std::string GameControl::progressPath() const {
+    if (engine().dataFolder().empty()) return {};
     return engine().dataFolder().string() + dataPath;
 }
 
 void GameControl::LoadData() {
+    if (progressPath().empty()) {
+        // Without a data folder the path would name the root folder: keep the progress for this run only.
+        Log::Warning("no data folder: the progress is kept only while the game runs");
+        levelData = kDefaults;
+        BeginGame();
+        return;
+    }
     ProgressLoadResult loaded = progressFile().Load();
     switch (loaded.status) {
         case ProgressLoad::Loaded:
@@ -65,6 +73,7 @@ void GameControl::LoadData() {
 }
 
 void GameControl::SaveData() {
+    if (progressPath().empty()) return;
     std::string error;
     if (!progressFile().Save(levelData, &error)) Log::Error("cannot save the progress: " + error);
 }

@@ -60,6 +60,8 @@ class GameControl : public Component {
     void PlaySound(int32_t sType);
     void ShowPuffEffect(glm::vec3 pos);
 
+    // The progress file in the engine's data folder; empty when the engine has none, and then the
+    // progress is not stored.
     std::string progressPath() const;
 
   protected:

@@ -232,6 +232,20 @@ TEST_F(GameControlTest, AFailedSaveKeepsTheProgressAndTheOldFile) {
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 16, 0, 0, 0}));
 }
 
+TEST(GameControlWithoutDataTest, AnEngineWithoutADataFolderKeepsTheProgressInMemory) {
+    Engine engine{EngineConfig{}};
+    GameControl* game = nullptr;
+    engine.Build([&] { game = &engine.CreateObject("GameController").AddComponent<GameControl>(); });
+    EXPECT_EQ(game->progressPath(), "");
+    LogCapture log;
+    game->LoadData();
+    EXPECT_EQ(game->levelData, GameControl::kDefaults);
+    game->AddCoins(5);
+    EXPECT_EQ(game->hintCount(), 15);
+    EXPECT_TRUE(log.Contains("no data folder"));
+    EXPECT_FALSE(log.Contains("cannot save"));
+}
+
 // A child process saves ever new values as fast as it can and is killed at a random moment; the file
 // must always hold one whole set of values that was written.
 TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {

@@ -109,6 +109,9 @@ bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
         if (pref) {
             data = pref;
             SDL_free(pref);
+        } else {
+            Log::Warning(std::string("no data folder (") + SDL_GetError() +
+                         "): progress and settings last only while the game runs");
         }
     }
     EngineConfig config;
