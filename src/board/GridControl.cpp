@@ -60,7 +60,7 @@ std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
     try {
         return ParseGridString(*entry);
     } catch (const GridStringError& e) {
-        return fail("grid string \"" + *entry + "\": " + e.what());
+        return fail(e.what());  // it quotes the grid string
     }
 }
 
