@@ -32,6 +32,12 @@ bool At(glm::vec3 a, glm::vec3 b) {
     return glm::dot(gap, gap) < 1e-10f;
 }
 
+bool PiecesFailToLoad(int32_t w, int32_t l, const std::string& reason) {
+    Log::Error("cannot load the pieces of level " + std::to_string(l) + " of size set " + std::to_string(w) +
+               ": " + reason);
+    return false;
+}
+
 template <class T>
 bool HasKind(const std::vector<T>& byKind, int32_t type) {
     return type >= 0 && type < static_cast<int32_t>(byKind.size());
@@ -59,11 +65,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     hCounter = 0;
     gameWon = false;
     if (effectStar) effectStar->transform().SetPosition(kParked);
-    auto fail = [&](const std::string& reason) {
-        Log::Error("cannot load the pieces of level " + std::to_string(l) + " of size set " +
-                   std::to_string(w) + ": " + reason);
-        return false;
-    };
+    auto fail = [&](const std::string& reason) { return PiecesFailToLoad(w, l, reason); };
     if (w < 0 || w >= static_cast<int32_t>(blockText.size())) return fail("there is no such size set");
     auto bytes = engine().assets().Read(blockText[static_cast<size_t>(w)]);
     if (!bytes)
@@ -108,10 +110,8 @@ bool BlockLoader::LoadPiece(size_t i, const Block& record, TrayCursor& cursor, i
     int32_t type = record.type;
     if (!HasKind(blockTypes, type) || !HasKind(hintSprites, type) || !HasKind(highlightSprites, type) ||
         !HasKind(shadowSprites, type) || !HasKind(blockTopSprites, type)) {
-        Log::Error("cannot load the pieces of level " + std::to_string(l) + " of size set " +
-                   std::to_string(w) + ": piece " + std::to_string(i) + " has the unknown kind " +
-                   std::to_string(type));
-        return false;
+        return PiecesFailToLoad(
+            w, l, "piece " + std::to_string(i) + " has the unknown kind " + std::to_string(type));
     }
     size_t kind = static_cast<size_t>(type);
     GameObject& object = engine().Instantiate(blockTypes[kind]);
@@ -269,18 +269,18 @@ void BlockLoader::StepTutorial() {
         TutorialHint();
 }
 
+GameObject* BlockLoader::HintAt(int32_t dog, glm::vec3 pos) const {
+    if (dog < 0 || dog >= static_cast<int32_t>(hintObjs.size())) return nullptr;
+    GameObject* hint = hintObjs[static_cast<size_t>(dog)];
+    return hint && At(hint->transform().position(), pos) ? hint : nullptr;
+}
+
 void BlockLoader::ShowTempPos(int32_t dog, glm::vec3 pos) {
-    if (dog < 0 || dog >= static_cast<int32_t>(hintObjs.size()) || !hintObjs[static_cast<size_t>(dog)])
-        return;
-    GameObject& hint = *hintObjs[static_cast<size_t>(dog)];
-    if (At(hint.transform().position(), pos)) hint.SetActive(true);
+    if (GameObject* hint = HintAt(dog, pos)) hint->SetActive(true);
 }
 
 void BlockLoader::HideTempPos(int32_t dog, glm::vec3 pos) {
-    if (dog < 0 || dog >= static_cast<int32_t>(hintObjs.size()) || !hintObjs[static_cast<size_t>(dog)])
-        return;
-    GameObject& hint = *hintObjs[static_cast<size_t>(dog)];
-    if (At(hint.transform().position(), pos)) hint.SetActive(false);
+    if (GameObject* hint = HintAt(dog, pos)) hint->SetActive(false);
 }
 
 void BlockLoader::Update() {

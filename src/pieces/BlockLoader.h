@@ -73,6 +73,8 @@ class BlockLoader : public Component {
     // The largest piece that is neither solved nor hinted yet; the first of equals. -1 for none.
     int32_t ChooseHintPiece() const;
     void ShowHintObject(size_t i);
+    // Piece `dog`'s hint object when it lies at `pos`, else null.
+    GameObject* HintAt(int32_t dog, glm::vec3 pos) const;
     void MoveHearts(float dt);
     void MoveTutorialHand(float dt);
 };
