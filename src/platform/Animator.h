@@ -1,8 +1,9 @@
 // The animation component: named states, each a clip of a given length that animates its object or
 // children, with an event at its end.
 //
-//   animator.AddState("UIFadeOut", {0.4f, anim::Alpha(fade, 0, 1, 0, 0.4f), [ui] { ui->FadeOutComplete();
-//   }}); animator.Play("UIFadeOut");
+//   animator.AddState("UIFadeOut",
+//                     {0.4f, anim::Alpha(fade, 0, 1, 0, 0.4f), [ui] { ui->FadeOutComplete(); }});
+//   animator.Play("UIFadeOut");
 //
 // Play starts a state from its beginning and replaces the one running. The clip is applied at time 0 at
 // once, then advanced by each later frame's time; when it reaches its length it is applied at the length

@@ -31,7 +31,8 @@ class ArtCatalog {
 
     bool Has(const std::string& name) const { return entries_.contains(name); }
     const ArtEntry* Find(const std::string& name) const;
-    // A world sprite by name. An unknown name gives a one-unit sprite of that name (logged once).
+    // A world sprite by name. An unknown name is logged and gives a one-unit sprite of that name, which
+    // the renderer shows as missing art.
     SpriteRef WorldSprite(const std::string& name) const;
     float pixelsPerUnit() const { return pixelsPerUnit_; }
 

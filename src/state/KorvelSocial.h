@@ -1,5 +1,6 @@
-// KorvelSocial: the link to the phone platform's game services. For now it starts the local chain before
-// the first frame: the progress file is loaded (or created) and the start screen fades in.
+// KorvelSocial: the link to the phone platform's game services. Sign-in and the cloud save are not built;
+// what it does is the local start before the first frame: the progress file is loaded (or created) and the
+// start screen fades in.
 #pragma once
 
 #include "platform/Component.h"
