@@ -175,8 +175,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     s.floor->SetActive(false);
 
     s.controller = &engine.CreateObject("GameController");
-    auto& audio = s.controller->AddComponent<AudioSource>();
-    (void)audio;
+    s.controller->AddComponent<AudioSource>();
     s.game = &s.controller->AddComponent<GameControl>();
     s.grid = &s.controller->AddComponent<GridControl>();
     s.loader = &s.controller->AddComponent<BlockLoader>();

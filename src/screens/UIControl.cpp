@@ -332,7 +332,6 @@ void UIControl::BackPressed() {
     } else if (ui::Shown(panelHints)) {
         ButtonCloseHints();
     } else if (ui::Shown(panelStart)) {
-        quitRequested = true;
         engine().RequestQuit();
         if (onQuit) onQuit();
     } else if (loadIndex == kGameScreen) {

@@ -84,9 +84,9 @@ class UIControl : public Component {
     int32_t modeIndex = 0;
     int32_t startIndex = 0;
 
-    // The back key on the start screen asks the app to close; the app loop honours it.
+    // The back key on the start screen asks the engine to close the app (the app loop honours it), and
+    // tells this hook too.
     std::function<void()> onQuit;
-    bool quitRequested = false;
 
     // Screen flow.
     void ButtonStart();

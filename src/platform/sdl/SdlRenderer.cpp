@@ -32,10 +32,6 @@ struct WorldItem {
     const ParticleSystem* particles;
 };
 
-glm::vec4 Multiply(glm::vec4 a, glm::vec4 b) {
-    return a * b;
-}
-
 }  // namespace
 
 SDL_Color ToSdlColor(glm::vec4 c) {
@@ -185,7 +181,7 @@ void SceneRenderer::DrawUIElement(const UIElement& element) {
     if (element.image) {
         const Image& image = *element.image;
         glm::vec4 tint = image.color;
-        if (element.button) tint = Multiply(tint, element.button->currentTint());
+        if (element.button) tint *= element.button->currentTint();
         tint.a *= element.groupAlpha;
         if (tint.a > 0.0f) {
             Mapper map;
@@ -250,7 +246,7 @@ void SceneRenderer::DrawText(const UIElement& element, float canvasScale) {
     const Text& text = *element.text;
     if (text.text.empty()) return;
     glm::vec4 tint = text.color;
-    if (element.button) tint = Multiply(tint, element.button->currentTint());
+    if (element.button) tint *= element.button->currentTint();
     tint.a *= element.groupAlpha;
     if (tint.a <= 0.0f) return;
     float frameScale = std::abs(element.frame.scale.y);
@@ -294,7 +290,7 @@ void SceneRenderer::DrawText(const UIElement& element, float canvasScale) {
                    withTextAlpha(text.outlineColor));
     }
     glm::vec4 color = text.color;
-    if (element.button) color = Multiply(color, element.button->currentTint());
+    if (element.button) color *= element.button->currentTint();
     drawAt(main, at, color);
 }
 
@@ -345,7 +341,10 @@ void SceneRenderer::DrawSlices(const TextureRef& tex, const Mapper& map, const s
 
 void SceneRenderer::Quad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                          glm::vec2 fhi, SDL_Color color) {
-    if (!texture && map.ax.y == 0.0f && map.ay.x == 0.0f && FillQuad(map, lo, hi, color)) return;
+    if (!texture && map.ax.y == 0.0f && map.ay.x == 0.0f) {
+        FillQuad(map, lo, hi, color);
+        return;
+    }
     // SDL's software renderer draws a very large upright picture shifted and wrapped round, so big upright
     // pictures are drawn as a grid of smaller quads. (Turned pictures draw right whole, and must stay whole:
     // cut up, their pieces come out turned the wrong way.)
@@ -397,16 +396,15 @@ void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 
     for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
 }
 
-bool SceneRenderer::FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
+void SceneRenderer::FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
     // An upright plain rectangle (a fade cover, a tint panel) is a fill, far cheaper than two triangles in
     // the software renderer. Pictures stay on the triangle path, whose sampling is the same everywhere.
     glm::vec2 a = map(lo), b = map(hi);
     SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     Flush();
-    if (dst.w <= 0.0f || dst.h <= 0.0f) return true;
+    if (dst.w <= 0.0f || dst.h <= 0.0f) return;
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderFillRectF(renderer_, &dst);
-    return true;
 }
 
 void SceneRenderer::Flush() {

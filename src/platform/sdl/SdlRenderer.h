@@ -73,7 +73,7 @@ class SceneRenderer {
               glm::vec2 fhi, SDL_Color color);
     void EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                   glm::vec2 fhi, SDL_Color color);
-    bool FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color);
+    void FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color);
     void Flush();
     Mapper WorldMapper(const Transform& transform, const View& view) const;
 
