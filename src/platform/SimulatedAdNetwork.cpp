@@ -60,7 +60,7 @@ void SimulatedAdNetwork::Initialize(const std::string& gameId, bool testMode,
 
 void SimulatedAdNetwork::Load(const std::string& unitId, AdLoadListener* listener) {
     requests_.push_back({SimulatedAdRequest::Kind::Load, unitId, false});
-    auto fail = [this, unitId, listener](float delay, AdLoadError error, std::string message) {
+    auto fail = [this, unitId, listener](float delay, AdLoadError error, const std::string& message) {
         Queue(delay, ObjectOf(listener), [unitId, listener, error, message] {
             if (listener) listener->OnAdFailedToLoad(unitId, error, message);
         });

@@ -13,7 +13,7 @@ namespace {
 constexpr int64_t kUnusedFrames = 180;
 }
 
-TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile) : renderer_(renderer) {
+TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& fontFile) : renderer_(renderer) {
     std::ifstream in(fontFile, std::ios::binary);
     if (in) {
         std::ostringstream bytes;

@@ -20,7 +20,7 @@ struct TextTexture {
 
 class TextCache {
   public:
-    TextCache(SDL_Renderer* renderer, std::filesystem::path fontFile);
+    TextCache(SDL_Renderer* renderer, const std::filesystem::path& fontFile);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
