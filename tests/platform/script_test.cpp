@@ -110,6 +110,8 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndNamesItsLine) {
         {"jump 1", "test.txt:2: unknown command 'jump'"},
         {"wait soon", "test.txt:2: usage: wait SECONDS"},
         {"wait -1", "test.txt:2: usage: wait SECONDS"},
+        {"wait 1e30", "test.txt:2: usage: wait SECONDS"},
+        {"drag 0 0 1 1 1e12", "test.txt:2: usage: drag"},
         {"down 0 1", "test.txt:2: usage: down ID X Y"},
         {"down -1 1 1", "test.txt:2: usage: down ID X Y"},
         {"move 0 1 nan", "test.txt:2: usage: move ID X Y"},

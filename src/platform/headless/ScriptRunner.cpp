@@ -45,6 +45,12 @@ bool ParseInt(std::string_view word, int* out) {
     return ec == std::errc() && ptr == end;
 }
 
+// A script's waits and drags last at most an hour: longer ones are typing slips, and their frame counts
+// would not fit an int.
+bool IsDuration(float seconds) {
+    return seconds >= 0.0f && seconds <= 3600.0f;
+}
+
 // The text after the command word: names and file names may hold blanks.
 std::string_view Rest(std::string_view line, std::string_view command) {
     return Trim(Trim(line).substr(command.size()));
@@ -114,7 +120,7 @@ bool ScriptRunner::RunLine(std::string_view rawLine, std::string* error) {
     Input& input = engine_.input();
 
     if (command == "wait") {
-        if (!numbersFrom(1, 1) || numbers[0] < 0) return wrongArgs("wait SECONDS (not negative)");
+        if (!numbersFrom(1, 1) || !IsDuration(numbers[0])) return wrongArgs("wait SECONDS (0 to 3600)");
         RunFrames(numbers[0]);
         return true;
     }
@@ -137,7 +143,8 @@ bool ScriptRunner::RunLine(std::string_view rawLine, std::string* error) {
         return true;
     }
     if (command == "drag") {
-        if (!numbersFrom(1, 5) || numbers[4] < 0) return wrongArgs("drag X0 Y0 X1 Y1 SECONDS");
+        if (!numbersFrom(1, 5) || !IsDuration(numbers[4]))
+            return wrongArgs("drag X0 Y0 X1 Y1 SECONDS (0 to 3600)");
         glm::vec2 from(numbers[0], numbers[1]), to(numbers[2], numbers[3]);
         glm::vec2 at;
         if (!ToPixels(from.x, from.y, &at, error)) return false;

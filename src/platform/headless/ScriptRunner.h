@@ -1,6 +1,6 @@
 // The script mode: drives the game from a text file, one command a line, with frames at a fixed time.
 //
-//   wait SECONDS             run frames of 1/60 s until that much time has passed
+//   wait SECONDS             run frames of 1/60 s until that much time has passed (at most an hour)
 //   down ID X Y              finger ID goes down at world point (X, Y) (through the main camera)
 //   move ID X Y              finger ID moves there
 //   up ID                    finger ID lifts
