@@ -96,6 +96,23 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
     return true;
 }
 
+// The game scene on the app, then the window's frame loop or the script.
+int Play(dogbed::SdlApp& app, const Arguments& args) {
+    dogbed::BuildGameScene(app.engine());
+    if (!args.app.headless) {
+        app.Run();
+        return 0;
+    }
+    dogbed::ScriptRunner runner(app.engine());
+    runner.onScreenshot = [&app](const std::filesystem::path& file) { return app.Screenshot(file); };
+    std::string error;
+    if (!runner.RunFile(args.script, &error)) {
+        std::fprintf(stderr, "dogbed: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,27 +122,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dogbed: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
-    std::unique_ptr<dogbed::SdlApp> app = dogbed::SdlApp::Create(args.app, &error);
-    if (!app) {
-        if (args.app.headless)
-            std::fprintf(stderr, "dogbed: %s\n", error.c_str());
-        else
-            std::fprintf(stderr,
-                         "dogbed: cannot open a window (%s); without a display run "
-                         "'dogbed --headless --script FILE'\n",
-                         error.c_str());
+    // The engine catches what game code throws; what escapes outside it (building the scene, drawing, a
+    // script) still ends with a line in the log, which is open as long as the app is.
+    std::unique_ptr<dogbed::SdlApp> app;
+    try {
+        app = dogbed::SdlApp::Create(args.app, &error);
+        if (!app) {
+            if (args.app.headless)
+                std::fprintf(stderr, "dogbed: %s\n", error.c_str());
+            else
+                std::fprintf(stderr,
+                             "dogbed: cannot open a window (%s); without a display run "
+                             "'dogbed --headless --script FILE'\n",
+                             error.c_str());
+            return 1;
+        }
+        return Play(*app, args);
+    } catch (const std::exception& e) {
+        dogbed::Log::Error(std::string("dogbed stopped: ") + e.what());
         return 1;
     }
-    dogbed::BuildGameScene(app->engine());
-    if (!args.app.headless) {
-        app->Run();
-        return 0;
-    }
-    dogbed::ScriptRunner runner(app->engine());
-    runner.onScreenshot = [&app](const std::filesystem::path& file) { return app->Screenshot(file); };
-    if (!runner.RunFile(args.script, &error)) {
-        std::fprintf(stderr, "dogbed: %s\n", error.c_str());
-        return 1;
-    }
-    return 0;
 }
