@@ -1,13 +1,15 @@
 // Parsing and carrying out script lines against the engine.
 #include "platform/headless/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <vector>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
 
@@ -49,6 +51,24 @@ bool ParseInt(std::string_view word, int* out) {
 // would not fit an int.
 bool IsDuration(float seconds) {
     return seconds >= 0.0f && seconds <= 3600.0f;
+}
+
+bool Usage(std::string* error, const char* usage) {
+    *error = std::string("usage: ") + usage;
+    return false;
+}
+
+// Exactly `count` numbers from word `first` to the end of the line.
+bool NumbersFrom(const std::vector<std::string_view>& words, size_t first, size_t count,
+                 std::vector<float>* numbers) {
+    numbers->clear();
+    if (words.size() != first + count) return false;
+    for (size_t i = first; i < words.size(); ++i) {
+        float v = 0;
+        if (!ParseFloat(words[i], &v)) return false;
+        numbers->push_back(v);
+    }
+    return true;
 }
 
 // The text after the command word: names and file names may hold blanks.
@@ -98,113 +118,119 @@ bool ScriptRunner::ToPixels(float x, float y, glm::vec2* out, std::string* error
 }
 
 bool ScriptRunner::RunLine(std::string_view rawLine, std::string* error) {
-    std::string_view line = Trim(rawLine.substr(0, rawLine.find('#')));
-    if (line.empty()) return true;
-    std::vector<std::string_view> words = Words(line);
-    std::string_view command = words[0];
-    auto wrongArgs = [&](const char* usage) {
-        *error = std::string("usage: ") + usage;
-        return false;
-    };
-    std::vector<float> numbers;
-    auto numbersFrom = [&](size_t first, size_t count) {
-        numbers.clear();
-        if (words.size() != first + count) return false;
-        for (size_t i = first; i < words.size(); ++i) {
-            float v = 0;
-            if (!ParseFloat(words[i], &v)) return false;
-            numbers.push_back(v);
-        }
-        return true;
-    };
-    Input& input = engine_.input();
-
-    if (command == "wait") {
-        if (!numbersFrom(1, 1) || !IsDuration(numbers[0])) return wrongArgs("wait SECONDS (0 to 3600)");
-        RunFrames(numbers[0]);
-        return true;
-    }
-    if (command == "down" || command == "move") {
-        int id = 0;
-        if (words.size() != 4 || !ParseInt(words[1], &id) || id < 0 || !numbersFrom(2, 2))
-            return wrongArgs(command == "down" ? "down ID X Y" : "move ID X Y");
-        glm::vec2 at;
-        if (!ToPixels(numbers[0], numbers[1], &at, error)) return false;
-        if (command == "down")
-            input.FingerDown(id, at);
-        else
-            input.FingerMove(id, at);
-        return true;
-    }
-    if (command == "up") {
-        int id = 0;
-        if (words.size() != 2 || !ParseInt(words[1], &id) || id < 0) return wrongArgs("up ID");
-        input.FingerUp(id);
-        return true;
-    }
-    if (command == "drag") {
-        if (!numbersFrom(1, 5) || !IsDuration(numbers[4]))
-            return wrongArgs("drag X0 Y0 X1 Y1 SECONDS (0 to 3600)");
-        glm::vec2 from(numbers[0], numbers[1]), to(numbers[2], numbers[3]);
-        glm::vec2 at;
-        if (!ToPixels(from.x, from.y, &at, error)) return false;
-        input.FingerDown(0, at);
-        Frame();
-        int steps = std::max(1, static_cast<int>(std::lround(numbers[4] / frameTime_)));
-        for (int k = 1; k <= steps; ++k) {
-            glm::vec2 p = from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps));
-            if (!ToPixels(p.x, p.y, &at, error)) return false;
-            input.FingerMove(0, at);
-            Frame();
-        }
-        input.FingerUp(0, at);
-        Frame();
-        return true;
-    }
-    if (command == "key") {
-        if (words.size() != 2) return wrongArgs("key NAME");
-        input.KeyDown(std::string(words[1]));
-        return true;
-    }
-    if (command == "click") {
-        std::string_view name = Rest(line, command);
-        if (name.empty()) return wrongArgs("click NAME");
-        GameObject* object = FindButtonObject(engine_, name);
-        Button* button = object ? object->GetComponent<Button>() : nullptr;
-        if (!button) {
-            *error = "no active button named '" + std::string(name) + "'";
-            return false;
-        }
-        if (!button->Click()) Log::Warning("script: button '" + std::string(name) + "' is not interactable");
-        return true;
-    }
-    if (command == "screenshot") {
-        std::string_view file = Rest(line, command);
-        if (file.empty()) return wrongArgs("screenshot FILE.png");
-        if (!onScreenshot) {
-            Log::Info("script: no renderer, screenshot " + std::string(file) + " skipped");
-            return true;
-        }
-        if (!onScreenshot(std::filesystem::path(file))) {
-            *error = "cannot write screenshot " + std::string(file);
-            return false;
-        }
-        return true;
-    }
-    if (command == "state") {
-        std::string_view file = Rest(line, command);
-        if (file.empty()) return wrongArgs("state FILE.json");
-        std::ofstream out{std::filesystem::path(file)};
-        out << engine_.ui().DumpState(engine_).dump(2) << '\n';
-        out.close();
-        if (!out) {
-            *error = "cannot write state file " + std::string(file);
-            return false;
-        }
-        return true;
-    }
+    std::string_view text = Trim(rawLine.substr(0, rawLine.find('#')));
+    if (text.empty()) return true;
+    const Line line{text, Words(text)};
+    const std::string_view command = line.words[0];
+    if (command == "wait") return Wait(line, error);
+    if (command == "down" || command == "move") return DownOrMove(line, error);
+    if (command == "up") return Up(line, error);
+    if (command == "drag") return Drag(line, error);
+    if (command == "key") return Key(line, error);
+    if (command == "click") return Click(line, error);
+    if (command == "screenshot") return Screenshot(line, error);
+    if (command == "state") return State(line, error);
     *error = "unknown command '" + std::string(command) + "'";
     return false;
+}
+
+bool ScriptRunner::Wait(const Line& line, std::string* error) {
+    std::vector<float> numbers;
+    if (!NumbersFrom(line.words, 1, 1, &numbers) || !IsDuration(numbers[0]))
+        return Usage(error, "wait SECONDS (0 to 3600)");
+    RunFrames(numbers[0]);
+    return true;
+}
+
+bool ScriptRunner::DownOrMove(const Line& line, std::string* error) {
+    const bool down = line.words[0] == "down";
+    int id = 0;
+    std::vector<float> numbers;
+    if (line.words.size() != 4 || !ParseInt(line.words[1], &id) || id < 0 ||
+        !NumbersFrom(line.words, 2, 2, &numbers))
+        return Usage(error, down ? "down ID X Y" : "move ID X Y");
+    glm::vec2 at;
+    if (!ToPixels(numbers[0], numbers[1], &at, error)) return false;
+    if (down)
+        engine_.input().FingerDown(id, at);
+    else
+        engine_.input().FingerMove(id, at);
+    return true;
+}
+
+bool ScriptRunner::Up(const Line& line, std::string* error) {
+    int id = 0;
+    if (line.words.size() != 2 || !ParseInt(line.words[1], &id) || id < 0) return Usage(error, "up ID");
+    engine_.input().FingerUp(id);
+    return true;
+}
+
+bool ScriptRunner::Drag(const Line& line, std::string* error) {
+    std::vector<float> numbers;
+    if (!NumbersFrom(line.words, 1, 5, &numbers) || !IsDuration(numbers[4]))
+        return Usage(error, "drag X0 Y0 X1 Y1 SECONDS (0 to 3600)");
+    Input& input = engine_.input();
+    glm::vec2 from(numbers[0], numbers[1]), to(numbers[2], numbers[3]);
+    glm::vec2 at;
+    if (!ToPixels(from.x, from.y, &at, error)) return false;
+    input.FingerDown(0, at);
+    Frame();
+    int steps = std::max(1, static_cast<int>(std::lround(numbers[4] / frameTime_)));
+    for (int k = 1; k <= steps; ++k) {
+        glm::vec2 p = from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps));
+        if (!ToPixels(p.x, p.y, &at, error)) return false;
+        input.FingerMove(0, at);
+        Frame();
+    }
+    input.FingerUp(0, at);
+    Frame();
+    return true;
+}
+
+bool ScriptRunner::Key(const Line& line, std::string* error) {
+    if (line.words.size() != 2) return Usage(error, "key NAME");
+    engine_.input().KeyDown(std::string(line.words[1]));
+    return true;
+}
+
+bool ScriptRunner::Click(const Line& line, std::string* error) {
+    std::string_view name = Rest(line.text, "click");
+    if (name.empty()) return Usage(error, "click NAME");
+    GameObject* object = FindButtonObject(engine_, name);
+    Button* button = object ? object->GetComponent<Button>() : nullptr;
+    if (!button) {
+        *error = "no active button named '" + std::string(name) + "'";
+        return false;
+    }
+    if (!button->Click()) Log::Warning("script: button '" + std::string(name) + "' is not interactable");
+    return true;
+}
+
+bool ScriptRunner::Screenshot(const Line& line, std::string* error) {
+    std::string_view file = Rest(line.text, "screenshot");
+    if (file.empty()) return Usage(error, "screenshot FILE.png");
+    if (!onScreenshot) {
+        Log::Info("script: no renderer, screenshot " + std::string(file) + " skipped");
+        return true;
+    }
+    if (!onScreenshot(std::filesystem::path(file))) {
+        *error = "cannot write screenshot " + std::string(file);
+        return false;
+    }
+    return true;
+}
+
+bool ScriptRunner::State(const Line& line, std::string* error) {
+    std::string_view file = Rest(line.text, "state");
+    if (file.empty()) return Usage(error, "state FILE.json");
+    // Replaced whole, so a tool watching the file never reads half a dump.
+    std::string reason;
+    if (!Files::WriteAtomic(std::filesystem::path(file), engine_.ui().DumpState(engine_).dump(2) + "\n",
+                            &reason)) {
+        *error = "cannot write state file " + std::string(file) + ": " + reason;
+        return false;
+    }
+    return true;
 }
 
 bool ScriptRunner::Run(std::istream& script, const std::string& name, std::string* error) {

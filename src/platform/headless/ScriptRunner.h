@@ -41,6 +41,20 @@ class ScriptRunner {
     int framesRun() const { return framesRun_; }
 
   private:
+    // A command line without its comment, and its words.
+    struct Line {
+        std::string_view text;
+        std::vector<std::string_view> words;
+    };
+    bool Wait(const Line& line, std::string* error);
+    bool DownOrMove(const Line& line, std::string* error);
+    bool Up(const Line& line, std::string* error);
+    bool Drag(const Line& line, std::string* error);
+    bool Key(const Line& line, std::string* error);
+    bool Click(const Line& line, std::string* error);
+    bool Screenshot(const Line& line, std::string* error);
+    bool State(const Line& line, std::string* error);
+
     void Frame();
     void RunFrames(float seconds);
     bool ToPixels(float x, float y, glm::vec2* out, std::string* error) const;
