@@ -49,6 +49,12 @@ std::filesystem::path SdlApp::FindAssets() {
 }
 
 bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
+    if (!StartSdl(options, error) || !OpenRenderer(options, error)) return false;
+    StartEngine(options);
+    return true;
+}
+
+bool SdlApp::StartSdl(const SdlAppOptions& options, std::string* error) {
     if (options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -77,7 +83,10 @@ bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
         Log::Warning(std::string("no audio device: ") + SDL_GetError());
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) Log::Warning(std::string("SDL_ttf: ") + TTF_GetError());
+    return true;
+}
 
+bool SdlApp::OpenRenderer(const SdlAppOptions& options, std::string* error) {
     if (options.headless) {
         surface_ =
             SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -99,38 +108,44 @@ bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info(std::string("renderer ") + info.name);
+    return true;
+}
 
-    std::filesystem::path data = options.dataFolder;
-    if (data.empty() && options.headless) {
+std::filesystem::path SdlApp::DataFolder(const SdlAppOptions& options) {
+    if (!options.dataFolder.empty()) return options.dataFolder;
+    if (options.headless) {
         tempData_ = std::make_unique<TempFolder>("dogbed-data");
-        data = tempData_->path();
-    } else if (data.empty()) {
-        char* pref = SDL_GetPrefPath("Korvel", "DogBed");
-        if (pref) {
-            data = pref;
-            SDL_free(pref);
-        } else {
-            Log::Warning(std::string("no data folder (") + SDL_GetError() +
-                         "): progress and settings last only while the game runs");
-        }
+        return tempData_->path();
     }
+    char* pref = SDL_GetPrefPath("Korvel", "DogBed");
+    if (!pref) {
+        Log::Warning(std::string("no data folder (") + SDL_GetError() +
+                     "): progress and settings last only while the game runs");
+        return {};
+    }
+    std::filesystem::path folder(pref);
+    SDL_free(pref);
+    return folder;
+}
+
+void SdlApp::StartEngine(const SdlAppOptions& options) {
     EngineConfig config;
-    config.dataFolder = data;
+    config.dataFolder = DataFolder(options);
     config.assetsRoot = options.assetsRoot.empty() ? FindAssets() : options.assetsRoot;
-    int w = options.width, h = options.height;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    config.screenWidth = w;
-    config.screenHeight = h;
+    // A window can start minimised, with no pixels yet: then the asked size stands until it has some.
+    int w = 0, h = 0;
+    bool sized = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0;
+    config.screenWidth = sized ? w : options.width;
+    config.screenHeight = sized ? h : options.height;
     config.seed = options.seed;
     engine_ = std::make_unique<Engine>(config);
-    Log::Info("data folder " + data.string() + ", assets " + config.assetsRoot.string());
+    Log::Info("data folder " + config.dataFolder.string() + ", assets " + config.assetsRoot.string());
 
     engine_->art().LoadManifest(engine_->assets());
     audio_ = std::make_unique<SdlAudio>(engine_->assets());
     if (audio_->open()) engine_->audio().SetOutput(audio_.get());
     fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
     scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
-    return true;
 }
 
 SdlApp::~SdlApp() {

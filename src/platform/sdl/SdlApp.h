@@ -54,6 +54,12 @@ class SdlApp {
   private:
     SdlApp() = default;
     bool Init(const SdlAppOptions& options, std::string* error);
+    bool StartSdl(const SdlAppOptions& options, std::string* error);
+    bool OpenRenderer(const SdlAppOptions& options, std::string* error);
+    // The asked folder, else a temporary one for a headless run, else SDL's per-app folder (empty when
+    // SDL has none).
+    std::filesystem::path DataFolder(const SdlAppOptions& options);
+    void StartEngine(const SdlAppOptions& options);
     void PumpEvents(bool* quit);
     void HandleFinger(const SDL_TouchFingerEvent& finger);
     void SyncScreenSize();
