@@ -178,39 +178,40 @@ void SceneRenderer::DrawParticles(const ParticleSystem& system, const View& view
 
 void SceneRenderer::DrawUIElement(const UIElement& element) {
     float scale = element.canvas->scaleFactor();
-    if (element.image) {
-        const Image& image = *element.image;
-        glm::vec4 tint = image.color;
-        if (element.button) tint *= element.button->currentTint();
-        tint.a *= element.groupAlpha;
-        if (tint.a > 0.0f) {
-            Mapper map;
-            map.origin = glm::vec2(0.0f, static_cast<float>(outputHeight_));
-            map.ax = glm::vec2(scale, 0.0f);
-            map.ay = glm::vec2(0.0f, -scale);
-            glm::vec2 lo = element.frame.min;
-            glm::vec2 hi = element.frame.max();
-            glm::vec2 pixels = glm::abs(hi - lo) * scale;
-            SDL_Color color = ToSdlColor(tint);
-            if (image.type == ImageType::Sliced && !image.sprite.empty()) {
-                DrawSlicedImage(image, element.frame, map, scale, color);
-            } else {
-                TextureRef tex = textures_.Get(image.sprite, pixels.x, pixels.y);
-                if (image.preserveAspect && tex.texture && !tex.placeholder) {
-                    glm::vec2 size = hi - lo;
-                    glm::vec2 fitted = size;
-                    if (size.x / size.y > tex.aspect)
-                        fitted.x = size.y * tex.aspect;
-                    else
-                        fitted.y = size.x / tex.aspect;
-                    lo += (size - fitted) * 0.5f;
-                    hi = lo + fitted;
-                }
-                Quad(tex.texture, map, lo, hi, {0, 0}, {1, 1}, color);
-            }
-        }
-    }
+    if (element.image) DrawImage(element, scale);
     if (element.text) DrawText(element, scale);
+}
+
+void SceneRenderer::DrawImage(const UIElement& element, float canvasScale) {
+    const Image& image = *element.image;
+    glm::vec4 tint = image.color;
+    if (element.button) tint *= element.button->currentTint();
+    tint.a *= element.groupAlpha;
+    if (tint.a <= 0.0f) return;
+    Mapper map;
+    map.origin = glm::vec2(0.0f, static_cast<float>(outputHeight_));
+    map.ax = glm::vec2(canvasScale, 0.0f);
+    map.ay = glm::vec2(0.0f, -canvasScale);
+    SDL_Color color = ToSdlColor(tint);
+    if (image.type == ImageType::Sliced && !image.sprite.empty()) {
+        DrawSlicedImage(image, element.frame, map, canvasScale, color);
+        return;
+    }
+    glm::vec2 lo = element.frame.min;
+    glm::vec2 hi = element.frame.max();
+    glm::vec2 pixels = glm::abs(hi - lo) * canvasScale;
+    TextureRef tex = textures_.Get(image.sprite, pixels.x, pixels.y);
+    if (image.preserveAspect && tex.texture && !tex.placeholder) {
+        glm::vec2 size = hi - lo;
+        glm::vec2 fitted = size;
+        if (size.x / size.y > tex.aspect)
+            fitted.x = size.y * tex.aspect;
+        else
+            fitted.y = size.x / tex.aspect;
+        lo += (size - fitted) * 0.5f;
+        hi = lo + fitted;
+    }
+    Quad(tex.texture, map, lo, hi, {0, 0}, {1, 1}, color);
 }
 
 void SceneRenderer::DrawSlicedImage(const Image& image, const UIRect::Frame& frame, const Mapper& map,
