@@ -67,6 +67,11 @@ void InputControl::StartTurn() {
 
 void InputControl::StepTurn() {
     BlockControl* piece = selectedPiece();
+    if (!piece) {  // gone with its level: the turn ends with it
+        rotating_ = false;
+        canTouch = true;
+        return;
+    }
     Transform& tf = piece->transform();
     step_ += engine().deltaTime() * kTurnSpeed;
     if (step_ < 1.0f) {
