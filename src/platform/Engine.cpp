@@ -99,10 +99,15 @@ void Engine::Build(const std::function<void()>& build) {
     try {
         build();
     } catch (...) {
-        --buildDepth_;
+        // What was built before the throw stays in the scene, so it wakes as it would have: a component
+        // must never start without having woken.
+        if (--buildDepth_ == 0) WakePending();
         throw;
     }
-    if (--buildDepth_ > 0) return;
+    if (--buildDepth_ == 0) WakePending();
+}
+
+void Engine::WakePending() {
     std::vector<Component*> waking = std::move(pendingAwake_);
     pendingAwake_.clear();
     for (Component* component : waking) AwakeComponent(*component);

@@ -61,8 +61,8 @@ class Engine {
     GameObject& Instantiate(const Template& tmpl, glm::vec3 position = glm::vec3(0.0f),
                             glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
                             Transform* parent = nullptr);
-    // Runs `build` with Awake held back until it returns, so components can be configured (and find each
-    // other) before they wake, as a scene loads.
+    // Runs `build` with Awake held back until it returns (or throws), so components can be configured (and
+    // find each other) before they wake, as a scene loads.
     void Build(const std::function<void()>& build);
     // The object and its children go at the end of the frame.
     void Destroy(GameObject& object);
@@ -119,6 +119,7 @@ class Engine {
     };
 
     void AwakeComponent(Component& component);
+    void WakePending();
     void RunStarts();
     void RunUpdates();
     void RunRoutines();

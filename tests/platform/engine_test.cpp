@@ -96,6 +96,27 @@ TEST_F(EngineTest, InstantiateWakesTheTemplateAfterItIsBuilt) {
     EXPECT_EQ(made.transform().position(), glm::vec3(1, 2, 0));
 }
 
+TEST_F(EngineTest, ATemplateThatThrowsStillWakesWhatItBuilt) {
+    Template broken{"broken", [](GameObject& root) {
+                        root.AddComponent<Recorder>("R");
+                        throw std::runtime_error("half built");
+                    }};
+    // Thrown inside a call-in, as a level load would: the engine logs it and the frame goes on.
+    auto& loader = engine.CreateObject("loader").AddComponent<Recorder>("L");
+    loader.onUpdate = [&](Recorder& self) {
+        self.onUpdate = nullptr;
+        engine.Instantiate(broken);
+    };
+    LogCapture log;
+    backend.Step();
+    EXPECT_TRUE(log.Contains("half built"));
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "R.Awake"), 1);
+    backend.Step();
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "R.Start"), 1);
+    engine.Build([&] { engine.CreateObject("later"); });
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "R.Awake"), 1);
+}
+
 TEST_F(EngineTest, DestroyTakesChildrenAndInactiveObjectsSleep) {
     GameObject& parent = engine.CreateObject("parent");
     parent.AddComponent<Recorder>("P");
