@@ -1,7 +1,9 @@
 // Reading the art manifest.
 #include "scenes/ArtCatalog.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "platform/Log.h"
 
@@ -24,7 +26,10 @@ ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
     }
     try {
         auto doc = nlohmann::json::parse(bytes->begin(), bytes->end());
-        pixelsPerUnit_ = doc.value("pixelsPerUnit", 128.0f);
+        pixelsPerUnit_ = doc.value("pixelsPerUnit", kDefaultPixelsPerUnit);
+        // Every sprite size is divided by it.
+        if (!(pixelsPerUnit_ > 0.0f) || !std::isfinite(pixelsPerUnit_))
+            throw std::runtime_error("pixelsPerUnit " + std::to_string(pixelsPerUnit_) + " is not a size");
         for (const auto& [name, value] : doc.at("sprites").items()) {
             ArtEntry entry;
             entry.file = value.value("file", "");
@@ -44,6 +49,7 @@ ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
     } catch (const std::exception& e) {
         Log::Error("the art manifest " + manifestPath + " is damaged: " + e.what());
         entries_.clear();
+        pixelsPerUnit_ = kDefaultPixelsPerUnit;
     }
 }
 

@@ -38,7 +38,8 @@ class ArtCatalog {
 
   private:
     std::map<std::string, ArtEntry> entries_;
-    float pixelsPerUnit_ = 128.0f;
+    static constexpr float kDefaultPixelsPerUnit = 128.0f;
+    float pixelsPerUnit_ = kDefaultPixelsPerUnit;
 };
 
 }  // namespace dogbed
