@@ -24,6 +24,8 @@ void AppendPlacements(const CoverBoard& board, const std::vector<glm::ivec2>& sh
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
+    // A shape wider or taller than the board has no place (and its mask below would not fit a word).
+    if (maxX - minX >= board.columns || maxY - minY >= board.rows) return;
     // A cell at offset (dx, dy) lies in row r - dy, column c + dx: keep every such row and column inside.
     CellMask atOrigin = 0;  // the shape with its reference on cell (maxY, -minX), the first place it fits
     for (const glm::ivec2& o : shape)

@@ -162,6 +162,9 @@ TEST(ExactCover, BlockedCellsAndAreaMismatches) {
     EXPECT_EQ(ExactCover(board, {{{domino}, 1}, {{single}, 2}}).Count(10).solutions, 0u);
     EXPECT_EQ(ExactCover(board, {{{domino}, 1}, {{single}, 4}}).Count(10).solutions, 0u);
     EXPECT_THROW(ExactCover({9, 9, 0}, {}), std::invalid_argument);
+    // A shape taller than the board has no place, even where its rows would not fit one word.
+    EXPECT_TRUE(PlacementsOf({16, 4, 0}, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}).empty());
+    EXPECT_TRUE(PlacementsOf({1, 12, 0}, domino).empty());
 }
 
 }  // namespace
