@@ -9,6 +9,7 @@
 #include "tools/ExactCover.h"
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
+#include "tools/LevelSearch.h"
 
 namespace dogbed {
 namespace {
@@ -31,58 +32,104 @@ std::vector<Level> ShippedSet(int32_t set) {
     return levels;
 }
 
-// The uniqueness check (count to 2, building the problem included) over every shipped 6 x 6 level.
-// Counters: the mean per level, and the slowest level's own mean over the run.
+// Seconds per level summed over a benchmark's rounds, reported as the mean per level and the slowest
+// level's own mean.
+class PerLevelTimes {
+  public:
+    explicit PerLevelTimes(size_t levels) : seconds_(levels, 0.0) {}
+
+    template <typename Work>
+    void Time(size_t level, Work&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        seconds_[level] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void Report(benchmark::State& state, int64_t rounds) const {
+        double total = 0;
+        for (double s : seconds_) total += s;
+        const auto runs = static_cast<double>(rounds);
+        state.counters["mean_us"] = total / (static_cast<double>(seconds_.size()) * runs) * 1e6;
+        state.counters["worst_us"] = *std::max_element(seconds_.begin(), seconds_.end()) / runs * 1e6;
+        state.SetItemsProcessed(rounds * static_cast<int64_t>(seconds_.size()));
+    }
+
+  private:
+    std::vector<double> seconds_;
+};
+
+// The uniqueness check as the checker and the generator call it (count to 2, building the problem
+// included) over every shipped 6 x 6 level.
 void BM_UniqueCheckHardSet(benchmark::State& state) {
     const std::vector<Level> levels = ShippedSet(2);
     if (levels.size() != 300) {
         state.SkipWithError("the shipped hard set does not read");
         return;
     }
-    std::vector<double> seconds(levels.size(), 0.0);
+    PerLevelTimes times(levels.size());
     int64_t rounds = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < levels.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(SolveLevel(levels[i], 2).count);
-            seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
+        for (size_t i = 0; i < levels.size(); ++i)
+            times.Time(i, [&] { benchmark::DoNotOptimize(SolveLevel(levels[i], 2).count); });
         ++rounds;
     }
-    double total = 0;
-    for (double s : seconds) total += s;
-    state.counters["mean_us"] = total / static_cast<double>(levels.size() * rounds) * 1e6;
-    state.counters["worst_us"] =
-        *std::max_element(seconds.begin(), seconds.end()) / static_cast<double>(rounds) * 1e6;
-    state.SetItemsProcessed(rounds * static_cast<int64_t>(levels.size()));
+    times.Report(state, rounds);
 }
 BENCHMARK(BM_UniqueCheckHardSet)->Unit(benchmark::kMillisecond);
 
-// The same search with each level's problem built beforehand: the count alone.
+// Its two parts: building each level's search (choosing the board's symmetry, laying out the pieces)...
+void BM_UniqueCheckHardSetBuildOnly(benchmark::State& state) {
+    const std::vector<Level> levels = ShippedSet(2);
+    PerLevelTimes times(levels.size());
+    int64_t rounds = 0;
+    LevelSearch search;
+    for (auto _ : state) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            times.Time(i, [&] { benchmark::DoNotOptimize(search.Load(levels[i])); });
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_UniqueCheckHardSetBuildOnly)->Unit(benchmark::kMillisecond);
+
+// ...and the count with every level's search built beforehand.
 void BM_UniqueCheckHardSetSearchOnly(benchmark::State& state) {
     const std::vector<Level> levels = ShippedSet(2);
-    ExactCover::Options quick;
-    quick.chooseScanOrder = true;
-    quick.pruneLoneCells = true;
-    std::vector<LevelCover> problems;
-    for (const Level& level : levels) problems.push_back(CoverOfLevel(level, quick));
-    std::vector<double> seconds(problems.size(), 0.0);
+    std::vector<LevelSearch> searches(levels.size());
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!searches[i].Load(levels[i])) {
+            state.SkipWithError("a shipped level does not fit the quick search");
+            return;
+        }
+    }
+    PerLevelTimes times(levels.size());
     int64_t rounds = 0;
+    uint64_t nodes = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < problems.size(); ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(problems[i].cover.Count(2).solutions);
-            seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (size_t i = 0; i < levels.size(); ++i) {
+            times.Time(i, [&] { benchmark::DoNotOptimize(searches[i].Count(2)); });
+            nodes += searches[i].nodes();
         }
         ++rounds;
     }
-    double total = 0;
-    for (double s : seconds) total += s;
-    state.counters["mean_us"] = total / static_cast<double>(problems.size() * rounds) * 1e6;
-    state.counters["worst_us"] =
-        *std::max_element(seconds.begin(), seconds.end()) / static_cast<double>(rounds) * 1e6;
+    times.Report(state, rounds);
+    state.counters["nodes"] = static_cast<double>(nodes) / static_cast<double>(levels.size() * rounds);
 }
 BENCHMARK(BM_UniqueCheckHardSetSearchOnly)->Unit(benchmark::kMillisecond);
+
+// The search the grades come from (lowest empty cell first, no pruning), building included.
+void BM_DifficultyNodesHardSet(benchmark::State& state) {
+    const std::vector<Level> levels = ShippedSet(2);
+    PerLevelTimes times(levels.size());
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            times.Time(i, [&] { benchmark::DoNotOptimize(DifficultyNodes(levels[i])); });
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_DifficultyNodesHardSet)->Unit(benchmark::kMillisecond);
 
 // A whole graded set from its seed, compared byte for byte with the shipped files.
 void BM_GenerateSet(benchmark::State& state) {

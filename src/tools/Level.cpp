@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "pieces/PieceKinds.h"
+#include "tools/LevelSearch.h"
 
 namespace dogbed {
 namespace {
@@ -28,29 +29,6 @@ std::string Describe(const Block& b) {
            std::to_string(b.yPos) + ") turned " + std::to_string(b.rotation);
 }
 
-// A cell as (row, column) moved by one of the board's symmetries: the first four keep any board's shape
-// (identity, half turn, the two mirrors), the last four (quarter turns, diagonal mirrors) need a square.
-std::pair<int32_t, int32_t> Transformed(int t, int32_t r, int32_t c, int32_t rows, int32_t columns) {
-    switch (t) {
-        case 0:
-            return {r, c};
-        case 1:
-            return {rows - 1 - r, columns - 1 - c};
-        case 2:
-            return {r, columns - 1 - c};
-        case 3:
-            return {rows - 1 - r, c};
-        case 4:
-            return {c, rows - 1 - r};
-        case 5:
-            return {columns - 1 - c, r};
-        case 6:
-            return {c, r};
-        default:
-            return {columns - 1 - c, rows - 1 - r};
-    }
-}
-
 uint64_t PackShape(std::vector<std::pair<int32_t, int32_t>> cells) {
     int32_t minR = cells[0].first, minC = cells[0].second;
     for (const auto& [r, c] : cells) {
@@ -62,17 +40,17 @@ uint64_t PackShape(std::vector<std::pair<int32_t, int32_t>> cells) {
     return key;
 }
 
-uint64_t TransformedShape(uint64_t key, int t) {
+}  // namespace
+
+uint64_t SymmetricShapeKey(uint64_t key, int symmetry) {
     std::vector<std::pair<int32_t, int32_t>> cells;
     for (uint64_t bits = key; bits != 0; bits &= bits - 1) {
         const int index = std::countr_zero(bits);
         // Shapes fit in 8 x 8, so moving them within an 8 x 8 frame keeps them whole.
-        cells.push_back(Transformed(t, index / 8, index % 8, 8, 8));
+        cells.push_back(SymmetricCell(symmetry, index / 8, index % 8, 8, 8));
     }
     return PackShape(std::move(cells));
 }
-
-}  // namespace
 
 int32_t SizeSetOfBoard(const GridString& grid) {
     if (grid.columns != grid.rows) return -1;
@@ -165,7 +143,10 @@ LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options) 
     return {ExactCover(CoverBoardOf(level.grid), std::move(pieces), options), std::move(members)};
 }
 
-LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
+namespace {
+
+// The general search, for levels beyond LevelSearch's tables.
+LevelSolutions SolveByExactCover(const Level& level, uint64_t limit) {
     ExactCover::Options quick;
     quick.chooseScanOrder = true;
     quick.pruneLoneCells = true;
@@ -180,6 +161,22 @@ LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
         const auto member = static_cast<size_t>(problem.members[group][used[group]++]);
         const Block& b = level.pieces[member];
         out.first[member] = BlockCovering(b.type, b.rotation, p.cells, level.grid.columns);
+    }
+    return out;
+}
+
+}  // namespace
+
+LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
+    LevelSearch search;
+    if (!search.Load(level)) return SolveByExactCover(level, limit);
+    LevelSolutions out{search.Count(limit), search.nodes(), {}};
+    if (out.count == 0) return out;
+    const std::vector<CellMask> cells = search.FirstSolution();
+    out.first.reserve(level.pieces.size());
+    for (size_t i = 0; i < level.pieces.size(); ++i) {
+        const Block& b = level.pieces[i];
+        out.first.push_back(BlockCovering(b.type, b.rotation, cells[i], level.grid.columns));
     }
     return out;
 }
@@ -205,12 +202,12 @@ std::vector<uint64_t> SymmetryKey(const Level& level) {
         std::vector<uint64_t> key;
         uint64_t blocked = 0;
         for (int32_t cell : g.blocked) {
-            const auto [r, c] = Transformed(t, cell / g.columns, cell % g.columns, g.rows, g.columns);
+            const auto [r, c] = SymmetricCell(t, cell / g.columns, cell % g.columns, g.rows, g.columns);
             blocked |= uint64_t{1} << (r * g.columns + c);
         }
         key.push_back(blocked);
         std::vector<uint64_t> moved;
-        for (uint64_t s : shapes) moved.push_back(s == 0 ? 0 : TransformedShape(s, t));
+        for (uint64_t s : shapes) moved.push_back(s == 0 ? 0 : SymmetricShapeKey(s, t));
         std::sort(moved.begin(), moved.end());
         key.insert(key.end(), moved.begin(), moved.end());
         if (t == 0 || key < best) best = std::move(key);

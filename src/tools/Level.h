@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/BoardGeometry.h"
@@ -45,9 +46,9 @@ struct LevelCover {
 };
 LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options = {});
 
-// The number of solutions of a level (stopping at `limit`), the nodes of the search (in its quickest
-// scan order, with lone cells pruned) and the first solution found as records, in the level's own
-// order of records.
+// The number of solutions of a level (stopping at `limit`), the nodes of the quick search that counted
+// them (LevelSearch, or ExactCover in its quickest settings for levels beyond LevelSearch's tables) and
+// the first solution found as records, in the level's own order of records.
 struct LevelSolutions {
     uint64_t count = 0;
     uint64_t nodes = 0;
@@ -58,6 +59,35 @@ LevelSolutions SolveLevel(const Level& level, uint64_t limit);
 // The nodes of the lowest-empty-cell search while it proves the level's solution unique (or finds a
 // second one): the node count of a level's grade.
 uint64_t DifficultyNodes(const Level& level);
+
+// A cell (row, column) of a rows x columns board moved by one of the board's eight symmetries: 0 to 3 keep
+// the board's shape (identity, half turn, the two mirrors), 4 to 7 (quarter turns, diagonal mirrors) swap
+// its rows and columns, so they map a square board onto itself and any other onto its transpose.
+// Inline, as the quick search lays whole boards out through it.
+constexpr std::pair<int32_t, int32_t> SymmetricCell(int symmetry, int32_t row, int32_t column, int32_t rows,
+                                                    int32_t columns) {
+    switch (symmetry) {
+        case 0:
+            return {row, column};
+        case 1:
+            return {rows - 1 - row, columns - 1 - column};
+        case 2:
+            return {row, columns - 1 - column};
+        case 3:
+            return {rows - 1 - row, column};
+        case 4:
+            return {column, rows - 1 - row};
+        case 5:
+            return {columns - 1 - column, row};
+        case 6:
+            return {column, row};
+        default:
+            return {columns - 1 - column, rows - 1 - row};
+    }
+}
+
+// A shape key (see ShapeKey) moved by one of those symmetries, packed again into the top-left corner.
+uint64_t SymmetricShapeKey(uint64_t key, int symmetry);
 
 // The multiset of the pieces' shapes, sorted: two levels share a piece set when these are equal.
 std::vector<uint64_t> PieceSetKey(const Level& level);

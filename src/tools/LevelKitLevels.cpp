@@ -101,7 +101,7 @@ int Solve(Args args, Streams& io) {
         io.out << "solutions: " << solutions.count
                << (solutions.count >= limit ? " (stopped at the limit)" : "") << '\n';
         io.out << "nodes: " << DifficultyNodes(level) << " (lowest empty cell first), " << solutions.nodes
-               << " (quickest scan)\n";
+               << " (quick search)\n";
         if (solutions.count > 0) {
             io.out << "a solution:\n" << DrawSolution(level.grid, solutions.first);
             for (size_t i = 0; i < solutions.first.size(); ++i) {
