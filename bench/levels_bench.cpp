@@ -70,12 +70,26 @@ void BM_UniqueCheckHardSet(benchmark::State& state) {
     int64_t rounds = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < levels.size(); ++i)
-            times.Time(i, [&] { benchmark::DoNotOptimize(SolveLevel(levels[i], 2).count); });
+            times.Time(i, [&] { benchmark::DoNotOptimize(CountSolutions(levels[i], 2)); });
         ++rounds;
     }
     times.Report(state, rounds);
 }
 BENCHMARK(BM_UniqueCheckHardSet)->Unit(benchmark::kMillisecond);
+
+// The same with the first solution turned back into records, as `levelkit solve` asks for it.
+void BM_SolveHardSet(benchmark::State& state) {
+    const std::vector<Level> levels = ShippedSet(2);
+    PerLevelTimes times(levels.size());
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            times.Time(i, [&] { benchmark::DoNotOptimize(SolveLevel(levels[i], 2).count); });
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_SolveHardSet)->Unit(benchmark::kMillisecond);
 
 // Its two parts: building each level's search (choosing the board's symmetry, laying out the pieces)...
 void BM_UniqueCheckHardSetBuildOnly(benchmark::State& state) {

@@ -194,7 +194,7 @@ bool AcceptCandidate(int32_t sizeSet, Level& level, GenerationReport& report, co
         ++report.outsidePieceRange;
         return false;
     }
-    if (SolveLevel(level, 2).count != 1) {
+    if (CountSolutions(level, 2) != 1) {
         ++report.notUnique;
         return false;
     }

@@ -91,7 +91,7 @@ std::optional<CellMask> CellsOfBlock(const Block& block, const GridString& grid,
 }
 
 Block BlockCovering(int32_t type, int32_t rotation, CellMask cells, int32_t columns) {
-    const std::vector<glm::ivec2> offsets = PieceCells(type, rotation);
+    const std::span<const glm::ivec2> offsets = TurnedCells(type, rotation);
     int32_t minDx = offsets[0].x, maxDy = offsets[0].y;
     for (const glm::ivec2& o : offsets) {
         minDx = std::min(minDx, o.x);
@@ -145,12 +145,16 @@ LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options) 
 
 namespace {
 
-// The general search, for levels beyond LevelSearch's tables.
-LevelSolutions SolveByExactCover(const Level& level, uint64_t limit) {
+// The general search in its quickest settings, for levels beyond LevelSearch's tables.
+LevelCover GeneralCoverOfLevel(const Level& level) {
     ExactCover::Options quick;
     quick.chooseScanOrder = true;
     quick.pruneLoneCells = true;
-    const LevelCover problem = CoverOfLevel(level, quick);
+    return CoverOfLevel(level, quick);
+}
+
+LevelSolutions SolveByExactCover(const Level& level, uint64_t limit) {
+    const LevelCover problem = GeneralCoverOfLevel(level);
     const CoverResult result = problem.cover.Count(limit);
     LevelSolutions out{result.solutions, result.nodes, {}};
     if (result.solutions == 0) return out;
@@ -179,6 +183,12 @@ LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
         out.first.push_back(BlockCovering(b.type, b.rotation, cells[i], level.grid.columns));
     }
     return out;
+}
+
+uint64_t CountSolutions(const Level& level, uint64_t limit) {
+    LevelSearch search;
+    if (search.Load(level)) return search.Count(limit);
+    return GeneralCoverOfLevel(level).cover.Count(limit).solutions;
 }
 
 uint64_t DifficultyNodes(const Level& level) {

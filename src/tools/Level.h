@@ -56,6 +56,10 @@ struct LevelSolutions {
 };
 LevelSolutions SolveLevel(const Level& level, uint64_t limit);
 
+// The number of solutions alone, stopping at `limit`: the uniqueness check (to 2) of the checker and the
+// generator, which need no solution.
+uint64_t CountSolutions(const Level& level, uint64_t limit);
+
 // The nodes of the lowest-empty-cell search while it proves the level's solution unique (or finds a
 // second one): the node count of a level's grade.
 uint64_t DifficultyNodes(const Level& level);

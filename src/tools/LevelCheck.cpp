@@ -76,10 +76,9 @@ std::vector<std::string> LevelProblems(int32_t sizeSet, const Level& level) {
     if (!problems.empty()) return problems;
     std::vector<std::string> cover = CoverProblems(level);
     problems.insert(problems.end(), cover.begin(), cover.end());
-    const LevelSolutions solutions = SolveLevel(level, 2);
-    if (solutions.count != 1) {
-        problems.push_back(solutions.count == 0 ? "it has no solution" : "it has more than one solution");
-    }
+    const uint64_t solutions = CountSolutions(level, 2);
+    if (solutions != 1)
+        problems.push_back(solutions == 0 ? "it has no solution" : "it has more than one solution");
     for (const std::string& p : TrayProblems(level.grid, level.pieces, sizeSet))
         problems.push_back("tray: " + p);
     return problems;

@@ -12,21 +12,36 @@ namespace dogbed {
 namespace {
 
 constexpr int kSymmetries = 8;
+// The most cells of any kind; the loops over a shape's cells always run this many times (the extra
+// entries repeat the first cell), as loops of varying length cost more in mispredicted exits than the
+// few idle rounds.
+constexpr int kMaxPieceCells = 6;
+using CellOffsets = std::array<int32_t, kMaxPieceCells>;
 
 // A piece's cells in one turn and one board symmetry, packed into the top-left corner of a frame 8 cells
-// wide (as ShapeKey packs them), with the frame's extent and the number of cells.
+// wide (as ShapeKey packs them), with the frame's extent, and each cell's row and column in the frame.
+// The first cell (lowest, row by row) is in row 0, column firstColumn.
 struct ShapeForm {
     uint64_t key = 0;
     int32_t width = 0;
     int32_t height = 0;
     int32_t size = 0;
+    int32_t firstColumn = 0;
+    CellOffsets rows{}, columns{};
 };
 using FormsOfTurn = std::array<ShapeForm, kSymmetries>;
 
 ShapeForm FormOfKey(uint64_t key) {
-    ShapeForm form{key, 0, 0, 0};
+    ShapeForm form;
+    form.key = key;
+    form.firstColumn = std::countr_zero(key);
+    form.columns.fill(form.firstColumn);
     for (uint64_t bits = key; bits != 0; bits &= bits - 1) {
         const int index = std::countr_zero(bits);
+        if (form.size == kMaxPieceCells)
+            throw std::logic_error("a piece kind has more cells than the search holds");
+        form.rows[static_cast<size_t>(form.size)] = index / 8;
+        form.columns[static_cast<size_t>(form.size)] = index % 8;
         form.width = std::max(form.width, index % 8 + 1);
         form.height = std::max(form.height, index / 8 + 1);
         ++form.size;
@@ -54,30 +69,26 @@ const FormsOfTurn& FormsOf(int32_t type, int32_t rotation) {
     return table[static_cast<size_t>(type)][static_cast<size_t>(NormalizedRotation(rotation))];
 }
 
-// A packed shape laid on a board `width` cells wide with its frame's corner on cell 0.
-CellMask OnBoard(uint64_t key, int32_t width) {
-    CellMask cells = 0;
-    for (int32_t row = 0; key != 0; ++row, key >>= 8) cells |= (key & 0xff) << (row * width);
-    return cells;
-}
-
 // The level's board and shapes, as every layout starts from them.
 struct Source {
     int32_t rows = 0, columns = 0;
     int32_t blockedCount = 0;
-    std::array<int32_t, 64> blockedRow{}, blockedColumn{};
+    std::array<int32_t, 64> blockedRow, blockedColumn;
     int32_t shapes = 0;
-    std::array<const FormsOfTurn*, LevelSearch::kMaxShapes> forms{};
+    std::array<const FormsOfTurn*, LevelSearch::kMaxShapes> forms;
 };
 
+// The board in one symmetry: its width and blocked cells, and for each shape its cells with its first
+// cell on cell 0 (as offsets and as a mask) and the cells where that first cell can go (the shape inside
+// the board, off the blocked cells).
 struct Layout {
     int32_t width = 0;
     CellMask blocked = 0;
+    std::array<CellOffsets, LevelSearch::kMaxShapes> offsets;
+    std::array<CellMask, LevelSearch::kMaxShapes> cells, starts;
 };
 
-// The board in one symmetry: its blocked cells, and for each shape its cells with its first cell on
-// cell 0 and the cells where that first cell can go (the shape inside the board, off the blocked cells).
-Layout LayOut(const Source& source, int symmetry, CellMask* shapeCells, CellMask* starts) {
+void LayOut(const Source& source, int symmetry, Layout& layout) {
     const bool swapped = symmetry >= 4;
     const int32_t width = swapped ? source.rows : source.columns;
     const int32_t height = swapped ? source.columns : source.rows;
@@ -88,7 +99,8 @@ Layout LayOut(const Source& source, int symmetry, CellMask* shapeCells, CellMask
         return lr * width + lc;
     };
     const int32_t base = index(0, 0), down = index(1, 0) - base, across = index(0, 1) - base;
-    Layout layout{width, 0};
+    layout.width = width;
+    layout.blocked = 0;
     for (int32_t b = 0; b < source.blockedCount; ++b) {
         const auto at = static_cast<size_t>(b);
         layout.blocked |= CellMask{1}
@@ -97,21 +109,22 @@ Layout LayOut(const Source& source, int symmetry, CellMask* shapeCells, CellMask
     CellMask firstColumn = 0;
     for (int32_t r = 0; r < height; ++r) firstColumn |= CellMask{1} << (r * width);
     for (int32_t s = 0; s < source.shapes; ++s) {
-        const ShapeForm& form = (*source.forms[static_cast<size_t>(s)])[static_cast<size_t>(symmetry)];
-        const CellMask framed = OnBoard(form.key, width);
-        const int lowest = std::countr_zero(framed);
-        const CellMask cells = framed >> lowest;
+        const auto u = static_cast<size_t>(s);
+        const ShapeForm& form = (*source.forms[u])[static_cast<size_t>(symmetry)];
+        CellOffsets& offsets = layout.offsets[u];
+        CellMask cells = 0, clash = 0;
+        for (size_t k = 0; k < kMaxPieceCells; ++k) {
+            offsets[k] = form.rows[k] * width + form.columns[k] - form.firstColumn;
+            cells |= CellMask{1} << offsets[k];
+            clash |= layout.blocked >> offsets[k];
+        }
         // Where the frame's corner may lie: the columns and rows that leave room for the whole frame
         // (one run of columns per row, laid out by a multiplication that cannot carry).
         const CellMask corners =
             (firstColumn * AllCells(width - form.width + 1)) & AllCells((height - form.height + 1) * width);
-        CellMask clash = 0;
-        for (CellMask bits = cells; bits != 0; bits &= bits - 1)
-            clash |= layout.blocked >> std::countr_zero(bits);
-        shapeCells[s] = cells;
-        starts[s] = (corners << lowest) & ~clash;
+        layout.cells[u] = cells;
+        layout.starts[u] = (corners << form.firstColumn) & ~clash;
     }
-    return layout;
 }
 
 // How hard the first cells of the search are: the product of (1 + the shapes whose first cell can go
@@ -180,19 +193,22 @@ bool LevelSearch::Load(const Level& level) {
     if (!solvable_) return true;
 
     // Every symmetry gives the same count; the one whose first cells have the fewest choices gives the
-    // smallest tree.
-    ShapeMasks scratchCells, scratchStarts;
+    // smallest tree. Each layout is made in whichever of two slots does not hold the best so far.
+    std::array<Layout, 2> layouts;
+    size_t best = 0;
     uint64_t bestScore = 0;
     for (int symmetry = 0; symmetry < kSymmetries; ++symmetry) {
-        const Layout layout = LayOut(source, symmetry, scratchCells.data(), scratchStarts.data());
+        Layout& layout = layouts[symmetry == 0 ? 0 : 1 - best];
+        LayOut(source, symmetry, layout);
         const uint64_t score =
-            EarlyChoices(AllCells(cells) & ~layout.blocked, shapeCount_, scratchStarts.data());
+            EarlyChoices(AllCells(cells) & ~layout.blocked, shapeCount_, layout.starts.data());
         if (symmetry == 0 || score < bestScore) {
             bestScore = score;
+            best = symmetry == 0 ? 0 : 1 - best;
             symmetry_ = symmetry;
         }
     }
-    const Layout layout = LayOut(source, symmetry_, shape_.data(), firstStarts_.data());
+    const Layout& layout = layouts[best];
     width_ = layout.width;
     start_ = layout.blocked;
     full_ = AllCells(cells);
@@ -200,14 +216,15 @@ bool LevelSearch::Load(const Level& level) {
     for (int32_t cell = 0; cell < cells; cell += width_) firstColumn |= CellMask{1} << cell;
     notFirstColumn_ = full_ & ~firstColumn;
     notLastColumn_ = full_ & ~(firstColumn << (width_ - 1));
+    std::copy_n(layout.cells.begin(), shapeCount_, shape_.begin());
+    std::copy_n(layout.starts.begin(), shapeCount_, firstStarts_.begin());
     // Shape t with its first cell on y overlaps shape s with its first cell on x when y = x + a - c for
     // a cell a of s and a cell c of t (counted from their first cells).
-    for (int32_t s = 0; s < shapeCount_; ++s) {
-        for (int32_t t = 0; t < shapeCount_; ++t) {
+    for (size_t s = 0; s < static_cast<size_t>(shapeCount_); ++s) {
+        for (size_t t = 0; t < static_cast<size_t>(shapeCount_); ++t) {
             CellMask lost = 0;
-            for (CellMask bits = shape_[static_cast<size_t>(t)]; bits != 0; bits &= bits - 1)
-                lost |= shape_[static_cast<size_t>(s)] >> std::countr_zero(bits);
-            lost_[static_cast<size_t>(s)][static_cast<size_t>(t)] = lost;
+            for (int32_t c : layout.offsets[t]) lost |= shape_[s] >> c;
+            lost_[s][t] = lost;
         }
     }
     return true;
@@ -228,7 +245,7 @@ uint64_t LevelSearch::Count(uint64_t limit) {
         left_[u] = copies_[u];
         available_ |= 1u << s;
     }
-    Extend(start_, firstStarts_, 0);
+    Search();
     return solutions_;
 }
 
@@ -237,21 +254,48 @@ CellMask LevelSearch::Neighbours(CellMask cells) const {
            (cells >> width_);
 }
 
-// Fills the first empty cell in every way that leaves each remaining shape somewhere to go and no lone
-// cell without a single-cell piece for it. True once the limit is reached.
-bool LevelSearch::Extend(CellMask filled, const ShapeMasks& starts, int32_t depth) {
-    const int32_t cell = std::countr_zero(~filled);
-    // Which shapes can have their first cell here, worked out for all at once without branches: which
-    // ones fit is hard to predict.
-    uint32_t candidates = 0;
-    for (uint32_t a = available_; a != 0; a &= a - 1) {
-        const int32_t s = std::countr_zero(a);
-        candidates |= static_cast<uint32_t>((starts[static_cast<size_t>(s)] >> cell) & 1) << s;
-    }
-    for (; candidates != 0; candidates &= candidates - 1) {
-        const int32_t s = std::countr_zero(candidates);
+// Depth first, with an explicit stack: the search is mostly its own bookkeeping, and calls would be a good
+// share of it. Each step fills the first empty cell in every way that leaves each remaining shape
+// somewhere to go and no lone cell without a single-cell piece for it.
+void LevelSearch::Search() {
+    struct Step {
+        CellMask filled;
+        uint32_t untried;  // bit s: shape s still to try on the cell
+        int32_t cell;      // the first empty cell
+    };
+    std::array<Step, kMaxRecords + 1> steps;
+    // Every shape's possible first cells at each depth; only the shapes with copies left are kept up to
+    // date, as the others are not needed further down.
+    std::array<ShapeMasks, kMaxRecords + 1> starts;
+    auto open = [&](int32_t depth, CellMask filled) {
+        const int32_t cell = std::countr_zero(~filled);
+        const ShapeMasks& here = starts[static_cast<size_t>(depth)];
+        // Which shapes can have their first cell there, worked out for all at once without branches:
+        // which ones fit is hard to predict.
+        uint32_t fitting = 0;
+        for (uint32_t a = available_; a != 0; a &= a - 1) {
+            const int32_t s = std::countr_zero(a);
+            fitting |= static_cast<uint32_t>((here[static_cast<size_t>(s)] >> cell) & 1) << s;
+        }
+        steps[static_cast<size_t>(depth)] = {filled, fitting, cell};
+    };
+    starts[0] = firstStarts_;
+    int32_t depth = 0;
+    open(0, start_);
+    while (true) {
+        Step& step = steps[static_cast<size_t>(depth)];
+        if (step.untried == 0) {
+            if (depth == 0) return;
+            --depth;
+            const int32_t placed = pathShape_[static_cast<size_t>(depth)];
+            ++left_[static_cast<size_t>(placed)];
+            available_ |= 1u << placed;
+            continue;
+        }
+        const int32_t s = std::countr_zero(step.untried);
+        step.untried &= step.untried - 1;
         const auto u = static_cast<size_t>(s);
-        const CellMask next = filled | (shape_[u] << cell);
+        const CellMask next = step.filled | (shape_[u] << step.cell);
         const CellMask empty = full_ & ~next;
         const CellMask lone = empty & ~Neighbours(empty);
         if (lone != 0) {
@@ -262,7 +306,7 @@ bool LevelSearch::Extend(CellMask filled, const ShapeMasks& starts, int32_t dept
             if (singles == 0 || (several && (singles == 1 || std::popcount(lone) > singles))) continue;
         }
         pathShape_[static_cast<size_t>(depth)] = static_cast<int8_t>(s);
-        pathCell_[static_cast<size_t>(depth)] = static_cast<int8_t>(cell);
+        pathCell_[static_cast<size_t>(depth)] = static_cast<int8_t>(step.cell);
         if (next == full_) {
             ++nodes_;
             if (solutions_++ == 0) {
@@ -270,31 +314,34 @@ bool LevelSearch::Extend(CellMask filled, const ShapeMasks& starts, int32_t dept
                 firstShape_ = pathShape_;
                 firstCell_ = pathCell_;
             }
-            if (solutions_ >= limit_) return true;
+            if (solutions_ >= limit_) return;
             continue;
         }
-        const uint32_t availableBefore = available_;
         if (--left_[u] == 0) available_ &= ~(1u << s);
         // Every shape left loses the first cells that would overlap the new piece; one left with none
-        // ends the branch. The entries of shapes used up are not needed below and stay unset.
-        ShapeMasks after;
-        uint32_t stuck = 0;
+        // ends the branch.
+        const ShapeMasks& before = starts[static_cast<size_t>(depth)];
+        ShapeMasks& after = starts[static_cast<size_t>(depth) + 1];
         const ShapeMasks& lost = lost_[u];
+        // The next step's cell and the shapes that can start there come in the same pass.
+        const int32_t nextCell = std::countr_zero(~next);
+        uint32_t stuck = 0, fitting = 0;
         for (uint32_t a = available_; a != 0; a &= a - 1) {
-            const auto t = static_cast<size_t>(std::countr_zero(a));
-            after[t] = starts[t] & ~(lost[t] << cell);
-            stuck |= static_cast<uint32_t>(after[t] == 0);
+            const int32_t t = std::countr_zero(a);
+            const auto v = static_cast<size_t>(t);
+            after[v] = before[v] & ~(lost[v] << step.cell);
+            stuck |= static_cast<uint32_t>(after[v] == 0);
+            fitting |= static_cast<uint32_t>((after[v] >> nextCell) & 1) << t;
         }
-        bool done = false;
-        if (stuck == 0) {
-            ++nodes_;
-            done = Extend(next, after, depth + 1);
+        // A next cell that no shape can start on is as good as a stuck shape.
+        if ((stuck != 0) | (fitting == 0)) {
+            ++left_[u];
+            available_ |= 1u << s;
+            continue;
         }
-        ++left_[u];
-        available_ = availableBefore;
-        if (done) return true;
+        ++nodes_;
+        steps[static_cast<size_t>(++depth)] = {next, fitting, nextCell};
     }
-    return false;
 }
 
 std::vector<CellMask> LevelSearch::FirstSolution() const {
@@ -307,21 +354,22 @@ std::vector<CellMask> LevelSearch::FirstSolution() const {
             original[static_cast<size_t>(lr * width_ + lc)] = r * columns_ + c;
         }
     }
-    std::vector<std::vector<CellMask>> placedOfShape(static_cast<size_t>(shapeCount_));
+    // Copies of a shape are interchangeable: records take their shape's placements in the order made.
+    std::array<CellMask, kMaxRecords> placed;
     for (int32_t d = 0; d < firstDepth_; ++d) {
         const auto s = static_cast<size_t>(firstShape_[static_cast<size_t>(d)]);
         CellMask cells = 0;
         for (CellMask bits = shape_[s] << firstCell_[static_cast<size_t>(d)]; bits != 0; bits &= bits - 1)
             cells |= CellMask{1} << original[static_cast<size_t>(std::countr_zero(bits))];
-        placedOfShape[s].push_back(cells);
+        placed[static_cast<size_t>(d)] = cells;
     }
-    // Copies of a shape are interchangeable: they take its placements in the order they were made.
-    std::vector<size_t> used(static_cast<size_t>(shapeCount_), 0);
-    std::vector<CellMask> out;
-    out.reserve(static_cast<size_t>(recordCount_));
+    std::vector<CellMask> out(static_cast<size_t>(recordCount_));
+    std::array<int32_t, kMaxShapes> next{};
     for (int32_t i = 0; i < recordCount_; ++i) {
-        const auto s = static_cast<size_t>(shapeOfRecord_[static_cast<size_t>(i)]);
-        out.push_back(placedOfShape[s][used[s]++]);
+        const int8_t s = shapeOfRecord_[static_cast<size_t>(i)];
+        int32_t& d = next[static_cast<size_t>(s)];
+        while (firstShape_[static_cast<size_t>(d)] != s) ++d;
+        out[static_cast<size_t>(i)] = placed[static_cast<size_t>(d++)];
     }
     return out;
 }

@@ -43,7 +43,7 @@ class LevelSearch {
     // One mask per shape; only the entries of shapes with copies left are kept up to date.
     using ShapeMasks = std::array<CellMask, kMaxShapes>;
 
-    bool Extend(CellMask filled, const ShapeMasks& starts, int32_t depth);
+    void Search();
     CellMask Neighbours(CellMask cells) const;
 
     // The level as loaded.
@@ -67,7 +67,8 @@ class LevelSearch {
     // The first cells shape t loses once shape s has its first cell on cell x: lost_[s][t] << x. Only
     // the cells from x on count: the search fills the first empty cell, so every cell before it is
     // covered and was lost already.
-    std::array<ShapeMasks, kMaxShapes> lost_{};
+    std::array<ShapeMasks, kMaxShapes>
+        lost_;  // (set by Load for the shapes it has; not cleared, as it is large)
 
     // The search's state.
     uint64_t limit_ = 0, solutions_ = 0, nodes_ = 0;

@@ -183,6 +183,7 @@ TEST(LevelSearch, CountsAgreeWithTheGeneralSearchOnRandomLevels) {
     auto check = [&](const Level& level) {
         const uint64_t expected = CoverOfLevel(level, general).cover.Count(kLimit).solutions;
         const LevelSolutions quick = SolveLevel(level, kLimit);
+        EXPECT_EQ(CountSolutions(level, kLimit), expected);
         ASSERT_EQ(quick.count, expected) << FormatGridString(level.grid) << "\n"
                                          << DrawSolution(level.grid, level.pieces);
         if (expected > 0) ExpectSoundSolution(level, quick.first);
