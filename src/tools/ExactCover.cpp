@@ -220,7 +220,9 @@ bool ExactCover::RegionsCanBeFilled(CellMask empty) const {
 }
 
 CellMask ExactCover::Neighbours(CellMask cells) const {
-    const int columns = board_.columns;
+    // A board one row high has nothing above or below: a shift by 0 (a word cannot be shifted by 64)
+    // adds the cells themselves, which only turns the lone-cell test off and leaves regions as they are.
+    const int columns = board_.columns < 64 ? board_.columns : 0;
     return ((cells & notLastColumn_) << 1) | ((cells & notFirstColumn_) >> 1) | (cells << columns) |
            (cells >> columns);
 }

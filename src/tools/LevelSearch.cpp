@@ -216,6 +216,9 @@ bool LevelSearch::Load(const Level& level) {
     for (int32_t cell = 0; cell < cells; cell += width_) firstColumn |= CellMask{1} << cell;
     notFirstColumn_ = full_ & ~firstColumn;
     notLastColumn_ = full_ & ~(firstColumn << (width_ - 1));
+    // A board one row high has nothing above or below: a shift by 0 (a word cannot be shifted by 64)
+    // makes every cell its own neighbour there, which only turns the lone-cell test off.
+    rowStep_ = width_ < 64 ? width_ : 0;
     std::copy_n(layout.cells.begin(), shapeCount_, shape_.begin());
     std::copy_n(layout.starts.begin(), shapeCount_, firstStarts_.begin());
     // Shape t with its first cell on y overlaps shape s with its first cell on x when y = x + a - c for
@@ -250,8 +253,8 @@ uint64_t LevelSearch::Count(uint64_t limit) {
 }
 
 CellMask LevelSearch::Neighbours(CellMask cells) const {
-    return ((cells & notLastColumn_) << 1) | ((cells & notFirstColumn_) >> 1) | (cells << width_) |
-           (cells >> width_);
+    return ((cells & notLastColumn_) << 1) | ((cells & notFirstColumn_) >> 1) | (cells << rowStep_) |
+           (cells >> rowStep_);
 }
 
 // Depth first, with an explicit stack: the search is mostly its own bookkeeping, and calls would be a good

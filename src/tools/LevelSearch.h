@@ -55,6 +55,7 @@ class LevelSearch {
     // The board in the chosen symmetry (see SymmetricCell), row by row.
     int32_t symmetry_ = 0;
     int32_t width_ = 0;
+    int32_t rowStep_ = 0;  // the shift from a cell to the one below it (see Load)
     CellMask start_ = 0, full_ = 0;
     CellMask notFirstColumn_ = 0, notLastColumn_ = 0;
     int32_t shapeCount_ = 0;

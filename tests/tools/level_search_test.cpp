@@ -237,6 +237,12 @@ TEST(LevelSearch, LevelsWithoutSolutionsAndEdgeCases) {
         EXPECT_EQ(search.Count(0), 0u);
         EXPECT_EQ(CoverOfLevel(level).cover.Count(10).solutions, c.solutions) << c.grid;
     }
+    // One row of 64 cells, where no cell has one above or below it.
+    const Level row{{64, 1, {}}, std::vector<Block>(16, bar)};
+    ExactCover::Options quick;
+    quick.pruneLoneCells = true;
+    EXPECT_EQ(CountSolutions(row, 10), 1u);
+    EXPECT_EQ(CoverOfLevel(row, quick).cover.Count(10).solutions, 1u);
     LevelSearch search;
     EXPECT_FALSE(search.Load({{8, 8, {}}, std::vector<Block>(65, single)}));  // more records than it holds
     EXPECT_THROW(search.Load({{9, 9, {}}, {single}}), std::invalid_argument);
