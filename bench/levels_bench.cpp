@@ -66,6 +66,13 @@ void BM_UniqueCheckHardSet(benchmark::State& state) {
         state.SkipWithError("the shipped hard set does not read");
         return;
     }
+    // A quick answer only counts if it is the right one.
+    for (const Level& level : levels) {
+        if (CountSolutions(level, 2) != 1) {
+            state.SkipWithError("a shipped level is not found unique");
+            return;
+        }
+    }
     PerLevelTimes times(levels.size());
     int64_t rounds = 0;
     for (auto _ : state) {

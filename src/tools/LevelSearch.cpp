@@ -257,9 +257,9 @@ CellMask LevelSearch::Neighbours(CellMask cells) const {
            (cells >> rowStep_);
 }
 
-// Depth first, with an explicit stack: the search is mostly its own bookkeeping, and calls would be a good
-// share of it. Each step fills the first empty cell in every way that leaves each remaining shape
-// somewhere to go and no lone cell without a single-cell piece for it.
+// Depth first, with an explicit stack of steps. Each step fills the first empty cell in every way that
+// leaves each remaining shape somewhere to go, some shape to start on the next empty cell, and no lone
+// cell without a single-cell piece for it.
 void LevelSearch::Search() {
     struct Step {
         CellMask filled;
@@ -270,21 +270,17 @@ void LevelSearch::Search() {
     // Every shape's possible first cells at each depth; only the shapes with copies left are kept up to
     // date, as the others are not needed further down.
     std::array<ShapeMasks, kMaxRecords + 1> starts;
-    auto open = [&](int32_t depth, CellMask filled) {
-        const int32_t cell = std::countr_zero(~filled);
-        const ShapeMasks& here = starts[static_cast<size_t>(depth)];
+    starts[0] = firstStarts_;
+    {
         // Which shapes can have their first cell there, worked out for all at once without branches:
         // which ones fit is hard to predict.
+        const int32_t cell = std::countr_zero(~start_);
         uint32_t fitting = 0;
-        for (uint32_t a = available_; a != 0; a &= a - 1) {
-            const int32_t s = std::countr_zero(a);
-            fitting |= static_cast<uint32_t>((here[static_cast<size_t>(s)] >> cell) & 1) << s;
-        }
-        steps[static_cast<size_t>(depth)] = {filled, fitting, cell};
-    };
-    starts[0] = firstStarts_;
+        for (int32_t s = 0; s < shapeCount_; ++s)
+            fitting |= static_cast<uint32_t>((firstStarts_[static_cast<size_t>(s)] >> cell) & 1) << s;
+        steps[0] = {start_, fitting, cell};
+    }
     int32_t depth = 0;
-    open(0, start_);
     while (true) {
         Step& step = steps[static_cast<size_t>(depth)];
         if (step.untried == 0) {
@@ -322,11 +318,11 @@ void LevelSearch::Search() {
         }
         if (--left_[u] == 0) available_ &= ~(1u << s);
         // Every shape left loses the first cells that would overlap the new piece; one left with none
-        // ends the branch.
+        // ends the branch. The next step's cell and the shapes that can start there come in the same
+        // pass, again without branches.
         const ShapeMasks& before = starts[static_cast<size_t>(depth)];
         ShapeMasks& after = starts[static_cast<size_t>(depth) + 1];
         const ShapeMasks& lost = lost_[u];
-        // The next step's cell and the shapes that can start there come in the same pass.
         const int32_t nextCell = std::countr_zero(~next);
         uint32_t stuck = 0, fitting = 0;
         for (uint32_t a = available_; a != 0; a &= a - 1) {

@@ -17,8 +17,8 @@ namespace dogbed {
 // The board is first turned or mirrored so that the cells filled first have the fewest choices; then
 // the first empty cell is always filled next, by a piece whose first cell (its lowest, row by row) lies
 // there. Every shape keeps the set of cells where its first cell can still go, updated by one shift per
-// shape after each placement: a shape left with none ends the branch at once, as does an empty cell cut
-// off from every other when no single-cell piece is left for it.
+// shape after each placement: a shape left with none ends the branch at once, as does a next cell where
+// no shape can start, or an empty cell cut off from every other when no single-cell piece is left for it.
 class LevelSearch {
   public:
     static constexpr int32_t kMaxShapes = 16;
@@ -67,9 +67,9 @@ class LevelSearch {
     ShapeMasks firstStarts_{};
     // The first cells shape t loses once shape s has its first cell on cell x: lost_[s][t] << x. Only
     // the cells from x on count: the search fills the first empty cell, so every cell before it is
-    // covered and was lost already.
-    std::array<ShapeMasks, kMaxShapes>
-        lost_;  // (set by Load for the shapes it has; not cleared, as it is large)
+    // covered and was lost already. Load sets the entries of the shapes it has and leaves the rest, as
+    // clearing the whole table would cost more than the rest of a small level's check.
+    std::array<ShapeMasks, kMaxShapes> lost_;
 
     // The search's state.
     uint64_t limit_ = 0, solutions_ = 0, nodes_ = 0;
