@@ -17,19 +17,8 @@ namespace {
 const std::filesystem::path kShipped = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets" / "levels";
 
 std::vector<Level> ShippedSet(int32_t set) {
-    std::vector<uint8_t> grids, blocks;
-    ReadFileBytes(kShipped / GridFileName(set), grids);
-    ReadFileBytes(kShipped / BlockFileName(set), blocks);
-    const auto gridList = ObjectStream::ReadGridList(grids);
-    const auto blockList = ObjectStream::ReadBlockList(blocks);
-    std::vector<Level> levels;
-    if (!gridList || !blockList) return levels;
-    for (size_t i = 0; i < gridList.value->size(); ++i) {
-        Level level{ParseGridString(*(*gridList.value)[i]), {}};
-        for (const auto& b : *(*blockList.value)[i]) level.pieces.push_back(*b);
-        levels.push_back(level);
-    }
-    return levels;
+    std::vector<std::string> problems;
+    return ReadLevelSet(kShipped, set, problems);
 }
 
 // Seconds per level summed over a benchmark's rounds, reported as the mean per level and the slowest

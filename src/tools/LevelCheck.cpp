@@ -3,11 +3,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "pieces/PieceKinds.h"
+#include "platform/Files.h"
 #include "state/ObjectStream.h"
 #include "tools/Generator.h"
 #include "tools/Grader.h"
@@ -191,10 +190,25 @@ std::vector<std::string> CheckGrades(const std::filesystem::path& folder) {
 }
 
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    std::optional<Bytes> read = Files::Read(path);
+    if (!read) return false;
+    bytes = std::move(*read);
+    return true;
+}
+
+std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t sizeSet,
+                                std::vector<std::string>& problems) {
+    std::vector<uint8_t> grids, blocks;
+    if (!ReadFileBytes(folder / GridFileName(sizeSet), grids) ||
+        !ReadFileBytes(folder / BlockFileName(sizeSet), blocks)) {
+        problems.push_back("set " + std::to_string(sizeSet) + ": the files cannot be read");
+        return {};
+    }
+    std::vector<Level> levels;
+    for (std::optional<Level>& level : DecodeSet(sizeSet, grids, blocks, problems)) {
+        if (level) levels.push_back(std::move(*level));
+    }
+    return levels;
 }
 
 std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {

@@ -39,4 +39,9 @@ std::vector<std::string> CheckGrades(const std::filesystem::path& folder);
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 
+// The levels of a size set in a folder, in order; what cannot be read, decoded or parsed is left out and
+// said in `problems`.
+std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t sizeSet,
+                                std::vector<std::string>& problems);
+
 }  // namespace dogbed

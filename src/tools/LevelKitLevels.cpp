@@ -5,11 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <system_error>
 
+#include "platform/Files.h"
 #include "state/ObjectStream.h"
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
@@ -34,28 +34,10 @@ std::string Decimal(float v) {
 // Writes next to the target and renames over it, so a failed write never leaves half a file.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                          std::string& why) {
-    const std::filesystem::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            why = temporary.string() + ": cannot create the file";
-            return false;
-        }
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            why = temporary.string() + ": cannot write the file";
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        why = path.string() + ": cannot replace the file";
-        return false;
-    }
-    return true;
+    std::string error;
+    if (Files::WriteAtomic(path, bytes, &error)) return true;
+    why = path.string() + ": " + error;
+    return false;
 }
 
 }  // namespace

@@ -20,18 +20,9 @@ namespace {
 const std::filesystem::path kShipped = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets" / "levels";
 
 std::vector<Level> ShippedSet(int32_t set) {
-    std::vector<uint8_t> grids, blocks;
-    EXPECT_TRUE(ReadFileBytes(kShipped / GridFileName(set), grids));
-    EXPECT_TRUE(ReadFileBytes(kShipped / BlockFileName(set), blocks));
-    const auto gridList = ObjectStream::ReadGridList(grids);
-    const auto blockList = ObjectStream::ReadBlockList(blocks);
-    std::vector<Level> levels;
-    if (!gridList || !blockList) return levels;
-    for (size_t i = 0; i < gridList.value->size(); ++i) {
-        Level level{ParseGridString(*(*gridList.value)[i]), {}};
-        for (const auto& b : *(*blockList.value)[i]) level.pieces.push_back(*b);
-        levels.push_back(level);
-    }
+    std::vector<std::string> problems;
+    std::vector<Level> levels = ReadLevelSet(kShipped, set, problems);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
     return levels;
 }
 

@@ -33,18 +33,9 @@ Level TwoSolutionLevel() {
 }
 
 std::vector<Level> ShippedSet(int32_t set) {
-    std::vector<uint8_t> grids, blocks;
-    EXPECT_TRUE(ReadFileBytes(kShipped / GridFileName(set), grids));
-    EXPECT_TRUE(ReadFileBytes(kShipped / BlockFileName(set), blocks));
-    const auto gridList = ObjectStream::ReadGridList(grids);
-    const auto blockList = ObjectStream::ReadBlockList(blocks);
-    std::vector<Level> levels;
-    if (!gridList || !blockList) return levels;
-    for (size_t i = 0; i < gridList.value->size(); ++i) {
-        Level level{ParseGridString(*(*gridList.value)[i]), {}};
-        for (const auto& b : *(*blockList.value)[i]) level.pieces.push_back(*b);
-        levels.push_back(level);
-    }
+    std::vector<std::string> problems;
+    std::vector<Level> levels = ReadLevelSet(kShipped, set, problems);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
     return levels;
 }
 
@@ -151,7 +142,8 @@ TEST(LevelSolutions, IdenticalPiecesAreOnePieceUsedTwice) {
     EXPECT_TRUE(LevelProblems(0, dominoes).empty());
     // Lying and standing dominoes are different pieces: a 2 x 2 hole takes two of one or the other.
     const GridString hole = ParseGridString("4,4,0,1,2,3,4,5,6,7,8,9,12,13");
-    const Level mixed{hole, {At(kDomino, 0, 2, 2), At(kDomino, 0, 3, 2), At(kDomino, 1, 2, 2), At(kDomino, 1, 2, 3)}};
+    const Level mixed{
+        hole, {At(kDomino, 0, 2, 2), At(kDomino, 0, 3, 2), At(kDomino, 1, 2, 2), At(kDomino, 1, 2, 3)}};
     EXPECT_EQ(SolveLevel(mixed, 100).count, 0u);
     const Level lying{hole, {At(kDomino, 0, 2, 2), At(kDomino, 2, 3, 3)}};
     EXPECT_EQ(SolveLevel(lying, 100).count, 1u);
