@@ -90,6 +90,20 @@ TEST_F(ScriptTest, WaitRunsWholeFramesAtOneSixtiethOfASecond) {
     EXPECT_NEAR(engine.time(), 31.0 / 60.0, 1e-5);
 }
 
+TEST_F(ScriptTest, FramesStepsAndDrawsEachFrameInTurn) {
+    std::vector<double> drawnAt;
+    runner.onDraw = [&] { drawnAt.push_back(engine.time()); };
+    ASSERT_TRUE(Run("frames 3\nframes 0\nwait 0.05"));
+    EXPECT_EQ(runner.framesRun(), 6);
+    // Drawn after each of its own frames' steps, and only for those.
+    ASSERT_EQ(drawnAt.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(drawnAt[i], (i + 1) / 60.0, 1e-5);
+    // Without a renderer the frames still run.
+    runner.onDraw = nullptr;
+    ASSERT_TRUE(Run("frames 2"));
+    EXPECT_EQ(runner.framesRun(), 8);
+}
+
 TEST_F(ScriptTest, ClickPressesTheNamedButtonAndStateWritesTheDump) {
     TempFolder folder;
     std::string file = (folder.path() / "state.json").string();
@@ -111,6 +125,10 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndNamesItsLine) {
         {"wait soon", "test.txt:2: usage: wait SECONDS"},
         {"wait -1", "test.txt:2: usage: wait SECONDS"},
         {"wait 1e30", "test.txt:2: usage: wait SECONDS"},
+        {"frames", "test.txt:2: usage: frames N"},
+        {"frames -1", "test.txt:2: usage: frames N"},
+        {"frames 1.5", "test.txt:2: usage: frames N"},
+        {"frames 216001", "test.txt:2: usage: frames N"},
         {"drag 0 0 1 1 1e12", "test.txt:2: usage: drag"},
         {"down 0 1", "test.txt:2: usage: down ID X Y"},
         {"down -1 1 1", "test.txt:2: usage: down ID X Y"},

@@ -53,6 +53,9 @@ bool IsDuration(float seconds) {
     return seconds >= 0.0f && seconds <= 3600.0f;
 }
 
+// At most an hour of frames at 60 a second, like a wait.
+constexpr int kMaxFrames = 3600 * 60;
+
 bool Usage(std::string* error, const char* usage) {
     *error = std::string("usage: ") + usage;
     return false;
@@ -123,6 +126,7 @@ bool ScriptRunner::RunLine(std::string_view rawLine, std::string* error) {
     const Line line{text, Words(text)};
     const std::string_view command = line.words[0];
     if (command == "wait") return Wait(line, error);
+    if (command == "frames") return Frames(line, error);
     if (command == "down" || command == "move") return DownOrMove(line, error);
     if (command == "up") return Up(line, error);
     if (command == "drag") return Drag(line, error);
@@ -139,6 +143,17 @@ bool ScriptRunner::Wait(const Line& line, std::string* error) {
     if (!NumbersFrom(line.words, 1, 1, &numbers) || !IsDuration(numbers[0]))
         return Usage(error, "wait SECONDS (0 to 3600)");
     RunFrames(numbers[0]);
+    return true;
+}
+
+bool ScriptRunner::Frames(const Line& line, std::string* error) {
+    int count = 0;
+    if (line.words.size() != 2 || !ParseInt(line.words[1], &count) || count < 0 || count > kMaxFrames)
+        return Usage(error, "frames N (0 to 216000)");
+    for (int i = 0; i < count; ++i) {
+        Frame();
+        if (onDraw) onDraw();
+    }
     return true;
 }
 

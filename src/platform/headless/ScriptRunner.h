@@ -1,6 +1,7 @@
 // The script mode: drives the game from a text file, one command a line, with frames at a fixed time.
 //
 //   wait SECONDS             run frames of 1/60 s until that much time has passed (at most an hour)
+//   frames N                 run N frames of 1/60 s, each drawn as the window draws it (nothing saved)
 //   down ID X Y              finger ID goes down at world point (X, Y) (through the main camera)
 //   move ID X Y              finger ID moves there
 //   up ID                    finger ID lifts
@@ -32,6 +33,8 @@ class ScriptRunner {
 
     // Saves the screen to a file; tells whether it worked. Without one, screenshot lines are skipped.
     std::function<bool(const std::filesystem::path&)> onScreenshot;
+    // Draws the frame just stepped, as the window would show it. Without one, frames only step.
+    std::function<void()> onDraw;
 
     bool RunFile(const std::filesystem::path& file, std::string* error);
     bool Run(std::istream& script, const std::string& name, std::string* error);
@@ -47,6 +50,7 @@ class ScriptRunner {
         std::vector<std::string_view> words;
     };
     bool Wait(const Line& line, std::string* error);
+    bool Frames(const Line& line, std::string* error);
     bool DownOrMove(const Line& line, std::string* error);
     bool Up(const Line& line, std::string* error);
     bool Drag(const Line& line, std::string* error);

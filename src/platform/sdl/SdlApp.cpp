@@ -255,6 +255,11 @@ void SdlApp::DrawFrame() {
     scene_->Draw();
 }
 
+void SdlApp::ShowFrame() {
+    scene_->Draw();
+    SDL_RenderPresent(renderer_);
+}
+
 void SdlApp::Run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -266,8 +271,7 @@ void SdlApp::Run() {
         SyncScreenSize();
         engine_->Step(static_cast<float>(std::min(dt, kMaxFrameTime)));
         if (engine_->quitRequested()) break;
-        scene_->Draw();
-        SDL_RenderPresent(renderer_);
+        ShowFrame();
         Uint64 now = SDL_GetPerformanceCounter();
         dt = static_cast<double>(now - last) / frequency;
         // Without vsync (some drivers ignore it) keep to about 120 frames a second.

@@ -44,6 +44,8 @@ class SdlApp {
     // Draws the current scene into the renderer without presenting it, then saves it as a PNG.
     bool Screenshot(const std::filesystem::path& file);
     void DrawFrame();
+    // After a step: draws the frame as the window loop does and presents it.
+    void ShowFrame();
 
     // Where the program's files are found.
     static std::filesystem::path ProgramFolder();
