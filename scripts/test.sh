@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Dog Bed and runs every test: once in a debug build, and once more with
-# AddressSanitizer and UBSan, which catch the memory faults a plain run can pass over.
+# AddressSanitizer and UBSan, which catch the memory faults a plain run can pass over. Then builds the fuzz
+# preset (clang) and runs every fuzz target it makes for a few seconds, so neither can break unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,4 +11,27 @@ for preset in debug asan; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
+done
+
+echo "== fuzz build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+# Every program in the fuzz folder of the build is a target; its kept inputs, if any, are fuzz/corpus/<name>/.
+# New inputs go to a folder in the build tree, never into the repository's corpus.
+fuzz_seconds="${DOGBED_FUZZ_SECONDS:-4}"
+mapfile -t targets < <(find build/fuzz/fuzz -maxdepth 1 -type f -executable | sort)
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets were built" >&2; exit 1; }
+for target in "${targets[@]}"; do
+    name="$(basename "$target")"
+    scratch="build/fuzz/corpus/$name"
+    mkdir -p "$scratch"
+    inputs=("$scratch")
+    [ -d "fuzz/corpus/$name" ] && inputs+=("fuzz/corpus/$name")
+    echo "== fuzz smoke: $name (${fuzz_seconds} s)"
+    if ! "$target" "${inputs[@]}" -max_total_time="$fuzz_seconds" -max_len=131072 >"build/fuzz/$name.log" 2>&1; then
+        tail -n 60 "build/fuzz/$name.log" >&2
+        echo "fuzz target $name failed (log: build/fuzz/$name.log)" >&2
+        exit 1
+    fi
+    tail -n 1 "build/fuzz/$name.log"
 done

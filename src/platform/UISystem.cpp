@@ -188,7 +188,8 @@ nlohmann::json UISystem::DumpState(Engine& engine) const {
     state["panels"] = panels;
     state["texts"] = texts;
     state["buttons"] = buttons;
-    for (const auto& [handle, hook] : stateHooks_) {
+    for (const auto& entry : stateHooks_) {
+        const auto& hook = entry.second;  // a name, not a structured binding: clang 14 cannot capture those
         engine.Guard(nullptr, "state hook", [&] { hook(state); });
     }
     return state;

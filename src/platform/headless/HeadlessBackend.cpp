@@ -1,21 +1,9 @@
-// The headless backend's frame stepping and temporary data folders.
+// The headless backend's frame stepping.
 #include "platform/headless/HeadlessBackend.h"
 
-#include <cstdlib>
-#include <stdexcept>
+#include <utility>
 
 namespace dogbed {
-
-TempFolder::TempFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {
     if (options_.dataFolder.empty()) {

@@ -7,21 +7,9 @@
 #include <memory>
 
 #include "platform/Engine.h"
+#include "platform/TempFolder.h"
 
 namespace dogbed {
-
-// A fresh folder under the system's temporary folder, removed with everything in it when it goes.
-class TempFolder {
-  public:
-    explicit TempFolder(const std::string& prefix = "dogbed");
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 struct HeadlessOptions {
     int screenWidth = 1080;

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/Engine.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "platform/TempFolder.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
 

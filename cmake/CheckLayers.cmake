@@ -1,0 +1,66 @@
+# Refuses the build when a source reaches across the layers in a way the include roots cannot stop:
+#   - SDL (an SDL header, or an SDL_ name in code) anywhere but the SDL backend, its tests and the programs;
+#   - a game header (state/ board/ pieces/ input/ screens/ ads/ tools/ scenes/) included from src/platform/;
+#   - the engine layer including a backend, or one backend the other; the game including a scene.
+# Run by the build (the dogbed_layer_check target) as: cmake -DSOURCE_DIR=... -DFILE_LIST=... -DSTAMP=... -P
+cmake_minimum_required(VERSION 3.25)
+
+set(sdl_allowed "^(src/platform/sdl|apps|tests/platform/sdl)/")
+set(game_folders "(state|board|pieces|input|screens|ads|tools|scenes)")
+# Path of the including file -> includes it may not have.
+set(rule_paths
+    "^src/platform/"
+    "^src/platform/[^/]+$"
+    "^src/platform/headless/"
+    "^src/platform/sdl/"
+    "^src/(state|board|pieces|input|screens|ads|tools)/")
+set(rule_includes
+    "^${game_folders}/"
+    "^platform/(sdl|headless)/"
+    "^platform/sdl/"
+    "^platform/headless/"
+    "^(scenes|platform/sdl|platform/headless)/")
+set(rule_reasons
+    "the engine layer includes a game header"
+    "the engine layer includes a backend"
+    "the headless backend includes the SDL backend"
+    "the SDL backend includes the headless backend"
+    "the game includes a scene or a backend")
+
+file(STRINGS ${FILE_LIST} files)
+set(faults)
+foreach(file IN LISTS files)
+  file(RELATIVE_PATH relative ${SOURCE_DIR} ${file})
+  file(READ ${file} text)
+  # Line comments may name SDL freely; strings are left alone (an include cannot hide in one).
+  string(REGEX REPLACE "//[^\n]*" "" code "\n${text}")
+
+  if(NOT relative MATCHES "${sdl_allowed}")
+    if(code MATCHES "#[ \t]*include[ \t]*[<\"](SDL2/)?SDL[^>\"]*[>\"]")
+      list(APPEND faults "${relative}: includes SDL (${CMAKE_MATCH_0}), which only the SDL backend and the programs may")
+    elseif(code MATCHES "[^A-Za-z0-9_](SDL_[A-Za-z][A-Za-z0-9_]*)")
+      list(APPEND faults "${relative}: uses SDL (${CMAKE_MATCH_1}), which only the SDL backend and the programs may")
+    endif()
+  endif()
+
+  string(REGEX MATCHALL "#[ \t]*include[ \t]*\"[^\"]+\"" includes "${code}")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE ".*\"([^\"]+)\"" "\\1" header "${line}")
+    set(index 0)
+    foreach(path_rule IN LISTS rule_paths)
+      list(GET rule_includes ${index} include_rule)
+      if(relative MATCHES "${path_rule}" AND header MATCHES "${include_rule}")
+        list(GET rule_reasons ${index} reason)
+        list(APPEND faults "${relative}: ${reason} (\"${header}\")")
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(REMOVE_DUPLICATES faults)
+  list(JOIN faults "\n  " message)
+  message(FATAL_ERROR "Layer check failed:\n  ${message}")
+endif()
+file(TOUCH ${STAMP})

@@ -1,0 +1,46 @@
+# The layers of Dog Bed as libraries that can only see downward.
+#
+# Each layer gets its own include root: a folder in the build tree holding links to just that layer's
+# headers, laid out as in src/ (so code keeps writing "platform/Log.h" or "state/GameControl.h"). A library
+# sees only its own root and the roots of what it links, so a header of a layer above it is simply not
+# found. SDL's headers come only with the SDL targets. The rules the compiler cannot see (<SDL2/SDL.h> is
+# in /usr/include for everyone) are checked over the sources by CheckLayers.cmake in every build.
+
+# The sources (*.cpp) and headers (*.h) of a layer: whole folders of src/, plus single-file patterns
+# (FILES), less what another layer owns (EXCLUDE). Globbed, so a new file in a folder needs no CMake edit.
+function(dogbed_layer_files out_sources out_headers)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DIRS;FILES;EXCLUDE")
+  set(patterns)
+  foreach(dir IN LISTS ARG_DIRS)
+    list(APPEND patterns ${dir}/*.cpp ${dir}/*.h)
+  endforeach()
+  list(APPEND patterns ${ARG_FILES})
+  list(TRANSFORM patterns PREPEND ${CMAKE_SOURCE_DIR}/src/)
+  file(GLOB files CONFIGURE_DEPENDS ${patterns})
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER files EXCLUDE REGEX "/src/${pattern}$")
+  endforeach()
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(headers ${files})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set(${out_sources} ${sources} PARENT_SCOPE)
+  set(${out_headers} ${headers} PARENT_SCOPE)
+endfunction()
+
+# A static library for one layer, with its include root built from its headers.
+#   dogbed_layer(dogbed_engine DIRS platform)
+#   dogbed_layer(dogbed_stream FILES state/ObjectStream*.cpp state/ObjectStream*.h pieces/Block.h)
+function(dogbed_layer target)
+  dogbed_layer_files(sources headers ${ARGN})
+  set(root ${CMAKE_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${root})  # links to headers that have gone go with it
+  foreach(header IN LISTS headers)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR}/src ${header})
+    get_filename_component(folder ${root}/${relative} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${header} ${root}/${relative} SYMBOLIC)
+  endforeach()
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
