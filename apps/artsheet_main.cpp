@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "pieces/PieceKinds.h"
+#include "platform/Files.h"
 #include "scenes/DogArt.h"
 
 namespace fs = std::filesystem;
@@ -98,11 +98,9 @@ Texture FromSvg(SDL_Renderer* r, const std::string& svg, int w, int h) {
 }
 
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    dogbed::Result<std::string> text = dogbed::Files::ReadText(file, dogbed::ReadLimit::kMedia);
+    if (!text) throw std::runtime_error(text.error().About(file.string()).message);
+    return std::move(*text);
 }
 
 std::vector<DogCell> KindCells(int kind) {

@@ -16,7 +16,7 @@ namespace dogbed {
 namespace {
 
 int BusiestHardLevel(const Assets& assets) {
-    auto list = ObjectStream::ReadBlockList(*assets.Read("levels/dataBlocks2.txt"));
+    auto list = ObjectStream::ReadBlockList(*assets.Read("levels/dataBlocks2.txt", ReadLimit::kLevelSet));
     int best = 0;
     size_t most = 0;
     for (size_t l = 0; l < list.value->size(); ++l) {

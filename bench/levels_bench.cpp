@@ -144,9 +144,8 @@ BENCHMARK(BM_DifficultyNodesHardSet)->Unit(benchmark::kMillisecond);
 // A whole graded set from its seed, compared byte for byte with the shipped files.
 void BM_GenerateSet(benchmark::State& state) {
     const auto set = static_cast<int32_t>(state.range(0));
-    std::vector<uint8_t> shippedGrids, shippedBlocks;
-    ReadFileBytes(kShipped / GridFileName(set), shippedGrids);
-    ReadFileBytes(kShipped / BlockFileName(set), shippedBlocks);
+    const Bytes shippedGrids = ReadLevelFile(kShipped / GridFileName(set)).value_or(Bytes{});
+    const Bytes shippedBlocks = ReadLevelFile(kShipped / BlockFileName(set)).value_or(Bytes{});
     bool identical = true;
     for (auto _ : state) {
         const std::vector<GeneratedLevel> levels = GenerateSet({set, 1, 300, 0});

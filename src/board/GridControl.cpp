@@ -46,9 +46,10 @@ std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
         return std::nullopt;
     };
     if (world < 0 || world >= static_cast<int32_t>(gridText.size())) return fail("there is no such size set");
-    auto bytes = engine().assets().Read(gridText[static_cast<size_t>(world)]);
+    auto bytes = engine().assets().Read(gridText[static_cast<size_t>(world)], ReadLimit::kLevelSet);
     if (!bytes)
-        return fail("the grid list asset \"" + gridText[static_cast<size_t>(world)] + "\" cannot be read");
+        return fail("the grid list asset \"" + gridText[static_cast<size_t>(world)] + "\" " +
+                    bytes.error().message);
     auto decoded = ObjectStream::ReadGridList(*bytes);
     if (!decoded) return fail("the grid list does not decode: " + decoded.error);
     gridList = std::move(*decoded.value);

@@ -67,9 +67,10 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     if (effectStar) effectStar->transform().SetPosition(kParked);
     auto fail = [&](const std::string& reason) { return PiecesFailToLoad(w, l, reason); };
     if (w < 0 || w >= static_cast<int32_t>(blockText.size())) return fail("there is no such size set");
-    auto bytes = engine().assets().Read(blockText[static_cast<size_t>(w)]);
+    auto bytes = engine().assets().Read(blockText[static_cast<size_t>(w)], ReadLimit::kLevelSet);
     if (!bytes)
-        return fail("the piece set asset \"" + blockText[static_cast<size_t>(w)] + "\" cannot be read");
+        return fail("the piece set asset \"" + blockText[static_cast<size_t>(w)] + "\" " +
+                    bytes.error().message);
     auto decoded = ObjectStream::ReadBlockList(*bytes);
     if (!decoded) return fail("the piece set list does not decode: " + decoded.error);
     blockList = std::move(*decoded.value);

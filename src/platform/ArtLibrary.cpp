@@ -24,9 +24,9 @@ void ArtLibrary::RegisterFile(const std::string& name, std::string assetPath) {
 }
 
 size_t ArtLibrary::LoadManifest(const Assets& assets, std::string_view manifestPath) {
-    std::optional<Bytes> bytes = assets.Read(manifestPath);
+    Result<Bytes> bytes = assets.Read(manifestPath, ReadLimit::kArtManifest);
     if (!bytes) {
-        Log::Warning("art manifest " + std::string(manifestPath) + " not found");
+        Log::Warning("art manifest " + std::string(manifestPath) + " " + bytes.error().message);
         return 0;
     }
     nlohmann::json manifest = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
@@ -81,8 +81,11 @@ std::optional<Bytes> ArtLibrary::Load(const Assets& assets, const std::string& n
     } else if (!it->second.svg.empty()) {
         bytes = Bytes(it->second.svg.begin(), it->second.svg.end());
     } else {
-        bytes = assets.Read(it->second.filePath);
-        if (!bytes) why = "art '" + name + "': cannot read " + it->second.filePath;
+        Result<Bytes> read = assets.Read(it->second.filePath, ReadLimit::kMedia);
+        if (read)
+            bytes = std::move(*read);
+        else
+            why = "art '" + name + "': " + it->second.filePath + " " + read.error().message;
     }
     if (!bytes && !reported_[name]) {
         reported_[name] = true;

@@ -1,12 +1,17 @@
-// Whole-file reads and crash-safe writes over POSIX calls (fsync is what makes the replace durable).
+// File access over POSIX calls: stat before open so nothing but a regular file is ever opened for reading,
+// exclusive temporaries and fsync for the replacing write.
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace dogbed {
 namespace {
@@ -16,108 +21,284 @@ Files::CrashHook& Hook() {
     return hook;
 }
 
-bool Crashes(WriteStep step, size_t written, std::string* error) {
-    if (!Hook() || !Hook()(step, written)) return false;
-    if (error) *error = "write interrupted";
-    return true;
+bool Crashes(WriteStep step, size_t written) {
+    return Hook() && Hook()(step, written);
 }
 
-bool Fail(std::string* error, const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
-    return false;
+std::string SystemReason(int error) {
+    return std::strerror(error);
+}
+
+// Closes a descriptor on every way out of a function.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+const char* WhatItIs(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISLNK(mode)) return "is a link, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+Error OpenFailure(int error, ErrorKind otherwise) {
+    switch (error) {
+        case ENOENT:
+            return {ErrorKind::Missing, "does not exist"};
+        case ELOOP:  // O_NOFOLLOW met a link
+            return {ErrorKind::NotAFile, "is a link, not a file"};
+        case EISDIR:
+            return {ErrorKind::NotAFile, "is a folder, not a file"};
+        case ENXIO:  // a FIFO without a reader, opened without blocking
+            return {ErrorKind::NotAFile, "is a FIFO or device, not a file"};
+        default:
+            return {otherwise, "cannot be opened: " + SystemReason(error)};
+    }
+}
+
+// What is at the path, by the path alone: a regular file passes, anything else is refused before it is
+// ever opened (opening a device can have effects of its own; opening a FIFO can block).
+Status CheckRegular(const std::filesystem::path& path, Links links) {
+    struct stat st {};
+    int rc = links == Links::Refuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (rc != 0) return OpenFailure(errno, ErrorKind::Unreadable);
+    if (!S_ISREG(st.st_mode)) return Error{ErrorKind::NotAFile, WhatItIs(st.st_mode)};
+    return {};
+}
+
+Error TooLarge(size_t maxBytes) {
+    return {ErrorKind::TooLarge, "is larger than the " + std::to_string(maxBytes) + " bytes it may hold"};
+}
+
+// Reads to the end, but never more than maxBytes + 1 (which is enough to tell that it is too large).
+Result<Bytes> ReadOpen(int fd, size_t maxBytes) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Error{ErrorKind::Unreadable, "cannot be read: " + SystemReason(errno)};
+    // Checked again on what was opened: the path may have changed since it was looked at.
+    if (!S_ISREG(st.st_mode)) return Error{ErrorKind::NotAFile, WhatItIs(st.st_mode)};
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) return TooLarge(maxBytes);
+    // One spare byte, so a file that grew since fstat is noticed without a second pass.
+    Bytes bytes(static_cast<size_t>(st.st_size) + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes) return TooLarge(maxBytes);
+            bytes.resize(std::min(maxBytes + 1, std::max<size_t>(bytes.size() * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Error{ErrorKind::Unreadable, "cannot be read: " + SystemReason(errno)};
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done > maxBytes) return TooLarge(maxBytes);
+    bytes.resize(done);
+    return bytes;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
+Error WriteFailure(const std::string& what, int error) {
+    return {ErrorKind::WriteFailed, what + ": " + SystemReason(error)};
+}
+
+Error Interrupted() {
+    return {ErrorKind::WriteFailed, "write interrupted"};
+}
+
 // Writes in slices so an interrupted write can be simulated at any byte.
-bool WriteAll(int fd, std::span<const uint8_t> bytes, std::string* error) {
+Status WriteAll(int fd, std::span<const uint8_t> bytes, bool& crashed) {
     size_t done = 0;
     while (done < bytes.size()) {
-        if (Crashes(WriteStep::Write, done, error)) return false;
-        size_t slice = std::min<size_t>(bytes.size() - done, Hook() ? 1 : bytes.size() - done);
+        if (Crashes(WriteStep::Write, done)) {
+            crashed = true;
+            return Interrupted();
+        }
+        size_t slice = Hook() ? 1 : bytes.size() - done;
         ssize_t n = ::write(fd, bytes.data() + done, slice);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return Fail(error, "write failed");
+            return WriteFailure("cannot write", errno);
         }
         done += static_cast<size_t>(n);
     }
-    return true;
+    return {};
+}
+
+// A new file beside `path` that did not exist before, made with O_EXCL so neither an old file nor a link
+// planted at the name is ever written through.
+Result<std::filesystem::path> CreateTemporary(const std::filesystem::path& path, int& fd) {
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path temp = path;
+        temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) return temp;
+        if (errno != EEXIST) return WriteFailure("cannot create a temporary file", errno);
+    }
+    return Error{ErrorKind::WriteFailed, "cannot find a free temporary name"};
+}
+
+// rename that never replaces an existing name. Where the file system cannot promise that, the name is
+// looked at first, which leaves only a race with another program choosing the same odd name.
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef SYS_renameat2
+    constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
+    if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    if (Files::Exists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
 
-std::optional<Bytes> Files::Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Status AppendFile::Append(std::string_view text) {
+    if (fd_ < 0) return Error{ErrorKind::WriteFailed, "not open"};
+    while (!text.empty()) {
+        ssize_t n = ::write(fd_, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return WriteFailure("cannot append", errno);
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return {};
+}
+
+Result<Bytes> Files::Read(const std::filesystem::path& path, size_t maxBytes, Links links) {
+    if (Status regular = CheckRegular(path, links); !regular) return regular.error();
+    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (links == Links::Refuse) flags |= O_NOFOLLOW;
+    Descriptor fd(::open(path.c_str(), flags));
+    if (fd.get() < 0) return OpenFailure(errno, ErrorKind::Unreadable);
+    return ReadOpen(fd.get(), maxBytes);
+}
+
+Result<std::string> Files::ReadText(const std::filesystem::path& path, size_t maxBytes, Links links) {
+    Result<Bytes> bytes = Read(path, maxBytes, links);
+    if (!bytes) return bytes.error();
+    return std::string(bytes->begin(), bytes->end());
+}
+
+bool Files::IsFile(const std::filesystem::path& path, Links links) {
+    return CheckRegular(path, links).ok();
 }
 
 bool Files::Exists(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool Files::WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                        std::string* error) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    if (Crashes(WriteStep::Open, 0, error)) return false;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot create " + temp.string());
-    bool ok = WriteAll(fd, bytes, error);
-    if (ok && Crashes(WriteStep::Sync, bytes.size(), error)) ok = false;
-    if (ok && ::fsync(fd) != 0) ok = Fail(error, "cannot flush " + temp.string());
-    if (ok && Crashes(WriteStep::Close, bytes.size(), error)) ok = false;
-    if (::close(fd) != 0 && ok) ok = Fail(error, "cannot close " + temp.string());
-    if (!ok) return false;
-    if (Crashes(WriteStep::Rename, bytes.size(), error)) return false;
-    if (::rename(temp.c_str(), path.c_str()) != 0) return Fail(error, "cannot replace " + path.string());
+Status Files::WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+    if (Crashes(WriteStep::Open, 0)) return Interrupted();
+    int raw = -1;
+    Result<std::filesystem::path> temp = CreateTemporary(path, raw);
+    if (!temp) return temp.error();
+    Descriptor fd(raw);
+    // Every way out below that is not success (and not a simulated crash) removes the temporary.
+    auto failed = [&](Error error) {
+        ::unlink(temp->c_str());
+        return error;
+    };
+    bool crashed = false;
+    if (Status written = WriteAll(fd.get(), bytes, crashed); !written)
+        return crashed ? written : failed(written.error());
+    if (Crashes(WriteStep::Sync, bytes.size())) return Interrupted();
+    if (::fsync(fd.get()) != 0) return failed(WriteFailure("cannot flush", errno));
+    if (Crashes(WriteStep::Close, bytes.size())) return Interrupted();
+    if (::close(fd.release()) != 0) return failed(WriteFailure("cannot close", errno));
+    if (Crashes(WriteStep::Rename, bytes.size())) return Interrupted();
+    if (::rename(temp->c_str(), path.c_str()) != 0)
+        return failed(WriteFailure("cannot replace the file", errno));
     SyncFolder(path.parent_path());
-    return true;
+    return {};
 }
 
-bool Files::WriteAtomic(const std::filesystem::path& path, std::string_view text, std::string* error) {
-    return WriteAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+Status Files::WriteAtomic(const std::filesystem::path& path, std::string_view text) {
+    return WriteAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::optional<std::filesystem::path> Files::SetAside(const std::filesystem::path& path) {
-    for (int n = 1; n < 1000; ++n) {
+Result<std::filesystem::path> Files::SetAside(const std::filesystem::path& path) {
+    for (int n = 0; n < kSetAsideNames; ++n) {
         std::filesystem::path aside = path;
-        aside += n == 1 ? ".bad" : ".bad" + std::to_string(n);
-        std::error_code ec;
-        if (std::filesystem::exists(aside, ec)) continue;
-        std::filesystem::rename(path, aside, ec);
-        if (ec) return std::nullopt;
-        return aside;
+        aside += n == 0 ? ".bad" : ".bad." + std::to_string(n);
+        if (RenameNoReplace(path, aside)) {
+            SyncFolder(path.parent_path());
+            return aside;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) return WriteFailure("cannot be moved aside", errno);
     }
-    return std::nullopt;
+    return Error{ErrorKind::WriteFailed,
+                 "cannot be moved aside: all " + std::to_string(kSetAsideNames) + " names are taken"};
+}
+
+Result<AppendFile> Files::OpenAppend(const std::filesystem::path& path) {
+    // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
+    Descriptor fd(::open(
+        path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return OpenFailure(errno, ErrorKind::WriteFailed);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return WriteFailure("cannot be looked at", errno);
+    if (!S_ISREG(st.st_mode)) return Error{ErrorKind::NotAFile, WhatItIs(st.st_mode)};
+    int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return AppendFile(fd.release());
 }
 
 void Files::SetCrashHook(CrashHook hook) {
     Hook() = std::move(hook);
 }
 
-std::optional<std::filesystem::path> Assets::Resolve(std::string_view relativePath) const {
+Result<std::filesystem::path> Assets::Resolve(std::string_view relativePath) const {
     std::filesystem::path rel(relativePath);
-    if (rel.empty() || rel.is_absolute() || rel.has_root_name()) return std::nullopt;
+    auto refused = Error{ErrorKind::Missing, "is not a path below the assets"};
+    if (rel.empty() || rel.is_absolute() || rel.has_root_name()) return refused;
     for (const auto& part : rel) {
-        if (part == "..") return std::nullopt;
+        if (part == "..") return refused;
     }
     return root_ / rel;
 }
 
-std::optional<Bytes> Assets::Read(std::string_view relativePath) const {
-    auto path = Resolve(relativePath);
-    if (!path) return std::nullopt;
-    return Files::Read(*path);
+Result<Bytes> Assets::Read(std::string_view relativePath, size_t maxBytes) const {
+    Result<std::filesystem::path> path = Resolve(relativePath);
+    if (!path) return path.error();
+    return Files::Read(*path, maxBytes);
 }
 
 }  // namespace dogbed

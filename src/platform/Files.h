@@ -1,41 +1,89 @@
-// File access for the game: whole-file reads, crash-safe replacing writes, and the read-only assets.
+// File access for the game and its tools: every read and write of the outside world goes through here.
+// Only regular files are read, never more than the caller allows; writes replace a file whole and
+// durably; what the outside world can cause comes back as a Result, never as an exception.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace dogbed {
 
 using Bytes = std::vector<uint8_t>;
 
+// The most each kind of file may hold; a larger one is damaged.
+namespace ReadLimit {
+inline constexpr size_t kProgress = 4 << 10;
+inline constexpr size_t kPreferences = 64 << 10;
+inline constexpr size_t kLevelSet = 4 << 20;
+inline constexpr size_t kArtManifest = 1 << 20;
+inline constexpr size_t kScript = 1 << 20;
+inline constexpr size_t kLevelText = 1 << 20;  // a level editor file, a JSON graph for levelkit
+inline constexpr size_t kMedia = 32 << 20;     // a picture, a sound or a font
+}  // namespace ReadLimit
+
+// Whether a link in the last part of a path is followed. The data folder is the player's (or anyone's)
+// to change, so a link there is refused; the assets are ours and may be links when installed.
+enum class Links { Follow, Refuse };
+
 // The steps of a replacing write, named so tests can stop a write at any of them as a crash would.
 enum class WriteStep { Open, Write, Sync, Close, Rename };
 
+// A file opened for appending lines (the log). Closed when it goes.
+class AppendFile {
+  public:
+    AppendFile() = default;
+    explicit AppendFile(int fd) : fd_(fd) {}
+    AppendFile(AppendFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    ~AppendFile();
+
+    bool isOpen() const { return fd_ >= 0; }
+    Status Append(std::string_view text);
+
+  private:
+    int fd_ = -1;
+};
+
 class Files {
   public:
-    // The whole file, or nothing when it cannot be read (missing, unreadable).
-    static std::optional<Bytes> Read(const std::filesystem::path& path);
+    // The whole file if it is a regular file of at most `maxBytes`. Never blocks on a FIFO or device.
+    // Missing: nothing there; NotAFile: a folder, FIFO, device (or a refused link); TooLarge; Unreadable.
+    static Result<Bytes> Read(const std::filesystem::path& path, size_t maxBytes,
+                              Links links = Links::Follow);
+    static Result<std::string> ReadText(const std::filesystem::path& path, size_t maxBytes,
+                                        Links links = Links::Follow);
+    // A regular file is at the path (a link to one counts only when links are followed).
+    static bool IsFile(const std::filesystem::path& path, Links links = Links::Follow);
+    // Anything at all is at the path, a dangling link included.
     static bool Exists(const std::filesystem::path& path);
 
     // Replaces the file's content so that a crash at any moment leaves either the old or the new bytes:
-    // the bytes go to "<name>.tmp" beside it, are flushed to disk, and the temporary is renamed over the
-    // file. On failure the reason is in `error` and the old file is untouched.
-    static bool WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
-                            std::string* error = nullptr);
-    static bool WriteAtomic(const std::filesystem::path& path, std::string_view text,
-                            std::string* error = nullptr);
+    // the bytes go to a new temporary file of a name no one else uses beside it (created exclusively, never
+    // through a link), are flushed to disk, and the temporary is renamed over the file; then the folder is
+    // flushed. On failure the old file is untouched and the temporary is gone.
+    static Status WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+    static Status WriteAtomic(const std::filesystem::path& path, std::string_view text);
 
-    // Moves a damaged file out of the way as "<name>.bad" (or ".bad2", ... if that exists); never deletes.
-    static std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path);
+    // Moves a damaged file (or folder, FIFO, link...) out of the way as "<name>.bad", or ".bad.1",
+    // ".bad.2", ... when those exist: never over an earlier one, never deleting anything. Gives the new name.
+    static Result<std::filesystem::path> SetAside(const std::filesystem::path& path);
+    // How many names SetAside tries before it gives up.
+    static constexpr int kSetAsideNames = 1000;
+
+    // Opens a regular file for appending, creating it; refuses links, FIFOs and devices.
+    static Result<AppendFile> OpenAppend(const std::filesystem::path& path);
 
     // For tests: called before each step of a replacing write with the bytes written so far; returning true
-    // stops the write right there, as if the process had died.
+    // stops the write right there, as if the process had died (the temporary file stays, as it would).
     using CrashHook = std::function<bool(WriteStep step, size_t bytesWritten)>;
     static void SetCrashHook(CrashHook hook);
 };
@@ -47,9 +95,9 @@ class Assets {
     const std::filesystem::path& root() const { return root_; }
 
     // Only plain relative paths below the root are served: an absolute path or one that climbs out with
-    // ".." is refused, so a name from level data can never reach other files.
-    std::optional<Bytes> Read(std::string_view relativePath) const;
-    std::optional<std::filesystem::path> Resolve(std::string_view relativePath) const;
+    // ".." is refused (as Missing), so a name from level data can never reach other files.
+    Result<Bytes> Read(std::string_view relativePath, size_t maxBytes) const;
+    Result<std::filesystem::path> Resolve(std::string_view relativePath) const;
 
   private:
     std::filesystem::path root_;

@@ -2,14 +2,15 @@
 #include "platform/Log.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
+
+#include "platform/Files.h"
 
 namespace dogbed {
 namespace {
 
 struct LogState {
-    std::ofstream file;
+    AppendFile file;
     bool echo = true;
     std::vector<LogCapture*> captures;
 };
@@ -37,19 +38,23 @@ void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
     std::string line = std::string(Prefix(level)) + std::string(message);
     if (state.echo) std::cerr << line << '\n';
-    if (state.file.is_open()) state.file << line << '\n' << std::flush;
+    if (state.file.isOpen()) (void)state.file.Append(line + '\n');
     for (LogCapture* capture : state.captures) capture->lines_.push_back(line);
 }
 
 void Log::OpenFile(const std::string& path) {
     LogState& state = State();
-    state.file.close();
-    state.file.open(path, std::ios::app);
-    if (!state.file.is_open()) Warning("cannot open the log file " + path);
+    state.file = AppendFile();
+    // A folder, FIFO or link at the name is refused, so the log can never block the game or write elsewhere.
+    Result<AppendFile> opened = Files::OpenAppend(path);
+    if (opened)
+        state.file = std::move(*opened);
+    else
+        Warning("cannot open the log file " + path + ": it " + opened.error().message);
 }
 
 void Log::CloseFile() {
-    State().file.close();
+    State().file = AppendFile();
 }
 
 void Log::SetEcho(bool toStderr) {

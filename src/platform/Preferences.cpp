@@ -25,40 +25,52 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
     if (!file_.empty()) Load();
 }
 
-void Preferences::Load() {
-    auto bytes = Files::Read(file_);
-    if (!bytes) return;
-    try {
-        auto doc = nlohmann::json::parse(bytes->begin(), bytes->end());
-        if (!doc.is_object() || doc.value("version", 0) != kFormatVersion || !doc["values"].is_object())
-            throw std::runtime_error("not a preference document");
-        std::map<std::string, Value> loaded;
-        for (const auto& [key, value] : doc["values"].items()) {
-            if (FitsInt32(value))
-                loaded[key] = value.get<int>();
-            else if (value.is_string())
-                loaded[key] = value.get<std::string>();
-            else
-                throw std::runtime_error("key \"" + key + "\" holds neither an integer nor a string");
-        }
-        values_ = std::move(loaded);
-    } catch (const std::exception& e) {
-        auto aside = Files::SetAside(file_);
-        Log::Error("preferences " + file_.string() + " are damaged (" + e.what() + "); kept as " +
-                   (aside ? aside->string() : std::string("(could not move)")) + ", starting with none");
-        values_.clear();
+Result<Preferences::Values> Preferences::Parse(std::span<const uint8_t> bytes) {
+    auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (doc.is_discarded()) return Damaged("not JSON");
+    if (!doc.is_object() || !doc.contains("version") || doc["version"] != kFormatVersion ||
+        !doc.contains("values") || !doc["values"].is_object())
+        return Damaged("not a preference document");
+    Values loaded;
+    for (const auto& [key, value] : doc["values"].items()) {
+        if (FitsInt32(value))
+            loaded[key] = value.get<int>();
+        else if (value.is_string())
+            loaded[key] = value.get<std::string>();
+        else
+            return Damaged("key \"" + key + "\" holds neither an integer nor a string");
     }
+    return loaded;
+}
+
+void Preferences::Load() {
+    Result<Values> loaded = [&]() -> Result<Values> {
+        Result<Bytes> bytes = Files::Read(file_, ReadLimit::kPreferences, Links::Refuse);
+        if (!bytes) return bytes.error();
+        return Parse(*bytes);
+    }();
+    values_.clear();
+    if (loaded) {
+        values_ = std::move(*loaded);
+        return;
+    }
+    if (loaded.error().kind == ErrorKind::Missing) return;
+    Result<std::filesystem::path> aside = Files::SetAside(file_);
+    keepOff_ = !aside;
+    Log::Error("preferences " + file_.string() + " are damaged (" + loaded.error().message + "); " +
+               (aside ? "kept as " + aside->string() + ", starting with none"
+                      : aside.error().message + ", so they are used from memory and not saved"));
 }
 
 void Preferences::Save() const {
-    if (file_.empty()) return;
+    if (file_.empty() || keepOff_) return;
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         std::visit([&, &k = key](const auto& v) { values[k] = v; }, value);
     }
     nlohmann::json doc = {{"version", kFormatVersion}, {"values", values}};
-    std::string error;
-    if (!Files::WriteAtomic(file_, doc.dump(1), &error)) Log::Error("cannot save preferences: " + error);
+    if (Status saved = Files::WriteAtomic(file_, doc.dump(1)); !saved)
+        Log::Error("cannot save preferences: " + saved.error().message);
 }
 
 bool Preferences::HasKey(const std::string& key) const {

@@ -1,18 +1,29 @@
 // The key-value preference store: integer and string values kept in one file in the data folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <variant>
+
+#include "platform/Result.h"
 
 namespace dogbed {
 
 class Preferences {
   public:
-    // Loads the store from the file; a missing file is an empty store, a damaged one is reported,
-    // set aside (never deleted) and replaced by an empty store.
+    using Value = std::variant<int, std::string>;
+    using Values = std::map<std::string, Value>;
+
+    // Loads the store from the file; a missing file is an empty store, a damaged one (anything but a
+    // regular file of at most 64 KiB holding a preference document) is reported, set aside (never
+    // deleted) and replaced by an empty store. One that cannot be set aside is never saved over.
     explicit Preferences(std::filesystem::path file = {});
+
+    // The values a preference document holds, or why it is not one.
+    static Result<Values> Parse(std::span<const uint8_t> bytes);
 
     bool HasKey(const std::string& key) const;
     int GetInt(const std::string& key, int defaultValue = 0) const;
@@ -27,12 +38,12 @@ class Preferences {
     const std::filesystem::path& file() const { return file_; }
 
   private:
-    using Value = std::variant<int, std::string>;
     void Load();
     void Save() const;
 
     std::filesystem::path file_;
-    std::map<std::string, Value> values_;
+    Values values_;
+    bool keepOff_ = false;  // the file on disk is damaged and could not be moved aside
 };
 
 }  // namespace dogbed

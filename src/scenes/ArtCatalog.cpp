@@ -19,9 +19,9 @@ glm::vec2 Pair(const nlohmann::json& value, glm::vec2 fallback) {
 }  // namespace
 
 ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
-    auto bytes = assets.Read(manifestPath);
+    auto bytes = assets.Read(manifestPath, ReadLimit::kArtManifest);
     if (!bytes) {
-        Log::Error("the art manifest " + manifestPath + " cannot be read");
+        Log::Error("the art manifest " + manifestPath + " " + bytes.error().message);
         return;
     }
     try {

@@ -8,8 +8,8 @@ namespace dogbed {
 
 ProgressLoadResult ProgressFile::Load() const {
     ProgressLoadResult result;
-    if (!Files::Exists(path_)) return result;
-    auto bytes = Files::Read(path_);
+    Result<Bytes> bytes = Files::Read(path_, ReadLimit::kProgress, Links::Refuse);
+    if (!bytes && bytes.error().kind == ErrorKind::Missing) return result;
     if (bytes) {
         auto decoded = ObjectStream::ReadInt32Array(*bytes);
         if (decoded && decoded.value->size() == result.values.size()) {
@@ -20,12 +20,12 @@ ProgressLoadResult ProgressFile::Load() const {
         result.reason = decoded ? "it holds " + std::to_string(decoded.value->size()) + " values instead of 5"
                                 : decoded.error;
     } else {
-        result.reason = "it cannot be read";
+        result.reason = "it " + bytes.error().message;
     }
-    auto aside = Files::SetAside(path_);
+    Result<std::filesystem::path> aside = Files::SetAside(path_);
     if (!aside) {
         result.status = ProgressLoad::Unreadable;
-        result.reason += "; it could not be moved aside either";
+        result.reason += "; it " + aside.error().message;
         return result;
     }
     result.status = ProgressLoad::Damaged;
@@ -34,7 +34,9 @@ ProgressLoadResult ProgressFile::Load() const {
 }
 
 bool ProgressFile::Save(const ProgressValues& values, std::string* error) const {
-    return Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(values), error);
+    Status saved = Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(values));
+    if (!saved && error) *error = saved.error().message;
+    return saved.ok();
 }
 
 }  // namespace dogbed

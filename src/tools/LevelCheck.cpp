@@ -166,15 +166,15 @@ std::vector<std::string> CheckLevelSet(int32_t sizeSet, std::span<const uint8_t>
 std::vector<std::string> CheckGrades(const std::filesystem::path& folder) {
     std::vector<std::string> problems;
     for (int32_t set = 0; set < 3; ++set) {
-        std::vector<uint8_t> gridBytes, blockBytes;
         const std::string name = "set " + std::to_string(set) + ": ";
-        if (!ReadFileBytes(folder / GridFileName(set), gridBytes) ||
-            !ReadFileBytes(folder / BlockFileName(set), blockBytes)) {
+        const Result<Bytes> gridBytes = ReadLevelFile(folder / GridFileName(set));
+        const Result<Bytes> blockBytes = ReadLevelFile(folder / BlockFileName(set));
+        if (!gridBytes || !blockBytes) {
             problems.push_back(name + "the files cannot be read");
             continue;
         }
         std::vector<std::string> decoding;
-        const std::vector<std::optional<Level>> levels = DecodeSet(set, gridBytes, blockBytes, decoding);
+        const std::vector<std::optional<Level>> levels = DecodeSet(set, *gridBytes, *blockBytes, decoding);
         std::vector<Grade> grades;
         for (const std::optional<Level>& level : levels) {
             if (!level || !LevelProblems(set, *level).empty()) break;
@@ -189,23 +189,20 @@ std::vector<std::string> CheckGrades(const std::filesystem::path& folder) {
     return problems;
 }
 
-bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-    std::optional<Bytes> read = Files::Read(path);
-    if (!read) return false;
-    bytes = std::move(*read);
-    return true;
+Result<Bytes> ReadLevelFile(const std::filesystem::path& path) {
+    return Files::Read(path, ReadLimit::kLevelSet);
 }
 
 std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t sizeSet,
                                 std::vector<std::string>& problems) {
-    std::vector<uint8_t> grids, blocks;
-    if (!ReadFileBytes(folder / GridFileName(sizeSet), grids) ||
-        !ReadFileBytes(folder / BlockFileName(sizeSet), blocks)) {
+    const Result<Bytes> grids = ReadLevelFile(folder / GridFileName(sizeSet));
+    const Result<Bytes> blocks = ReadLevelFile(folder / BlockFileName(sizeSet));
+    if (!grids || !blocks) {
         problems.push_back("set " + std::to_string(sizeSet) + ": the files cannot be read");
         return {};
     }
     std::vector<Level> levels;
-    for (std::optional<Level>& level : DecodeSet(sizeSet, grids, blocks, problems)) {
+    for (std::optional<Level>& level : DecodeSet(sizeSet, *grids, *blocks, problems)) {
         if (level) levels.push_back(std::move(*level));
     }
     return levels;
@@ -214,20 +211,14 @@ std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t siz
 std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {
     std::vector<std::string> problems;
     for (int32_t set = 0; set < 3; ++set) {
-        std::vector<uint8_t> grids, blocks;
         const std::filesystem::path gridPath = folder / GridFileName(set),
                                     blockPath = folder / BlockFileName(set);
-        bool readable = true;
-        if (!ReadFileBytes(gridPath, grids)) {
-            problems.push_back(gridPath.string() + ": cannot be read");
-            readable = false;
-        }
-        if (!ReadFileBytes(blockPath, blocks)) {
-            problems.push_back(blockPath.string() + ": cannot be read");
-            readable = false;
-        }
-        if (!readable) continue;
-        std::vector<std::string> own = CheckLevelSet(set, grids, blocks);
+        const Result<Bytes> grids = ReadLevelFile(gridPath);
+        const Result<Bytes> blocks = ReadLevelFile(blockPath);
+        if (!grids) problems.push_back(grids.error().About(gridPath.string()).message);
+        if (!blocks) problems.push_back(blocks.error().About(blockPath.string()).message);
+        if (!grids || !blocks) continue;
+        std::vector<std::string> own = CheckLevelSet(set, *grids, *blocks);
         problems.insert(problems.end(), own.begin(), own.end());
     }
     return problems;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
 #include "tools/Level.h"
 
 namespace dogbed {
@@ -36,8 +37,8 @@ std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder);
 // a set (DifficultyProblems). Slower than the checks above: it runs the rule-based solver on each level.
 std::vector<std::string> CheckGrades(const std::filesystem::path& folder);
 
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadFileBytes(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
+// A level set file (a regular file of at most 4 MiB), or why it cannot be read.
+Result<Bytes> ReadLevelFile(const std::filesystem::path& path);
 
 // The levels of a size set in a folder, in order; what cannot be read, decoded or parsed is left out and
 // said in `problems`.

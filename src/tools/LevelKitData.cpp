@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "tools/LevelCheck.h"
 #include "tools/LevelKit.h"
 
 namespace dogbed::levelkit {
@@ -276,12 +276,9 @@ std::vector<uint8_t> EncodeGraph(const AnyGraph& graph) {
 int Dump(Args args, Streams& io) {
     if (args.size() != 1) return UsageOf(io, "dump");
     const std::string& path = args[0];
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return Fail(io, path + ": cannot open the file");
-    const std::string content = ReadAll(file);
-    if (file.bad()) return Fail(io, path + ": cannot read the file");
-    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(content.data()), content.size());
-    const auto graph = ObjectStream::ReadAny(bytes);
+    const Result<Bytes> bytes = ReadLevelFile(path);
+    if (!bytes) return Fail(io, bytes.error().About(path).message);
+    const auto graph = ObjectStream::ReadAny(*bytes);
     if (!graph) return Fail(io, path + ": " + graph.error);
     io.out << GraphToJson(*graph.value);
     io.out.flush();

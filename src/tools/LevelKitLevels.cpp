@@ -34,9 +34,9 @@ std::string Decimal(float v) {
 // Writes next to the target and renames over it, so a failed write never leaves half a file.
 bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                          std::string& why) {
-    std::string error;
-    if (Files::WriteAtomic(path, bytes, &error)) return true;
-    why = path.string() + ": " + error;
+    Status written = Files::WriteAtomic(path, bytes);
+    if (written) return true;
+    why = path.string() + ": " + written.error().message;
     return false;
 }
 
@@ -55,12 +55,13 @@ int Solve(Args args, Streams& io) {
         }
     }
     if (positional.size() != 3) return UsageOf(io, "solve");
-    std::vector<uint8_t> gridBytes, blockBytes;
-    if (!ReadFileBytes(positional[0], gridBytes)) return Fail(io, positional[0] + ": cannot read the file");
-    if (!ReadFileBytes(positional[1], blockBytes)) return Fail(io, positional[1] + ": cannot read the file");
-    const StreamResult<GridList> grids = ObjectStream::ReadGridList(gridBytes);
+    const Result<Bytes> gridBytes = ReadLevelFile(positional[0]);
+    if (!gridBytes) return Fail(io, gridBytes.error().About(positional[0]).message);
+    const Result<Bytes> blockBytes = ReadLevelFile(positional[1]);
+    if (!blockBytes) return Fail(io, blockBytes.error().About(positional[1]).message);
+    const StreamResult<GridList> grids = ObjectStream::ReadGridList(*gridBytes);
     if (!grids) return Fail(io, positional[0] + ": " + grids.error);
-    const StreamResult<BlockList> blocks = ObjectStream::ReadBlockList(blockBytes);
+    const StreamResult<BlockList> blocks = ObjectStream::ReadBlockList(*blockBytes);
     if (!blocks) return Fail(io, positional[1] + ": " + blocks.error);
     const auto number = ParseNumber<size_t>(positional[2]);
     const size_t count = std::min(grids.value->size(), blocks.value->size());

@@ -12,6 +12,7 @@
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"
+#include "support/TestFiles.h"
 
 namespace dogbed {
 namespace {
@@ -57,7 +58,7 @@ class AdControlTest : public ::testing::Test {
         return found;
     }
     std::optional<int32_t> StoredPoints() const {
-        auto bytes = Files::Read(game->progressPath());
+        auto bytes = ReadFile(game->progressPath());
         if (!bytes) return std::nullopt;
         auto values = ObjectStream::ReadInt32Array(*bytes).value;
         if (!values || values->size() < 2) return std::nullopt;

@@ -235,7 +235,7 @@ TEST_F(BoardTest, BadLevelDataIsReportedAndLeavesNothingBehind) {
     grid->gridText[0] = "missing.dat";
     LogCapture log;
     EXPECT_FALSE(grid->LoadLevel(0, 0));
-    EXPECT_TRUE(log.Contains("cannot be read"));
+    EXPECT_TRUE(log.Contains("\"missing.dat\" does not exist"));
     EXPECT_TRUE(grid->LoadLevel(1, 8));  // and a good level still loads after all that
 }
 

@@ -286,10 +286,10 @@ TEST(AssetsTest, OnlyPathsBelowTheRootAreServed) {
     std::filesystem::create_directories(folder.path() / "levels");
     ASSERT_TRUE(Files::WriteAtomic(folder.path() / "levels" / "a.txt", std::string_view("abc")));
     Assets assets(folder.path());
-    ASSERT_TRUE(assets.Read("levels/a.txt"));
-    EXPECT_EQ(assets.Read("levels/a.txt")->size(), 3u);
+    ASSERT_TRUE(assets.Read("levels/a.txt", 64));
+    EXPECT_EQ(assets.Read("levels/a.txt", 64)->size(), 3u);
     for (const char* bad : {"", "/etc/passwd", "../x", "levels/../../x", "missing.txt"})
-        EXPECT_FALSE(assets.Read(bad)) << bad;
+        EXPECT_FALSE(assets.Read(bad, 64)) << bad;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/TestFiles.h"
 
 namespace dogbed {
 namespace {
@@ -51,7 +52,7 @@ TEST_F(PreferencesTest, AWriteInterruptedAtAnyPointLeavesTheOldValues) {
         prefs.SetInt("Sound", 1);
         prefs.SetString("LastLevel1", "old");
     }
-    auto before = Files::Read(file);
+    auto before = ReadFile(file);
     ASSERT_TRUE(before);
     for (WriteStep step :
          {WriteStep::Open, WriteStep::Write, WriteStep::Sync, WriteStep::Close, WriteStep::Rename}) {
@@ -66,7 +67,7 @@ TEST_F(PreferencesTest, AWriteInterruptedAtAnyPointLeavesTheOldValues) {
                 prefs.SetInt("Sound", 0);  // dies part-way
             }
             Files::SetCrashHook(nullptr);
-            EXPECT_EQ(Files::Read(file), before) << "step " << static_cast<int>(step) << " at byte " << at;
+            EXPECT_EQ(ReadFile(file), before) << "step " << static_cast<int>(step) << " at byte " << at;
             Preferences reloaded(file);
             EXPECT_EQ(reloaded.GetInt("Sound"), 1);
         }
@@ -90,7 +91,7 @@ TEST_F(PreferencesTest, ADamagedFileIsReportedKeptAsideAndReplaced) {
         Preferences prefs(file);
         EXPECT_FALSE(prefs.HasKey("a"));
         EXPECT_TRUE(log.Contains("preferences")) << garbage;
-        EXPECT_EQ(Files::Read(folder.path() / "prefs.json.bad")->size(), garbage.size());
+        EXPECT_EQ(ReadFile(folder.path() / "prefs.json.bad")->size(), garbage.size());
         prefs.SetInt("a", 3);
         EXPECT_EQ(Preferences(file).GetInt("a"), 3);
     }
@@ -109,7 +110,7 @@ TEST(EnginePreferencesTest, TheEngineKeepsPreferencesInItsDataFolder) {
     options.dataFolder = data.path();
     HeadlessBackend again(options);
     EXPECT_EQ(again.engine().prefs().GetInt("Sound", 1), 0);
-    auto log = Files::Read(data.path() / "dogbed.log");
+    auto log = ReadFile(data.path() / "dogbed.log");
     ASSERT_TRUE(log);
     EXPECT_NE(std::string(log->begin(), log->end()).find("hello log file"), std::string::npos);
 }

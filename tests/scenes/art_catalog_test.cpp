@@ -58,7 +58,7 @@ TEST_F(ArtCatalogTest, ADamagedManifestIsLoggedAndLeavesTheCatalogEmpty) {
     }
     LogCapture log;
     ArtCatalog none(Assets(folder.path()), "no-such-manifest.json");
-    EXPECT_TRUE(log.Contains("cannot be read"));
+    EXPECT_TRUE(log.Contains("no-such-manifest.json does not exist"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "screens/UIControl.h"
 #include "state/ObjectStream.h"
 #include "support/PlayFixture.h"
+#include "support/TestFiles.h"
 
 namespace dogbed::testing {
 
@@ -43,7 +44,7 @@ class ScreensFixture : public PlayFixture {
         ASSERT_TRUE(Files::WriteAtomic(data.path() / "qmsaveP.dat", ObjectStream::WriteInt32Array(values)));
     }
     std::optional<std::vector<int32_t>> StoredProgress() const {
-        auto bytes = Files::Read(data.path() / "qmsaveP.dat");
+        auto bytes = ReadFile(data.path() / "qmsaveP.dat");
         if (!bytes) return std::nullopt;
         return ObjectStream::ReadInt32Array(*bytes).value;
     }

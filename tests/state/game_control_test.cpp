@@ -18,6 +18,7 @@
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"
+#include "support/TestFiles.h"
 
 namespace dogbed {
 namespace {
@@ -55,7 +56,7 @@ class GameControlTest : public ::testing::Test {
 
     void WriteProgress(const Bytes& bytes) { ASSERT_TRUE(Files::WriteAtomic(path, bytes)); }
     std::optional<std::vector<int32_t>> StoredProgress() const {
-        auto bytes = Files::Read(path);
+        auto bytes = ReadFile(path);
         if (!bytes) return std::nullopt;
         return ObjectStream::ReadInt32Array(*bytes).value;
     }
@@ -86,7 +87,7 @@ TEST_F(GameControlTest, FirstRunWritesTheDefaultsAndBeginsTheGame) {
                             0x00, 0x00, 0x00, 0x00, 0x00, 0x0F, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00,
                             0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x00, 0x00, 0x00, 0x00,
                             0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0B};
-    EXPECT_EQ(Files::Read(path), expected);
+    EXPECT_EQ(ReadFile(path), expected);
     EXPECT_EQ(game->levelData, GameControl::kDefaults);
     EXPECT_EQ(game->hintCount(), 10);
     const auto& adRequests = dynamic_cast<SimulatedAdNetwork&>(engine.adNetwork()).requests();
@@ -211,7 +212,7 @@ TEST_F(GameControlTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
         EXPECT_EQ(game->levelData, GameControl::kDefaults) << c.what;
         EXPECT_EQ(StoredProgress(),
                   (std::vector<int32_t>(GameControl::kDefaults.begin(), GameControl::kDefaults.end())));
-        EXPECT_EQ(Files::Read(path + ".bad"), c.bytes) << c.what;
+        EXPECT_EQ(ReadFile(path + ".bad"), c.bytes) << c.what;
         EXPECT_TRUE(log.Contains("progress file")) << c.what;
         EXPECT_EQ(ui->fadeIns, fadeIns + 1) << c.what;
     }
@@ -219,14 +220,14 @@ TEST_F(GameControlTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
 
 TEST_F(GameControlTest, AFailedSaveKeepsTheProgressAndTheOldFile) {
     game->LoadData();
-    auto before = Files::Read(path);
+    auto before = ReadFile(path);
     Files::SetCrashHook(
         [](WriteStep step, size_t written) { return step == WriteStep::Write && written == 20; });
     LogCapture log;
     game->AddCoins(5);
     EXPECT_TRUE(log.Contains("cannot save the progress"));
     EXPECT_EQ(game->hintCount(), 15);
-    EXPECT_EQ(Files::Read(path), before);
+    EXPECT_EQ(ReadFile(path), before);
     Files::SetCrashHook(nullptr);
     game->AddCoins(1);  // the next change tries again
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 16, 0, 0, 0}));

@@ -1,5 +1,6 @@
 // Tests of levelkit dump and write: the JSON form of the object graphs and both directions through it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/Files.h"
 #include "state/ObjectStream.h"
 #include "tools/LevelKit.h"
 #include "tools/LevelKitData.h"
@@ -81,17 +83,28 @@ TEST_F(LevelKitFiles, DumpPrintsEachKind) {
     }
 }
 
+// Files that are not level files at all (a folder, a FIFO that would block a reader, one larger than any
+// level set) are refused with the same one line as a damaged one, and never read.
 TEST_F(LevelKitFiles, DumpFailureIsOneLineOnStderr) {
     auto bytes = ObjectStream::WriteInt32Array(std::vector<int32_t>{1, 2});
     bytes.pop_back();
     const std::string broken = Save("broken.dat", bytes);
     const std::string missing = (dir_ / "missing.dat").string();
+    const std::string folder = (dir_ / "folder.dat").string();
+    std::filesystem::create_directory(folder);
+    const std::string fifo = (dir_ / "fifo.dat").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const std::string huge = Save("huge.dat", {});
+    std::filesystem::resize_file(huge, ReadLimit::kLevelSet + 1);
     const struct {
         std::string path;
         std::string err;
     } cases[] = {
         {broken, "levelkit: " + broken + ": stream ends before MessageEnd at byte 35\n"},
-        {missing, "levelkit: " + missing + ": cannot open the file\n"},
+        {missing, "levelkit: " + missing + ": does not exist\n"},
+        {folder, "levelkit: " + folder + ": is a folder, not a file\n"},
+        {fifo, "levelkit: " + fifo + ": is a FIFO, not a file\n"},
+        {huge, "levelkit: " + huge + ": is larger than the 4194304 bytes it may hold\n"},
     };
     for (const auto& c : cases) {
         const auto result = RunLevelKit({"dump", c.path});

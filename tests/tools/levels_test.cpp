@@ -278,7 +278,7 @@ TEST(ShippedLevels, CheckerReportsDamagedFiles) {
     std::filesystem::remove(folder / GridFileName(2));
     const std::vector<std::string> problems = CheckLevelFolder(folder);
     EXPECT_TRUE(Mentions(problems, "dataBlocks1.txt: does not decode"));
-    EXPECT_TRUE(Mentions(problems, "dataGrids2.txt: cannot be read"));
+    EXPECT_TRUE(Mentions(problems, "dataGrids2.txt: does not exist"));
     EXPECT_FALSE(Mentions(problems, "set 0"));
 
     std::istringstream in;

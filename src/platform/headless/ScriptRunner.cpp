@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/Camera.h"
@@ -239,10 +239,10 @@ bool ScriptRunner::State(const Line& line, std::string* error) {
     std::string_view file = Rest(line.text, "state");
     if (file.empty()) return Usage(error, "state FILE.json");
     // Replaced whole, so a tool watching the file never reads half a dump.
-    std::string reason;
-    if (!Files::WriteAtomic(std::filesystem::path(file), engine_.ui().DumpState(engine_).dump(2) + "\n",
-                            &reason)) {
-        *error = "cannot write state file " + std::string(file) + ": " + reason;
+    Status written =
+        Files::WriteAtomic(std::filesystem::path(file), engine_.ui().DumpState(engine_).dump(2) + "\n");
+    if (!written) {
+        *error = "cannot write state file " + std::string(file) + ": " + written.error().message;
         return false;
     }
     return true;
@@ -263,11 +263,12 @@ bool ScriptRunner::Run(std::istream& script, const std::string& name, std::strin
 }
 
 bool ScriptRunner::RunFile(const std::filesystem::path& file, std::string* error) {
-    std::ifstream in(file);
-    if (!in) {
-        *error = "cannot read script " + file.string();
+    Result<std::string> text = Files::ReadText(file, ReadLimit::kScript);
+    if (!text) {
+        *error = "cannot read script " + file.string() + ": " + text.error().message;
         return false;
     }
+    std::istringstream in(*text);
     return Run(in, file.string(), error);
 }
 

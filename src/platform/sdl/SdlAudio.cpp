@@ -28,11 +28,11 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::Load(const AudioClip& clip) {
     if (auto it = chunks_.find(clip.assetPath); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    if (std::optional<Bytes> bytes = assets_.Read(clip.assetPath)) {
+    if (Result<Bytes> bytes = assets_.Read(clip.assetPath, ReadLimit::kMedia)) {
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!chunk) Log::Error("sound " + clip.assetPath + " does not decode: " + Mix_GetError());
     } else {
-        Log::Error("sound " + clip.assetPath + " not found");
+        Log::Error("sound " + clip.assetPath + ": " + bytes.error().message);
     }
     chunks_[clip.assetPath] = chunk;
     return chunk;

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -14,13 +13,11 @@ constexpr int64_t kUnusedFrames = 180;
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& fontFile) : renderer_(renderer) {
-    std::ifstream in(fontFile, std::ios::binary);
-    if (in) {
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        fontBytes_ = bytes.str();
-    }
-    if (fontBytes_.empty()) Log::Error("no font found (" + fontFile.string() + "): texts are not drawn");
+    Result<std::string> bytes = Files::ReadText(fontFile, ReadLimit::kMedia);
+    if (bytes) fontBytes_ = std::move(*bytes);
+    if (fontBytes_.empty())
+        Log::Error("no font found (" + fontFile.string() + (bytes ? "" : ": " + bytes.error().message) +
+                   "): texts are not drawn");
 }
 
 TextCache::~TextCache() {

@@ -1,0 +1,172 @@
+// The file access layer: only regular files within their size are read, replacing writes leave nothing
+// behind when they fail and never write through a link, and damaged files are set aside without loss.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/Files.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "support/TestFiles.h"
+
+namespace dogbed {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+  protected:
+    void TearDown() override { Files::SetCrashHook(nullptr); }
+    void Write(const fs::path& path, std::string_view text) { ASSERT_TRUE(Files::WriteAtomic(path, text)); }
+    // Everything in the folder but the given names: what a write left behind.
+    std::vector<std::string> Leftovers(std::initializer_list<std::string> expected) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            std::string name = entry.path().filename().string();
+            if (std::find(expected.begin(), expected.end(), name) == expected.end()) names.push_back(name);
+        }
+        return names;
+    }
+    TempFolder folder;
+    fs::path file = folder.path() / "f.dat";
+};
+
+TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirSize) {
+    Write(file, "12345678");
+    ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0644), 0);
+    fs::create_directory(folder.path() / "dir");
+    fs::create_symlink(file, folder.path() / "link");
+    fs::create_symlink("/dev/zero", folder.path() / "zero");
+    struct Case {
+        fs::path path;
+        size_t limit;
+        Links links;
+        std::optional<ErrorKind> error;  // none: reads the 8 bytes
+    } cases[] = {
+        {file, 8, Links::Refuse, std::nullopt},
+        {file, 7, Links::Refuse, ErrorKind::TooLarge},
+        {folder.path() / "missing", 8, Links::Refuse, ErrorKind::Missing},
+        {folder.path() / "dir", 8, Links::Follow, ErrorKind::NotAFile},
+        {folder.path() / "fifo", 8, Links::Follow, ErrorKind::NotAFile},  // must not block
+        {"/dev/zero", 8, Links::Follow, ErrorKind::NotAFile},
+        {folder.path() / "zero", 8, Links::Follow, ErrorKind::NotAFile},
+        {folder.path() / "link", 8, Links::Follow, std::nullopt},
+        {folder.path() / "link", 8, Links::Refuse, ErrorKind::NotAFile},
+    };
+    for (const Case& c : cases) {
+        Result<Bytes> read = Files::Read(c.path, c.limit, c.links);
+        if (!c.error) {
+            ASSERT_TRUE(read) << c.path << ": " << read.error().message;
+            EXPECT_EQ(std::string(read->begin(), read->end()), "12345678");
+        } else {
+            ASSERT_FALSE(read) << c.path;
+            EXPECT_EQ(read.error().kind, *c.error) << c.path << ": " << read.error().message;
+        }
+    }
+}
+
+TEST_F(FilesTest, AFileLargerThanAllowedIsRefusedWithoutReadingIt) {
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        std::fclose(f);
+    }
+    fs::resize_file(file, size_t{1} << 32);  // sparse: reading it would take 4 GiB
+    Result<Bytes> read = Files::Read(file, ReadLimit::kProgress);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, ErrorKind::TooLarge);
+    EXPECT_EQ(read.error().message, "is larger than the 4096 bytes it may hold");
+}
+
+TEST_F(FilesTest, AReplacingWriteNeverWritesThroughALinkAtItsOldTemporaryName) {
+    fs::path victim = folder.path() / "victim";
+    Write(victim, "keep");
+    fs::create_symlink(victim, fs::path(file.string() + ".tmp"));
+    Write(file, "new");
+    EXPECT_EQ(ReadFile(victim), Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(ReadFile(file), Bytes({'n', 'e', 'w'}));
+    EXPECT_EQ(Leftovers({"victim", "f.dat", "f.dat.tmp"}), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, AFailedWriteRemovesItsTemporaryAndKeepsTheOldFile) {
+    // A full disk: the process may write no more than 4 bytes to any file.
+    Write(file, "old");
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &small);
+    Status full = Files::WriteAtomic(file, std::string_view("much too long"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_FALSE(full);
+    EXPECT_EQ(full.error().kind, ErrorKind::WriteFailed);
+    EXPECT_EQ(ReadFile(file), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(Leftovers({"f.dat"}), std::vector<std::string>{});
+
+    // The rename fails: a folder with something in it sits where the file goes.
+    fs::path blocked = folder.path() / "blocked";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(Files::WriteAtomic(blocked, std::string_view("x")));
+    EXPECT_EQ(Leftovers({"f.dat", "blocked"}), std::vector<std::string>{});
+}
+
+TEST_F(FilesTest, SetAsideNeverReplacesAnEarlierCopy) {
+    for (std::string content : {"first", "second", "third"}) {
+        Write(file, content);
+        ASSERT_TRUE(Files::SetAside(file));
+    }
+    fs::create_directory(file);  // a folder is set aside like a file
+    Result<fs::path> aside = Files::SetAside(file);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->filename(), "f.dat.bad.3");
+    EXPECT_TRUE(fs::is_directory(*aside));
+    EXPECT_EQ(ReadFile(file.string() + ".bad"), Bytes({'f', 'i', 'r', 's', 't'}));
+    EXPECT_EQ(ReadFile(file.string() + ".bad.1"), Bytes({'s', 'e', 'c', 'o', 'n', 'd'}));
+    EXPECT_EQ(ReadFile(file.string() + ".bad.2"), Bytes({'t', 'h', 'i', 'r', 'd'}));
+    EXPECT_FALSE(Files::Exists(file));
+}
+
+TEST_F(FilesTest, SetAsideGivesUpWhenEveryNameIsTaken) {
+    Write(file, "damaged");
+    for (int n = 0; n < Files::kSetAsideNames; ++n)
+        std::ofstream(file.string() + (n == 0 ? ".bad" : ".bad." + std::to_string(n))) << "older";
+    Result<fs::path> aside = Files::SetAside(file);
+    ASSERT_FALSE(aside);
+    EXPECT_EQ(ReadFile(file), Bytes({'d', 'a', 'm', 'a', 'g', 'e', 'd'}));
+    EXPECT_EQ(ReadFile(file.string() + ".bad.999"), Bytes({'o', 'l', 'd', 'e', 'r'}));
+}
+
+TEST_F(FilesTest, TheLogRefusesAFifoOrALinkInsteadOfBlockingOrWritingElsewhere) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
+    Result<AppendFile> fifo = Files::OpenAppend(file);
+    ASSERT_FALSE(fifo);
+    EXPECT_EQ(fifo.error().kind, ErrorKind::NotAFile);
+    fs::path victim = folder.path() / "victim";
+    Write(victim, "keep");
+    fs::create_symlink(victim, folder.path() / "log");
+    EXPECT_FALSE(Files::OpenAppend(folder.path() / "log"));
+    Result<AppendFile> log = Files::OpenAppend(folder.path() / "new.log");
+    ASSERT_TRUE(log);
+    ASSERT_TRUE(log->Append("a\n"));
+    EXPECT_EQ(ReadFile(folder.path() / "new.log"), Bytes({'a', '\n'}));
+    EXPECT_EQ(ReadFile(victim), Bytes({'k', 'e', 'e', 'p'}));
+}
+
+TEST(ResultTest, AskingForTheWrongSideIsAProgrammingError) {
+    Result<int> good = 3;
+    Result<int> bad = Damaged("no");
+    EXPECT_EQ(*good, 3);
+    EXPECT_EQ(bad.value_or(7), 7);
+    EXPECT_EQ(bad.error().About("thing").message, "thing: no");
+    EXPECT_THROW((void)bad.value(), std::logic_error);
+    EXPECT_THROW((void)good.error(), std::logic_error);
+    EXPECT_THROW((void)Status().error(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace dogbed
