@@ -14,8 +14,6 @@
 namespace dogbed {
 namespace {
 
-// The bed is drawn a little larger than its cells, so its cushion rim shows around them.
-constexpr float kBedMargin = 0.58f;
 // A point counts as at a cell's centre when its squared distance is below this (as a 32-bit float).
 constexpr float kExactDistanceSquared = 1e-10f;
 
@@ -134,7 +132,7 @@ void GridControl::BuildBed() {
         renderer.sortingLayerName = "Bed";
         renderer.sortingOrder = order;
     };
-    layer("BedEdge", bedRenderer.sprite, {0.0f, -0.2f, 0.0f}, {0.64f, 0.45f, 0.45f, 1.0f}, 1);
+    layer("BedEdge", bedRenderer.sprite, {0.0f, -kBedEdgeDrop, 0.0f}, {0.64f, 0.45f, 0.45f, 1.0f}, 1);
     layer("BedShadow", shadowSprite, {0.1f, -0.35f, 0.0f}, {1.0f, 1.0f, 1.0f, 0.55f}, 0);
 }
 

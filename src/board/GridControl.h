@@ -21,6 +21,11 @@ class GridControl : public Component {
   public:
     static inline GridControl* Instance = nullptr;
 
+    // The bed is drawn this much larger than its cells, so its cushion rim shows around them, and its edge
+    // this far below it.
+    static constexpr float kBedMargin = 0.58f;
+    static constexpr float kBedEdgeDrop = 0.2f;
+
     // Scene content.
     glm::vec3 blockSize{1.0f, -1.0f, 0.0f};
     float playDistance = 0.7f;

@@ -58,10 +58,12 @@ void InputControl::StartTurn() {
     BlockControl* piece = selectedPiece();
     if (!piece) return;
     rotating_ = true;
+    turnedFromBed_ = piece->blockPlaced;
     piece->RotateBlock();
     step_ = 0.0f;
     targetRot_ = piece->transform().localRotation * RotationZ(-90.0f);
     piece->PickupBlock();
+    piece->UpSort();  // the dog draws over its own glow while it turns
     canTouch = false;
 }
 
@@ -76,12 +78,25 @@ void InputControl::StepTurn() {
     step_ += engine().deltaTime() * kTurnSpeed;
     if (step_ < 1.0f) {
         tf.localRotation = Nlerp(tf.localRotation, targetRot_, step_);
+        piece->MatchShadowTurn();
         return;
     }
     tf.localRotation = targetRot_;
+    piece->MatchShadowTurn();
     rotating_ = false;
-    piece->PlaceBlock();
     canTouch = true;
+    // Still held by a finger that is down: the drag goes on with the turned dog.
+    if (objectSelected && HoldingTouchIsDown()) return;
+    objectSelected = false;
+    piece->EndTurn(turnedFromBed_);
+    piece->DownSort();
+}
+
+bool InputControl::HoldingTouchIsDown() const {
+    const Input& input = engine().input();
+    if (touchIndex_ >= input.touchCount()) return false;
+    TouchPhase phase = input.GetTouch(touchIndex_).phase;
+    return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
 }
 
 void InputControl::HandleTouches() {

@@ -42,6 +42,7 @@ class InputControl : public Component {
     void StepTurn();
     void HandleTouches();
     void Drag();
+    bool HoldingTouchIsDown() const;
     BlockControl* selectedPiece() const;
     void Deselect();
     void PlaySound(int32_t type) const;
@@ -52,6 +53,7 @@ class InputControl : public Component {
     glm::vec3 touchOffset_{0.0f};
     float step_ = 0.0f;
     bool rotating_ = false;
+    bool turnedFromBed_ = false;  // the turning dog lay in the bed when the turn began
     glm::quat targetRot_{1.0f, 0.0f, 0.0f, 0.0f};
     int32_t touchIndex_ = 0;
 };

@@ -101,6 +101,7 @@ void BlockControl::PickupBlock() {
     if (blockTop) blockTop->SetActive(false);
     FreeClaimedCells();
     blockPlaced = false;
+    blockHeld = true;
     SetScales(kHeldScale, 1.0f);
     if (highlight) highlight->SetActive(true);
     if (BlockLoader* loader = Loader()) loader->ShowTempPos(blockType, transform().position());
@@ -131,7 +132,6 @@ bool BlockControl::QueryCells() {
 }
 
 void BlockControl::HoverCheck() {
-    LetGoOfCells();
     gridIndex.clear();
     bool fits = QueryCells();
     GridControl* grid = GridControl::Instance;
@@ -145,40 +145,95 @@ void BlockControl::HoverCheck() {
     gridIndex.clear();
 }
 
-void BlockControl::PlaceBlock() {
-    LetGoOfCells();
-    gridIndex.clear();
-    if (highlight) highlight->SetActive(false);
-    bool fits = QueryCells();
+bool BlockControl::QueryCellsInPlace() {
     GridControl* grid = GridControl::Instance;
-    if (fits) {
-        for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
-        transform().SetPosition(grid->gridPosition(gridIndex[0]) - blockPositions[0]);
-        grid->CheckGrid();
-        SetScales(1.0f, 1.0f);
-        PlaceShadow(transform().position() + shadowOffset, kRestingShadowAlpha);
-        if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
-        if (blockTop) blockTop->SetActive(true);
-        if (BlockLoader* loader = Loader()) loader->HideTempPos(blockType, transform().position());
-        blockPlaced = true;
-        if (BlockLoader* loader = Loader()) loader->StepTutorial();
+    if (!grid || blockPositions.empty()) return false;
+    glm::vec3 position = transform().position();
+    bool fits = true;
+    for (const glm::vec3& offset : blockPositions) {
+        int32_t cell = grid->checkBlockExact(position + offset);
+        gridIndex.push_back(cell);
+        fits = fits && cell >= 0;
+    }
+    return fits;
+}
+
+void BlockControl::Snap() {
+    GridControl* grid = GridControl::Instance;
+    for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
+    transform().SetPosition(grid->gridPosition(gridIndex[0]) - blockPositions[0]);
+    grid->CheckGrid();
+    SetScales(1.0f, 1.0f);
+    PlaceShadow(transform().position() + shadowOffset, kRestingShadowAlpha);
+    if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
+    if (blockTop) blockTop->SetActive(true);
+    if (BlockLoader* loader = Loader()) loader->HideTempPos(blockType, transform().position());
+    blockPlaced = true;
+    if (BlockLoader* loader = Loader()) loader->StepTutorial();
+}
+
+void BlockControl::SettleAtTraySize() {
+    SetScales(smallSize, smallSize);
+    PlaceShadow(transform().position() + smallSize * shadowOffset, kRestingShadowAlpha);
+}
+
+void BlockControl::PlaceBlock() {
+    Drop(false);
+}
+
+void BlockControl::Drop(bool turned) {
+    gridIndex.clear();
+    blockHeld = false;
+    if (highlight) highlight->SetActive(false);
+    if (QueryCells()) {
+        Snap();
         return;
     }
     blockPlaced = false;
+    GridControl* grid = GridControl::Instance;
     if (grid && transform().position().y + topPos().y > grid->gridBottom())
         transform().SetPosition(blockOrigin);
-    SetScales(smallSize, smallSize);
-    PlaceShadow(transform().position() + smallSize * shadowOffset, kRestingShadowAlpha);
+    SettleAtTraySize();
     if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
     ClearBlock();
     gridIndex.clear();
+    // Dropped on another dog, half off the screen or on the bed's rim: it moves to the nearest free spot.
+    if (BlockLoader* loader = Loader()) loader->SettleDog(*this, turned);
 }
 
-void BlockControl::LetGoOfCells() {
-    // A dog that a turn has just placed can still be held (the finger stayed down through the turn) and be
-    // dragged or dropped again without being picked up first: it must let go of the cells it lies on before
-    // it looks for new ones, or those cells stay taken by nobody.
-    if (blockPlaced) ClearBlock();
+void BlockControl::EndTurn(bool wasPlaced) {
+    if (!wasPlaced) {
+        Drop(true);
+        return;
+    }
+    gridIndex.clear();
+    blockHeld = false;
+    if (highlight) highlight->SetActive(false);
+    if (QueryCellsInPlace()) {
+        Snap();
+        return;
+    }
+    ClearBlock();
+    gridIndex.clear();
+    transform().SetPosition(blockOrigin);
+    SettleAtTraySize();
+    if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
+    if (BlockLoader* loader = Loader()) loader->SettleDog(*this, true);
+}
+
+void BlockControl::MatchShadowTurn() {
+    if (blockTemp) blockTemp->transform().SetRotation(transform().rotation());
+}
+
+void BlockControl::SetTrayPlace(glm::vec3 place, float scale) {
+    blockOrigin = place;
+    smallSize = scale;
+    if (resting()) RestAt(place);
+}
+
+void BlockControl::RestAt(glm::vec3 position) {
+    transform().SetPosition(position);
+    SettleAtTraySize();
 }
 
 void BlockControl::ClearBlock() {
@@ -193,10 +248,10 @@ void BlockControl::RotateBlock() {
 
 void BlockControl::ResetBlock() {
     PickupBlock();
+    blockHeld = false;
     transform().SetPosition(blockOrigin);
     gridIndex.clear();
-    SetScales(smallSize, smallSize);
-    if (blockTemp) blockTemp->transform().SetPosition(transform().position() + smallSize * shadowOffset);
+    SettleAtTraySize();
     if (highlight) highlight->SetActive(false);
 }
 

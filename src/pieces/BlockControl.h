@@ -26,6 +26,7 @@ class BlockControl : public Component {
     int32_t blockType = 0;  // the piece's index in its level's list, once set up
     int32_t rotation = 0;
     bool blockPlaced = false;
+    bool blockHeld = false;           // picked up (by a finger or for a turn) and not yet put down
     glm::vec3 blockOrigin{0.0f};      // the tray place
     GameObject* blockTemp = nullptr;  // the shadow, a separate object
     GameObject* highlight = nullptr;
@@ -46,6 +47,18 @@ class BlockControl : public Component {
     void ResetBlock();
     void RemoveBlock();
 
+    // The end of an animated quarter turn of a dog that is not held: a dog that lay in the bed stays there
+    // turned when its turned cells are free, and otherwise goes back to its tray place; any other dog is
+    // dropped where it is, as at the end of a touch. Either way the tray then sees that it lies free.
+    void EndTurn(bool wasPlaced);
+    // The shadow faces the way the dog's drawing faces now (it follows every turn).
+    void MatchShadowTurn();
+    // A new tray place and tray scale; a dog at rest in the tray moves there.
+    void SetTrayPlace(glm::vec3 place, float scale);
+    // A dog at rest in the tray moves to `position`, its shadow with it.
+    void RestAt(glm::vec3 position);
+    bool resting() const { return !blockPlaced && !blockHeld; }
+
     float LeftPos() const;
     float RightPos() const;
     glm::vec3 topPos() const;
@@ -55,8 +68,15 @@ class BlockControl : public Component {
   private:
     // Anchor query, then exact queries for the other cells; fills gridIndex. Each cell found is claimed.
     bool QueryCells();
+    // Exact queries for every cell where the dog lies now (no search for a nearby anchor).
+    bool QueryCellsInPlace();
+    // PlaceBlock's drop; `turned`: the dog's shape has just changed.
+    void Drop(bool turned);
+    // Claims the cells found and snaps the dog onto them.
+    void Snap();
+    // At rest at tray size where it lies, its shadow under it.
+    void SettleAtTraySize();
     void FreeClaimedCells();
-    void LetGoOfCells();
     void SetScales(float pieceScale, float shadowScale);
     void PlaceShadow(glm::vec3 position, float alpha);
     SpriteRenderer* renderer() const;

@@ -8,9 +8,11 @@
 #include "pieces/BlockControl.h"
 #include "pieces/PieceKinds.h"
 #include "pieces/TrayLayout.h"
+#include "pieces/TraySpace.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
+#include "platform/UI.h"
 #include "state/GameControl.h"
 
 namespace dogbed {
@@ -26,6 +28,14 @@ constexpr float kHeartRise = 1.5f;
 constexpr float kHeartTop = 4.0f;
 constexpr float kHandSpeed = 0.85f;
 constexpr const char* kTutorialDone = "TutorialComplete";
+// The room beside a bed is used only where it is at least this wide (a landscape window).
+constexpr float kSideRoomWidth = 3.0f;
+// The game screen's top bar (its buttons) reaches this far down the reference canvas.
+constexpr float kTopBarCanvasUnits = 210.0f;
+// A dog moved off another keeps this much clear of it.
+constexpr float kRestingGap = 0.08f;
+// Tray scales tried, largest first, when the dogs must be packed into a small room.
+constexpr float kPackScales[] = {kTrayScale, 0.75f, 0.65f, 0.55f};
 
 bool At(glm::vec3 a, glm::vec3 b) {
     glm::vec3 gap = a - b;
@@ -78,6 +88,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");
     if (!blockList[static_cast<size_t>(l)]) return fail("the level has no piece set");
     tempList = *blockList[static_cast<size_t>(l)];
+    traySet_ = w;
     Log::Info("World" + std::to_string(w));
 
     size_t count = tempList.size();
@@ -85,6 +96,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     hearts.assign(count, nullptr);
     hintObjs.assign(count, nullptr);
     hintUsed.assign(count, false);
+    solutionCells_.assign(count, {});
 
     float bannerPos = 0.0f;
     if (cam) {
@@ -97,6 +109,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     }
     float offset = cursor.RecenterOffset();
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
+    if (!TrayPlacesFit()) LayOutTrayAgain();
 
     if (engine().prefs().GetString("Tutorial") == kTutorialDone) {
         if (tutorialHand) tutorialHand->SetActive(false);
@@ -127,6 +140,8 @@ bool BlockLoader::LoadPiece(size_t i, const Block& record, TrayCursor& cursor, i
         object.transform().RotateZ(-90.0f);
     }
     object.transform().SetPosition(cursor.Place(piece->blockPositions));
+    for (const glm::vec3& cell : PieceCellOffsets(type, record.rotation))
+        solutionCells_[i].push_back(SolutionPoint(i) + cell);
     piece->SetupBlock(static_cast<int32_t>(i), highlightSprites[kind], shadowSprites[kind],
                       blockTopSprites[kind]);
 
@@ -173,6 +188,150 @@ void BlockLoader::ResetBlocks() {
     for (size_t i = 0; i < blockObjs.size(); ++i) {
         if (BlockControl* piece = Piece(i)) piece->ResetBlock();
     }
+    // Dogs turned since the tray was laid out may no longer fit their places.
+    if (!TrayPlacesFit()) LayOutTrayAgain();
+}
+
+TrayRoom BlockLoader::Room() const {
+    TrayRoom room;
+    room.view = {-1e6f, 1e6f, -1e6f, 1e6f};
+    room.bed = {0.0f, 0.0f, 0.0f, 0.0f};
+    const GridControl* grid = GetComponent<GridControl>();
+    if (!grid) grid = GridControl::Instance;
+    if (grid) {
+        const glm::vec3 far =
+            grid->gridOrigin + glm::vec3(static_cast<float>(grid->columns) * grid->blockSize.x,
+                                         static_cast<float>(grid->rows) * grid->blockSize.y, 0.0f);
+        const float margin = GridControl::kBedMargin / 2.0f;
+        room.bed = {std::min(grid->gridOrigin.x, far.x) - margin,
+                    std::max(grid->gridOrigin.x, far.x) + margin,
+                    std::min(grid->gridOrigin.y, far.y) - margin - GridControl::kBedEdgeDrop,
+                    std::max(grid->gridOrigin.y, far.y) + margin};
+    }
+    Camera* camera = cam ? cam->GetComponent<Camera>() : nullptr;
+    if (!camera) camera = Camera::main();
+    if (!camera) return room;
+    const Screen& screen = engine().screen();
+    const glm::vec3 centre = camera->transform().position();
+    const float halfHeight = camera->orthographicSize;
+    const float halfWidth = halfHeight * camera->aspect();
+    const float worldPerPixel = 2.0f * halfHeight / static_cast<float>(std::max(1, screen.height));
+    const auto* control = cam ? cam->GetComponent<CameraControl>() : nullptr;
+    const float topBar = kTopBarCanvasUnits *
+                         Canvas::ScaleFactorFor(glm::vec2(screen.width, screen.height), {1080.0f, 1920.0f});
+    const bool sideRoom = halfWidth - room.bed.right >= kSideRoomWidth;
+    room.view = {
+        centre.x - halfWidth, centre.x + halfWidth, control ? control->bannerPos() : centre.y - halfHeight,
+        sideRoom ? std::min(room.bed.top, centre.y + halfHeight - topBar * worldPerPixel) : room.bed.bottom};
+    return room;
+}
+
+std::vector<TrayDog> BlockLoader::RestingDogs(const BlockControl* skip) const {
+    std::vector<TrayDog> dogs;
+    for (size_t j = 0; j < blockObjs.size(); ++j) {
+        const BlockControl* other = Piece(j);
+        if (other && other != skip && other->resting())
+            dogs.push_back({other->blockPositions, other->transform().position(), other->smallSize});
+    }
+    return dogs;
+}
+
+bool BlockLoader::PlaceFits(const TrayRoom& room, size_t i) const {
+    const BlockControl* dog = Piece(i);
+    if (!dog) return true;
+    const TrayDog atPlace{dog->blockPositions, dog->blockOrigin, dog->smallSize};
+    std::vector<TrayDog> others = RestingDogs(dog);
+    for (size_t j = 0; j < blockObjs.size(); ++j) {
+        const BlockControl* other = Piece(j);
+        if (other && other != dog)
+            others.push_back({other->blockPositions, other->blockOrigin, other->smallSize});
+    }
+    return FreeAt(room, atPlace, others, 0.0f);
+}
+
+bool BlockLoader::TrayPlacesFit() const {
+    const TrayRoom room = Room();
+    for (size_t i = 0; i < blockObjs.size(); ++i) {
+        if (!PlaceFits(room, i)) return false;
+    }
+    return true;
+}
+
+void BlockLoader::SettleDog(BlockControl& dog, bool turned) {
+    const TrayRoom room = Room();
+    size_t i = static_cast<size_t>(dog.blockType);
+    if (turned && Piece(i) == &dog && !PlaceFits(room, i)) {
+        LayOutTrayAgain();
+        return;
+    }
+    if (!dog.resting()) return;
+    const TrayDog here{dog.blockPositions, dog.transform().position(), dog.smallSize};
+    const std::vector<TrayDog> others = RestingDogs(&dog);
+    if (FreeAt(room, here, others, 0.0f)) return;
+    if (auto spot = NearestFreeSpot(room, here, others, kRestingGap))
+        dog.RestAt(*spot);
+    else
+        LayOutTrayAgain();
+}
+
+void BlockLoader::LayOutTrayAgain() {
+    std::vector<std::vector<glm::vec3>> offsets;
+    for (size_t i = 0; i < blockObjs.size(); ++i) {
+        if (!Piece(i)) return;  // a tray that failed to load is left as it is
+        offsets.push_back(Piece(i)->blockPositions);
+    }
+    float bannerPos = 0.0f;
+    if (cam) {
+        if (auto* camera = cam->GetComponent<CameraControl>()) bannerPos = camera->bannerPos();
+    }
+    const TrayRoom room = Room();
+    std::vector<glm::vec3> places = LayoutTray(offsets, traySet_, bannerPos).Final();
+    float scale = kTrayScale;
+    auto rowsFit = [&] {
+        for (size_t i = 0; i < places.size(); ++i) {
+            const TrayDog dog{offsets[i], places[i], scale};
+            if (!InRoom(room, dog)) return false;
+            for (size_t j = i + 1; j < places.size(); ++j) {
+                if (DogsOverlap(dog, {offsets[j], places[j], scale}, 0.0f)) return false;
+            }
+        }
+        return true;
+    };
+    if (!rowsFit()) {
+        bool packed = false;
+        for (float tryScale : kPackScales) {
+            if (auto positions = PackTray(room, offsets, tryScale)) {
+                places = std::move(*positions);
+                scale = tryScale;
+                packed = true;
+                break;
+            }
+        }
+        if (!packed) Log::Warning("the tray's dogs do not fit the screen; some of them overlap");
+    }
+    for (size_t i = 0; i < places.size(); ++i) Piece(i)->SetTrayPlace(places[i], scale);
+}
+
+bool BlockLoader::SolutionCovered(size_t i) const {
+    if (i >= solutionCells_.size()) return false;
+    const std::vector<glm::vec3>& cells = solutionCells_[i];
+    for (size_t j = 0; j < blockObjs.size(); ++j) {
+        const BlockControl* dog = Piece(j);
+        if (!dog || dog->blockPositions.size() != cells.size()) continue;
+        const glm::vec3 position = dog->transform().position();
+        const bool covers = std::all_of(cells.begin(), cells.end(), [&](const glm::vec3& cell) {
+            return std::any_of(dog->blockPositions.begin(), dog->blockPositions.end(),
+                               [&](const glm::vec3& offset) { return At(position + offset, cell); });
+        });
+        if (covers) return true;
+    }
+    return false;
+}
+
+void BlockLoader::RefreshHints() {
+    for (size_t i = 0; i < hintObjs.size(); ++i) {
+        if (hintObjs[i] && hintUsed[i]) hintObjs[i]->SetActive(!SolutionCovered(i));
+    }
 }
 
 void BlockLoader::ShowHearts() {
@@ -217,7 +376,7 @@ int32_t BlockLoader::ChooseHintPiece() const {
     size_t most = 0;
     for (size_t i = 0; i < blockObjs.size(); ++i) {
         BlockControl* piece = Piece(i);
-        if (!piece || hintUsed[i] || At(piece->transform().position(), SolutionPoint(i))) continue;
+        if (!piece || hintUsed[i] || SolutionCovered(i)) continue;
         if (choice < 0 || piece->blockPositions.size() > most) {
             choice = static_cast<int32_t>(i);
             most = piece->blockPositions.size();
@@ -264,24 +423,16 @@ void BlockLoader::TutorialHint() {
 
 void BlockLoader::StepTutorial() {
     if (!playTutorial) return;
-    size_t i = static_cast<size_t>(tutorialIndex);
-    if (i < blockObjs.size() && blockObjs[i] &&
-        At(blockObjs[i]->transform().position(), hintObjs[i]->transform().position()))
-        TutorialHint();
+    if (SolutionCovered(static_cast<size_t>(tutorialIndex))) TutorialHint();
 }
 
-GameObject* BlockLoader::HintAt(int32_t dog, glm::vec3 pos) const {
-    if (dog < 0 || dog >= static_cast<int32_t>(hintObjs.size())) return nullptr;
-    GameObject* hint = hintObjs[static_cast<size_t>(dog)];
-    return hint && At(hint->transform().position(), pos) ? hint : nullptr;
+// A dog picked up or put down may uncover or cover a solution, its own or another of the same shape.
+void BlockLoader::ShowTempPos(int32_t, glm::vec3) {
+    RefreshHints();
 }
 
-void BlockLoader::ShowTempPos(int32_t dog, glm::vec3 pos) {
-    if (GameObject* hint = HintAt(dog, pos)) hint->SetActive(true);
-}
-
-void BlockLoader::HideTempPos(int32_t dog, glm::vec3 pos) {
-    if (GameObject* hint = HintAt(dog, pos)) hint->SetActive(false);
+void BlockLoader::HideTempPos(int32_t, glm::vec3) {
+    RefreshHints();
 }
 
 void BlockLoader::Update() {

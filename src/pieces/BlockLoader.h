@@ -18,6 +18,8 @@ namespace dogbed {
 
 class BlockControl;
 class TrayCursor;
+struct TrayDog;
+struct TrayRoom;
 
 class BlockLoader : public Component {
   public:
@@ -61,6 +63,18 @@ class BlockLoader : public Component {
     // Where piece i lies in the solution.
     glm::vec3 SolutionPoint(size_t i) const;
     BlockControl* Piece(size_t i) const;
+    // Some dog covers exactly the cells of piece i's solution: piece i itself in its solution turn, or a
+    // dog of the same shape in another turn or from another place in the list.
+    bool SolutionCovered(size_t i) const;
+
+    // A dog came to rest in the tray (`turned`: after a turn). When its tray place no longer fits its turned
+    // shape the tray is laid out again; when it lies on another dog or not wholly in the tray's room it
+    // moves to the nearest free spot.
+    void SettleDog(BlockControl& dog, bool turned);
+    // New tray places for every dog in the turn it has now; every dog at rest goes to its place. The rows
+    // of the first layout are kept when they fit the room; otherwise the dogs are packed into it, smaller
+    // if they must be.
+    void LayOutTrayAgain();
 
   protected:
     void Start() override;
@@ -73,10 +87,20 @@ class BlockLoader : public Component {
     // The largest piece that is neither solved nor hinted yet; the first of equals. -1 for none.
     int32_t ChooseHintPiece() const;
     void ShowHintObject(size_t i);
-    // Piece `dog`'s hint object when it lies at `pos`, else null.
-    GameObject* HintAt(int32_t dog, glm::vec3 pos) const;
     void MoveHearts(float dt);
     void MoveTutorialHand(float dt);
+    // Every shown hint is visible unless a dog covers its solution.
+    void RefreshHints();
+    // Where dogs may rest on the screen as the camera shows it now.
+    TrayRoom Room() const;
+    // Every dog at rest but `skip`, where it lies.
+    std::vector<TrayDog> RestingDogs(const BlockControl* skip) const;
+    // Every tray place is in the room and clear of every other place and every other dog at rest.
+    bool TrayPlacesFit() const;
+    bool PlaceFits(const TrayRoom& room, size_t i) const;
+
+    int32_t traySet_ = 0;                                // the size set whose tray start the rows use
+    std::vector<std::vector<glm::vec3>> solutionCells_;  // per piece, its solution's cell centres
 };
 
 }  // namespace dogbed

@@ -16,9 +16,12 @@
 
 namespace dogbed::testing {
 
-inline HeadlessOptions OptionsWithAssets(const std::filesystem::path& root) {
+inline HeadlessOptions OptionsWithAssets(const std::filesystem::path& root,
+                                         glm::ivec2 screen = {1080, 1920}) {
     HeadlessOptions options;
     options.assetsRoot = root;
+    options.screenWidth = screen.x;
+    options.screenHeight = screen.y;
     return options;
 }
 
@@ -31,7 +34,7 @@ class PlayFixture : public ::testing::Test {
     }
     void BuildScene(const std::filesystem::path& assetsRoot = {}) {
         backend = std::make_unique<HeadlessBackend>(
-            OptionsWithAssets(assetsRoot.empty() ? assets.path() : assetsRoot));
+            OptionsWithAssets(assetsRoot.empty() ? assets.path() : assetsRoot, screenSize));
         engine().Build([&] { scene = BuildGameplayScene(engine()); });
         if (assetsRoot.empty()) {
             scene.grid->gridText[0] = "grids.dat";
@@ -84,9 +87,23 @@ class PlayFixture : public ::testing::Test {
         Up(0);
         Frames(1);
     }
+    // Touches piece i by its anchor cell and lets go: it becomes the dog the turn key turns.
+    void Tap(size_t i) {
+        glm::vec3 anchor = piece(i).blockPositions[0] * piece(i).transform().localScale.x;
+        Down(0, glm::vec2(position(i) + anchor));
+        Frames(1);
+        Up(0);
+        Frames(1);
+    }
+    // The turn key, and frames enough for the turn to end.
+    void Turn() {
+        input().KeyDown("R");
+        Frames(25);
+    }
     std::vector<bool> occupancy() const { return scene.grid->blockOccupied; }
 
     TempFolder assets;
+    glm::ivec2 screenSize{1080, 1920};  // set before BuildScene
     std::unique_ptr<HeadlessBackend> backend;
     GameplayScene scene;
 };

@@ -1,0 +1,214 @@
+// The tray as a player meets it: turned dogs, dogs dropped on one another, resets, and screens of every
+// shape; a dog in the bed turned in place or sent home; a symmetric dog solving its place in another turn.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "pieces/PieceKinds.h"
+#include "support/PlayFixture.h"
+
+namespace dogbed {
+namespace {
+
+using testing::PlayFixture;
+
+struct Box {
+    float left, right, bottom, top;
+};
+
+// What a player sees wrong with the dogs at rest, worked out from the cells and the camera alone: two
+// dogs drawn over each other, a dog cut by the screen's edge or lying on the bed.
+std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& grid) {
+    const glm::vec3 low = camera.ScreenToWorldPoint({0.0f, 0.0f, 0.0f});
+    const glm::vec3 high = camera.ScreenToWorldPoint(
+        {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
+    const glm::vec3 corner = grid.gridOrigin;
+    const Box bed{corner.x, corner.x + static_cast<float>(grid.columns),
+                  corner.y - static_cast<float>(grid.rows), corner.y};
+    auto cells = [&](size_t i) {
+        std::vector<Box> out;
+        BlockControl& dog = *loader.Piece(i);
+        const float s = dog.transform().localScale.x;
+        for (const glm::vec3& o : dog.blockPositions) {
+            glm::vec3 c = dog.transform().position() + s * o;
+            out.push_back({c.x - s / 2, c.x + s / 2, c.y - s / 2, c.y + s / 2});
+        }
+        return out;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        constexpr float e = 1e-3f;
+        return a.left < b.right - e && b.left < a.right - e && a.bottom < b.top - e && b.bottom < a.top - e;
+    };
+    std::ostringstream problems;
+    const size_t n = loader.blockObjs.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (!loader.Piece(i)->resting()) continue;
+        for (const Box& c : cells(i)) {
+            if (c.left < low.x - 1e-3f || c.right > high.x + 1e-3f || c.bottom < low.y - 1e-3f ||
+                c.top > high.y + 1e-3f)
+                problems << "dog " << i << " is cut by the screen's edge; ";
+            if (overlap(c, bed)) problems << "dog " << i << " lies on the bed; ";
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            if (!loader.Piece(j)->resting()) continue;
+            for (const Box& a : cells(i)) {
+                for (const Box& b : cells(j)) {
+                    if (overlap(a, b)) problems << "dogs " << i << " and " << j << " overlap; ";
+                }
+            }
+        }
+    }
+    return problems.str();
+}
+
+struct Screen {
+    int width, height;
+};
+
+class TrayOnScreen : public PlayFixture, public ::testing::WithParamInterface<Screen> {
+  protected:
+    std::string Problems() { return RestingProblems(*scene.loader, *scene.camera, *scene.grid); }
+};
+
+// The largest shipped levels of each set, every dog turned in the tray in turn, then turned again, then a
+// reset: after each step every dog rests clear of the others, on screen and off the bed.
+TEST_P(TrayOnScreen, TurnedDogsNeverPileUpOrLeaveTheScreen) {
+    screenSize = {GetParam().width, GetParam().height};
+    BuildScene(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets");
+    engine().prefs().SetString("Tutorial", "TutorialComplete");
+    for (int set : {0, 2}) {
+        for (int level : {0, 299}) {
+            ASSERT_TRUE(Load(set, level));
+            SCOPED_TRACE("set " + std::to_string(set) + " level " + std::to_string(level));
+            EXPECT_EQ(Problems(), "") << "as laid out";
+            const size_t n = scene.loader->blockObjs.size();
+            for (int round = 0; round < 2; ++round) {
+                for (size_t i = 0; i < n; ++i) {
+                    Tap(i);
+                    Turn();
+                    ASSERT_FALSE(piece(i).blockHeld);
+                    EXPECT_EQ(Problems(), "") << "after turning dog " << i;
+                }
+            }
+            scene.loader->ResetBlocks();
+            EXPECT_EQ(Problems(), "") << "after the reset";
+            for (size_t i = 0; i < n; ++i) EXPECT_EQ(position(i), piece(i).blockOrigin) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, TrayOnScreen,
+                         ::testing::Values(Screen{1080, 1920}, Screen{1080, 2340}, Screen{1536, 2048},
+                                           Screen{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+Block B(int type, float x, float y, int rotation = 0) {
+    return Block{type, x, y, rotation};
+}
+
+// A 2 x 2 bed (grid origin (-1, 1)) filled by two 1 x 2 dogs, one per row, and a 3 x 2 bed filled by a
+// 1 x 2 dog lying across the top row's right and a 2 x 2 square.
+class TrayPlayTest : public PlayFixture {
+  protected:
+    void SetUp() override {
+        WriteLevels({std::string("2,2")}, {PieceSet{B(1, 0.5f, -0.5f), B(1, 0.5f, -1.5f)}});
+        BuildScene();
+    }
+};
+
+TEST_F(TrayPlayTest, ADogTurnedInTheBedStaysWhenItFitsAndElseGoesHome) {
+    ASSERT_TRUE(Load(0, 0));
+    DragPieceTo(0, {-0.5f, 0.5f});  // top row
+    ASSERT_TRUE(piece(0).blockPlaced);
+    // Turned upright about its first cell it takes the left column: the bed's cell below is free.
+    Turn();
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(position(0), glm::vec3(-0.5f, 0.5f, 0));
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, false, true, false}));
+    // The shadow and the edge turned with it.
+    EXPECT_EQ(piece(0).blockTemp->transform().rotation(), piece(0).transform().rotation());
+    // Turned again it would reach left of the bed: it goes back to its tray place, clear of the other dog.
+    Turn();
+    EXPECT_FALSE(piece(0).blockPlaced);
+    EXPECT_FALSE(piece(0).blockHeld);
+    EXPECT_EQ(position(0), piece(0).blockOrigin);
+    EXPECT_EQ(occupancy(), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FLOAT_EQ(piece(0).transform().localScale.x, piece(0).smallSize);
+    EXPECT_EQ(RestingProblems(*scene.loader, *scene.camera, *scene.grid), "");
+}
+
+TEST_F(TrayPlayTest, ADogLetGoDuringItsTurnIsDroppedNotLeftHanging) {
+    ASSERT_TRUE(Load(0, 0));
+    Down(0, glm::vec2(position(0)));
+    Frames(1);
+    Move(0, glm::vec2(-0.5f, 0.5f) - glm::vec2(0.0f, 1.75f - piece(0).bottomPos().y));
+    Frames(40);
+    input().KeyDown("R");
+    Frames(5);
+    Up(0);  // the finger lifts while the dog turns
+    Frames(25);
+    EXPECT_FALSE(scene.input->objectSelected);
+    EXPECT_TRUE(piece(0).blockPlaced);  // upright over the left column, where it fits
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(TrayPlayTest, TheDogDrawsOverItsGlowWhileItTurns) {
+    ASSERT_TRUE(Load(0, 0));
+    Tap(0);
+    input().KeyDown("R");
+    Frames(5);
+    ASSERT_TRUE(scene.input->rotating());
+    auto* dog = piece(0).GetComponent<SpriteRenderer>();
+    auto* glow = piece(0).highlight->GetComponent<SpriteRenderer>();
+    EXPECT_TRUE(piece(0).highlight->activeSelf());
+    EXPECT_EQ(dog->sortingLayerName, glow->sortingLayerName);
+    EXPECT_GT(dog->sortingOrder, glow->sortingOrder);
+    // Half way the shadow faces as the dog does.
+    EXPECT_EQ(piece(0).blockTemp->transform().rotation(), piece(0).transform().rotation());
+    Frames(20);
+    EXPECT_EQ(dog->sortingLayerName, "Dogs");
+    EXPECT_FALSE(piece(0).highlight->activeSelf());
+}
+
+TEST_F(TrayPlayTest, ADogDroppedOnAnotherMovesToTheNearestFreeSpot) {
+    ASSERT_TRUE(Load(0, 0));
+    glm::vec3 other = position(1);
+    DragPieceTo(0, {other.x, other.y});
+    EXPECT_FALSE(piece(0).blockPlaced);
+    EXPECT_EQ(position(1), other);  // the dog lying there stays
+    EXPECT_EQ(RestingProblems(*scene.loader, *scene.camera, *scene.grid), "");
+    EXPECT_LT(glm::distance(position(0), other), 2.5f);  // near where it was let go, not sent home
+}
+
+// Two 1 x 2 dogs on a 2 x 2 bed. A 1 x 2 dog is the same shape after a half turn, so it can cover its
+// cells from its other end; the second dog can cover the first one's cells too.
+TEST_F(TrayPlayTest, ADogCoveringAnotherTurnsCellsCountsAsSolved) {
+    scene.game->levelData = {0, 10, 0, 0, 0};
+    ASSERT_TRUE(Load(0, 0));  // the tutorial hand points at dog 0
+    ASSERT_EQ(scene.loader->tutorialIndex, 0);
+    Tap(0);
+    Turn();
+    Tap(0);
+    Turn();
+    ASSERT_EQ(piece(0).rotation, 2);
+    // Reference point on the right cell: the dog lies over its solution's two cells, turned the other way.
+    DragPieceTo(0, {0.5f, 0.5f});
+    ASSERT_TRUE(piece(0).blockPlaced);
+    ASSERT_EQ(occupancy(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_TRUE(scene.loader->SolutionCovered(0));
+    EXPECT_FALSE(scene.loader->hintObjs[0]->activeSelf());  // its outline is covered
+    EXPECT_EQ(scene.loader->tutorialIndex, 1);              // the hand moved on
+    // The hint goes to the other place only.
+    engine().prefs().SetString("Tutorial", "TutorialComplete");
+    ASSERT_TRUE(Load(0, 0));
+    DragPieceTo(1, {-0.5f, 0.5f});  // dog 1 on dog 0's place
+    scene.loader->ShowHint();
+    EXPECT_FALSE(scene.loader->hintUsed[0]);
+    EXPECT_TRUE(scene.loader->hintUsed[1]);
+}
+
+}  // namespace
+}  // namespace dogbed
