@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Dog Bed needs to build, test and run. Does nothing when all are there.
+# Installs the Debian packages Dog Bed needs to build, test and run, then those of the arm64 cross build.
+# Does nothing when all are there.
 set -euo pipefail
 
 PACKAGES=(
@@ -23,10 +24,12 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"$(dirname "$0")/install-arm64-deps.sh"

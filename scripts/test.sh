@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Dog Bed and runs every test: once in a debug build, and once more with
-# AddressSanitizer and UBSan, which catch the memory faults a plain run can pass over. Then builds the fuzz
+# AddressSanitizer and UBSan, which catch the memory faults a plain run can pass over, and once for the
+# phone's processor: an arm64 cross build whose tests run under qemu (no SDL there). Then builds the fuzz
 # preset (clang) and runs every fuzz target it makes for a few seconds, so neither can break unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
-for preset in debug asan; do
+for preset in debug asan arm64; do
     echo "== $preset build"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
