@@ -1,4 +1,5 @@
-// Benchmarks of the level tools: the uniqueness check, set generation, the checker and a pentomino count.
+// Benchmarks of the level tools: the uniqueness check, set generation, the checker, a pentomino count and
+// the daily level.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <filesystem>
 
 #include "state/ObjectStream.h"
+#include "tools/DailyLevel.h"
 #include "tools/ExactCover.h"
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
@@ -46,6 +48,24 @@ class PerLevelTimes {
   private:
     std::vector<double> seconds_;
 };
+
+// The daily level of each of the first 1,000 days, made from its date as the game makes it on the
+// device: worst_us is the slowest day (its mean over the rounds), which must stay under 50 ms.
+void BM_DailyLevelFirst1000Days(benchmark::State& state) {
+    constexpr int64_t kDays = 1000;
+    const int64_t first = DaysFromCivil(kFirstDailyDate);
+    PerLevelTimes times(kDays);
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (int64_t d = 0; d < kDays; ++d) {
+            times.Time(static_cast<size_t>(d),
+                       [&] { benchmark::DoNotOptimize(MakeDailyLevel(CivilFromDays(first + d))); });
+        }
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_DailyLevelFirst1000Days)->Unit(benchmark::kMillisecond);
 
 // The uniqueness check as the checker and the generator call it (count to 2, building the problem
 // included) over every shipped 6 x 6 level.

@@ -156,8 +156,7 @@ uint32_t LevelRandom::Below(uint32_t bound) {
     return static_cast<uint32_t>(Next() % bound);
 }
 
-bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report,
-                   const NewLevelTest& isNew) {
+bool RandomLevel(int32_t sizeSet, LevelRandom& random, Level& out, GenerationReport& report) {
     const SetShape shape = ShapeOfSet(sizeSet);
     const int32_t cells = shape.side * shape.side;
     ++report.boards;
@@ -179,9 +178,16 @@ bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, Ge
         return false;
     }
     ChooseTurns(pieces, random);
-    Level level{grid, {}};
+    out = Level{grid, {}};
     for (const Piece& p : pieces)
-        level.pieces.push_back(BlockCovering(p.type, p.rotation, p.cells, shape.side));
+        out.pieces.push_back(BlockCovering(p.type, p.rotation, p.cells, shape.side));
+    return true;
+}
+
+bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report,
+                   const NewLevelTest& isNew) {
+    Level level;
+    if (!RandomLevel(sizeSet, random, level, report)) return false;
     if (!AcceptCandidate(sizeSet, level, report, isNew)) return false;
     out.level = std::move(level);
     return true;

@@ -55,6 +55,11 @@ using NewLevelTest = std::function<bool(const Level&)>;
 // it then takes. A rejection is counted in the report.
 bool AcceptCandidate(int32_t sizeSet, Level& level, GenerationReport& report, const NewLevelTest& isNew = {});
 
+// A random board of the set tiled at random: its records give a solution, which may not be the only one.
+// False (counted in the report) when the tiling has too few or too many pieces for the set. Uses only
+// whole numbers and the generator's own random sequence, so a seed gives the same level everywhere.
+bool RandomLevel(int32_t sizeSet, LevelRandom& random, Level& out, GenerationReport& report);
+
 // One random candidate level for a size set, or false when it fails AcceptCandidate. The candidate's
 // records give its solution; its grade is not set.
 bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, GenerationReport& report,

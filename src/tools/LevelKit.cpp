@@ -14,6 +14,7 @@ constexpr Subcommand kSubcommands[] = {
     {"solve", "GRIDS BLOCKS LEVEL [--limit N]", "count the solutions of a level (1 to 300) and show one",
      &Solve},
     {"generate", "--set 0|1|2 --seed S --out DIR [--pool N]", "make a size set's 300 levels", &Generate},
+    {"daily", "DATE", "print the daily level of DATE (YYYY-MM-DD) as JSON", &Daily},
     {"check", "[--grades] DIR", "check the three size sets in DIR, one line per problem", &Check},
 };
 

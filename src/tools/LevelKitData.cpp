@@ -40,10 +40,14 @@ std::string FloatText(float value) {
     return std::string(text, end);
 }
 
-std::string BlockText(const Block& block) {
+}  // namespace
+
+std::string BlockJson(const Block& block) {
     return "{\"type\":" + std::to_string(block.type) + ",\"xPos\":" + FloatText(block.xPos) +
            ",\"yPos\":" + FloatText(block.yPos) + ",\"rotation\":" + std::to_string(block.rotation) + "}";
 }
+
+namespace {
 
 std::string ToJson(const std::vector<int32_t>& values) {
     std::string out = "{\"kind\":\"ints\",\"values\":[";
@@ -71,7 +75,7 @@ std::string ToJson(const BlockList& sets) {
         std::string out = "[";
         for (size_t i = 0; i < set.size(); ++i) {
             if (i) out += ',';
-            out += set[i] ? BlockText(*set[i]) : "null";
+            out += set[i] ? BlockJson(*set[i]) : "null";
         }
         return out + "]";
     });

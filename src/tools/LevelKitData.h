@@ -20,4 +20,7 @@ StreamResult<AnyGraph> GraphFromJson(std::string_view kind, std::string_view jso
 
 std::vector<uint8_t> EncodeGraph(const AnyGraph& graph);
 
+// One record as dump writes it: {"type":0,"xPos":0.5,"yPos":-0.5,"rotation":0}.
+std::string BlockJson(const Block& block);
+
 }  // namespace dogbed::levelkit

@@ -9,10 +9,13 @@
 #include <ostream>
 #include <system_error>
 
+#include "platform/Calendar.h"
 #include "platform/Files.h"
 #include "state/ObjectStream.h"
+#include "tools/DailyLevel.h"
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
+#include "tools/LevelKitData.h"
 
 namespace dogbed::levelkit {
 namespace {
@@ -175,6 +178,24 @@ int Generate(Args args, Streams& io) {
                       minPieces, maxPieces);
         io.out << line;
     }
+    io.out.flush();
+    return io.out ? kOk : Fail(io, "cannot write the output");
+}
+
+int Daily(Args args, Streams& io) {
+    if (args.size() != 1) return UsageOf(io, "daily");
+    const std::optional<CivilDate> date = ParseDate(args[0]);
+    if (!date) return Fail(io, "DATE is a day written YYYY-MM-DD, not \"" + args[0] + "\"");
+    Level level;
+    try {
+        level = MakeDailyLevel(*date);
+    } catch (const std::exception& e) {
+        return Fail(io, e.what());
+    }
+    io.out << "{\"date\": \"" << FormatDate(*date) << "\", \"grid\": \"" << FormatGridString(level.grid)
+           << "\", \"pieces\": [";
+    for (size_t i = 0; i < level.pieces.size(); ++i) io.out << (i ? ", " : "") << BlockJson(level.pieces[i]);
+    io.out << "]}\n";
     io.out.flush();
     return io.out ? kOk : Fail(io, "cannot write the output");
 }

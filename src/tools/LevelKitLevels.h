@@ -13,6 +13,10 @@ int Solve(Args args, Streams& io);
 // DIR/dataGrids<set>.txt and DIR/dataBlocks<set>.txt; statistics on stdout.
 int Generate(Args args, Streams& io);
 
+// levelkit daily DATE: the daily level of DATE (YYYY-MM-DD) as one line of JSON, {"date": ..., "grid": ...,
+// "pieces": [...]}, each piece as dump writes a record.
+int Daily(Args args, Streams& io);
+
 // levelkit check [--grades] DIR: one line per problem of the three size sets in DIR; exit 1 if any.
 int Check(Args args, Streams& io);
 
