@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Calendar.h"
 #include "platform/Log.h"
 #include "platform/headless/ScriptRunner.h"
 #include "platform/sdl/SdlApp.h"
@@ -16,9 +17,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dogbed                      play in a window\n"
-    "       dogbed --headless [--size WxH] [--data-dir DIR] [--seed N] --script FILE\n"
-    "                                   run a script without a window (see ScriptRunner.h)\n";
+    "usage: dogbed [--size WxH] [--data-dir DIR] [--date YYYY-MM-DD]\n"
+    "                                   play in a window\n"
+    "       dogbed --headless [--size WxH] [--data-dir DIR] [--seed N] [--date YYYY-MM-DD] --script FILE\n"
+    "                                   run a script without a window (see ScriptRunner.h)\n"
+    "       --date sets the day the game takes for today (the daily puzzle), in place of the clock\n";
 
 struct Arguments {
     dogbed::SdlAppOptions app;
@@ -69,6 +72,14 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
                 return false;
             }
             args->app.seed = seed;
+        } else if (arg == "--date") {
+            const char* v = value("a date YYYY-MM-DD");
+            if (!v) return false;
+            args->app.date = dogbed::ParseDate(v);
+            if (!args->app.date) {
+                *error = std::string("bad date '") + v + "' (expected a real day written YYYY-MM-DD)";
+                return false;
+            }
         } else if (arg == "--script") {
             const char* v = value("a file");
             if (!v) return false;

@@ -67,10 +67,20 @@ bool GridControl::LoadLevel(int32_t world, int32_t level) {
     Log::Info(engine().dataFolder().string() + "/dataGrids" + std::to_string(world) + ".dat");
     std::optional<GridString> grid = ReadLevel(world, level);
     if (!grid) return false;
+    return BuildLevel(*grid, world, [&](BlockLoader& loader) { return loader.LoadBlocks(world, level); });
+}
 
-    columns = grid->columns;
-    rows = grid->rows;
-    size_t cells = static_cast<size_t>(grid->cellCount());
+bool GridControl::LoadLevel(const GridString& grid, const PieceSet& pieces, int32_t world) {
+    return BuildLevel(grid, world,
+                      [&](BlockLoader& loader) { return loader.LoadBlocks(world, pieces, false); });
+}
+
+bool GridControl::BuildLevel(const GridString& grid, int32_t world,
+                             const std::function<bool(BlockLoader&)>& loadPieces) {
+    columns = grid.columns;
+    rows = grid.rows;
+    gridString = FormatGridString(grid);
+    size_t cells = static_cast<size_t>(grid.cellCount());
     blockOccupied.assign(cells, false);
     blockPositions.assign(cells, glm::vec3(0.0f));
     gridObjects.assign(cells, nullptr);
@@ -79,14 +89,14 @@ bool GridControl::LoadLevel(int32_t world, int32_t level) {
     BuildBed();
     if (const Template* flair = PickRandom(world == 0 ? flairFour : world == 1 ? flairSix : flairEight))
         engine().Instantiate(*flair);
-    for (int32_t index : grid->blocked) blockOccupied[static_cast<size_t>(index)] = true;
-    BuildCells(*grid);
+    for (int32_t index : grid.blocked) blockOccupied[static_cast<size_t>(index)] = true;
+    BuildCells(grid);
 
     if (cam) {
         if (auto* camera = cam->GetComponent<CameraControl>()) camera->ResetCam(rows);
     }
     bool piecesLoaded = true;
-    if (auto* loader = GetComponent<BlockLoader>()) piecesLoaded = loader->LoadBlocks(world, level);
+    if (auto* loader = GetComponent<BlockLoader>()) piecesLoaded = loadPieces(*loader);
     if (!piecesLoaded) {
         UnloadLevel();
         return false;
@@ -177,6 +187,7 @@ void GridControl::UnloadLevel() {
     for (GameObject* flair : engine().FindGameObjectsWithTag("Flair")) engine().Destroy(*flair);
     if (bed) engine().Destroy(*bed);
     bed = nullptr;
+    gridString.clear();
     if (auto* loader = GetComponent<BlockLoader>()) loader->ClearBlocks();
 }
 

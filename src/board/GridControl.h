@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,11 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "state/ObjectStream.h"
 
 namespace dogbed {
+
+class BlockLoader;
 
 class GridControl : public Component {
   public:
@@ -53,11 +57,16 @@ class GridControl : public Component {
     GameObject* bed = nullptr;
     bool levelWon = false;
     GameObject* cam = nullptr;
+    // The grid string of the board on screen; empty when there is none.
+    std::string gridString;
 
     // Builds the board of level `level` of size set `world` (0 to 2). Bad level data is checked before
     // anything is built: it is logged with the set, the level and the reason, nothing is left behind, and
     // the result is false.
     bool LoadLevel(int32_t world, int32_t level);
+    // Builds the board of a level given whole (the daily level) with the look and tray of size set `world`;
+    // its tutorial rules are off. The grid string must be well formed (ParseGridString's rules).
+    bool LoadLevel(const GridString& grid, const PieceSet& pieces, int32_t world);
     void UnloadLevel();
     int32_t blockType(int32_t blockNum, int32_t cCounter) const;
 
@@ -79,6 +88,8 @@ class GridControl : public Component {
 
   private:
     std::optional<GridString> ReadLevel(int32_t world, int32_t level);
+    bool BuildLevel(const GridString& grid, int32_t world,
+                    const std::function<bool(BlockLoader&)>& loadPieces);
     void BuildBed();
     void BuildCells(const GridString& grid);
     bool IsCell(int32_t index) const {

@@ -71,10 +71,14 @@ glm::vec3 BlockLoader::SolutionPoint(size_t i) const {
     return {origin.x + record.xPos, origin.y + record.yPos, origin.z};
 }
 
-bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
+void BlockLoader::BeginLoad() {
     hCounter = 0;
     gameWon = false;
     if (effectStar) effectStar->transform().SetPosition(kParked);
+}
+
+bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
+    BeginLoad();
     auto fail = [&](const std::string& reason) { return PiecesFailToLoad(w, l, reason); };
     if (w < 0 || w >= static_cast<int32_t>(blockText.size())) return fail("there is no such size set");
     auto bytes = engine().assets().Read(blockText[static_cast<size_t>(w)], ReadLimit::kLevelSet);
@@ -87,7 +91,17 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     if (l < 0 || l >= static_cast<int32_t>(blockList.size()))
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");
     if (!blockList[static_cast<size_t>(l)]) return fail("the level has no piece set");
-    tempList = *blockList[static_cast<size_t>(l)];
+    return LayOutPieces(w, l, *blockList[static_cast<size_t>(l)], true);
+}
+
+bool BlockLoader::LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutorial) {
+    BeginLoad();
+    return LayOutPieces(w, -1, pieces, withTutorial);
+}
+
+bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial) {
+    tempList = pieces;
+    tutorialRules = withTutorial;
     traySet_ = w;
     Log::Info("World" + std::to_string(w));
 
@@ -104,14 +118,14 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     }
     TrayCursor cursor(w, bannerPos);
     for (size_t i = 0; i < count; ++i) {
-        if (!tempList[i]) return fail("piece " + std::to_string(i) + " is missing");
+        if (!tempList[i]) return PiecesFailToLoad(w, l, "piece " + std::to_string(i) + " is missing");
         if (!LoadPiece(i, *tempList[i], cursor, w, l)) return false;
     }
     float offset = cursor.RecenterOffset();
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
     if (!TrayPlacesFit()) LayOutTrayAgain();
 
-    if (engine().prefs().GetString("Tutorial") == kTutorialDone) {
+    if (!tutorialRules || engine().prefs().GetString("Tutorial") == kTutorialDone) {
         if (tutorialHand) tutorialHand->SetActive(false);
     } else {
         if (tutorialHand) tutorialHand->SetActive(true);
@@ -341,7 +355,7 @@ void BlockLoader::ShowHearts() {
             if (auto* particles = heartParticles->GetComponent<ParticleSystem>()) particles->Play();
         }
         if (GameControl::Instance) GameControl::Instance->PlaySound(2);
-        engine().prefs().SetString("Tutorial", kTutorialDone);
+        if (tutorialRules) engine().prefs().SetString("Tutorial", kTutorialDone);
     }
     gameWon = true;
     if (hCounter < static_cast<int32_t>(hearts.size()))

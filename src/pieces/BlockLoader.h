@@ -45,10 +45,15 @@ class BlockLoader : public Component {
     bool playTutorial = false;
     int32_t tutorialIndex = 0;
     float tStep = 0.0f;
+    // The tutorial belongs to this level: its hand may show and its win counts as the first win.
+    bool tutorialRules = true;
 
     // Builds the tray of level `l` of size set `w`. Bad piece data is logged with the set, the level and
     // the piece, and the result is false; what was created is taken down by the next ClearBlocks.
     bool LoadBlocks(int32_t w, int32_t l);
+    // Builds the tray of the given records (a level made in the game, the daily level) in the tray of size
+    // set `w`; `withTutorial` false keeps the tutorial hand away and the first-win mark unset.
+    bool LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutorial);
     void ClearBlocks();
     void ResetBlocks();
 
@@ -81,6 +86,8 @@ class BlockLoader : public Component {
     void Update() override;
 
   private:
+    void BeginLoad();
+    bool LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial);
     bool LoadPiece(size_t i, const Block& record, TrayCursor& cursor, int32_t w, int32_t l);
     Routine HeartTimer();
     Routine WaitForWin();

@@ -18,6 +18,7 @@
 #include "platform/AdNetwork.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Audio.h"
+#include "platform/Calendar.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -31,7 +32,8 @@ struct EngineConfig {
     std::filesystem::path assetsRoot;  // the read-only assets
     int screenWidth = 1080;
     int screenHeight = 1920;
-    std::optional<uint64_t> seed;  // seeds the shared random generator when given
+    std::optional<uint64_t> seed;   // seeds the shared random generator when given
+    std::optional<CivilDate> date;  // the day the game takes for today when given, else the device's
     std::string logFileName = "dogbed.log";
 };
 
@@ -91,6 +93,8 @@ class Engine {
     ArtLibrary& art() { return art_; }
     const Assets& assets() const { return assets_; }
     const std::filesystem::path& dataFolder() const { return config_.dataFolder; }
+    // Today's date on the device's clock (local time), or the date the engine was started with.
+    CivilDate today() const { return config_.date ? *config_.date : LocalToday(); }
     // The ad network client: the simulated one unless a build plugs its SDK in. Polled every frame.
     AdNetwork& adNetwork() { return *adNetwork_; }
     void SetAdNetwork(std::unique_ptr<AdNetwork> network);  // null: the simulated one again

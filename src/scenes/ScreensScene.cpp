@@ -242,6 +242,44 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.panelModeSelect = &panel;
 }
 
+// The daily puzzle's button under the three beds, with the day's date under it and a tick once solved.
+void BuildDailyButton(Layout& l, UIControl& ui) {
+    GameObject& panel = *ui.panelModeSelect;
+    GameObject& button = l.WideButton(panel, "ButtonDaily", "button_wide_pink", "Daily", kRibbonEdge, kCentre,
+                                      {0.0f, -600.0f}, {800.0f, 220.0f}, [&ui] { ui.ButtonDaily(); });
+    Text& label = *button.FindChild("label")->GetComponent<Text>();
+    label.fontSize = 96.0f;
+    ui.dailyTick = &l.PictureAt(button, "dailyTick", "tick", {1.0f, 0.5f}, {-120.0f, 8.0f}, vec2(110.0f));
+    GameObject& date = l.Node("dailyDate", panel, kCentre, {0.0f, -765.0f}, {800.0f, 90.0f});
+    ui.txtDailyDate = &Layout::Outlined(l.LabelIn(date, "txtDailyDate", "", 60.0f, kWhite), kInk, 5.0f);
+}
+
+// Today's puzzle and the six days before it, each ticked once solved, under the streak.
+void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelDaily", canvas);
+    GameObject& card = l.Card(panel, "dailyCard", {0.0f, 70.0f}, {960.0f, 1380.0f});
+    l.Ribbon(card, "dailyRibbon", "Daily Puzzle", kTop, {0.0f, 0.0f}, 760.0f);
+    GameObject& streak = l.Node("dailyStreak", card, kTop, {0.0f, -185.0f}, {800.0f, 90.0f});
+    ui.txtDailyStreak = &l.LabelIn(streak, "txtDailyStreak", "", 60.0f, kInk);
+    for (int32_t i = 0; i < UIControl::kDailyDays; ++i) {
+        const float y = 330.0f - static_cast<float>(i) * 150.0f;
+        GameObject& button = l.WideButton(
+            card, "ButtonDailyDay" + std::to_string(i), i == 0 ? "button_wide_pink" : "button_wide_cream", "",
+            kRibbonEdge, kCentre, {0.0f, y}, {760.0f, 130.0f}, [&ui, i] { ui.ButtonDailyDay(i); });
+        Text& date = *button.FindChild("label")->GetComponent<Text>();
+        button.FindChild("label")->name = "date";
+        if (i > 0) {
+            date.outline = false;
+            date.color = kInk;
+        }
+        l.PictureAt(button, "tick", "tick", {1.0f, 0.5f}, {-90.0f, 6.0f}, vec2(84.0f));
+        ui.dailyButtons[static_cast<size_t>(i)] = &button;
+    }
+    l.RoundButton(panel, "ButtonDailyBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
+                  [&ui] { ui.ButtonBack(); });
+    ui.panelDaily = &panel;
+}
+
 void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelLevelSelect", canvas);
     GameObject& card = l.Card(panel, "levelCard", {0.0f, 70.0f}, {960.0f, 1260.0f});
@@ -345,6 +383,25 @@ struct PopParts {
     GameObject* card = nullptr;
 };
 
+// The daily win: the message, the streak and the way back to the daily screen.
+PopParts BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui) {
+    PopParts parts;
+    GameObject& panel = l.Panel("panelDailyWin", canvas);
+    parts.dimmer = &l.Dimmer(panel, "dailyWinDimmer");
+    GameObject& card = l.Card(panel, "dailyWinCard", {0.0f, 40.0f}, {860.0f, 820.0f});
+    parts.card = &card;
+    l.Ribbon(card, "dailyWinRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
+    l.PictureAt(card, "dailyWinTick", "tick", kCentre, {0.0f, 200.0f}, vec2(170.0f));
+    GameObject& message = l.Node("message", card, kCentre, {0.0f, 40.0f}, {760.0f, 110.0f});
+    ui.txtDailyWon = &l.LabelIn(message, "txtDailyWon", "Daily puzzle solved", 72.0f, kInk);
+    GameObject& streak = l.Node("streak", card, kCentre, {0.0f, -65.0f}, {760.0f, 90.0f});
+    ui.txtDailyWinStreak = &l.LabelIn(streak, "txtDailyWinStreak", "", 56.0f, kSoftInk);
+    l.WideButton(card, "ButtonDailyScreen", "button_wide_blue", "Daily Puzzles", kBlueEdge, kCentre,
+                 {0.0f, -235.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonDailyScreen(); });
+    ui.panelDailyWin = &panel;
+    return parts;
+}
+
 PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelTutorial", canvas);
     PopParts parts;
@@ -429,7 +486,7 @@ anim::Track Pop(GameObject& dimmer, GameObject& card) {
 }
 
 void AddAnimations(Animator& animator, UIControl& ui, GameObject& fade, const WinParts& win,
-                   const PopParts& tutorial) {
+                   const PopParts& tutorial, const PopParts& dailyWin) {
     animator.AddState("UIFadeOut",
                       {kFadeSeconds, anim::Alpha(fade, 0.0f, 1.0f, 0.0f, kFadeSeconds, anim::Ease::InOut),
                        [&ui] { ui.FadeOutComplete(); }});
@@ -441,6 +498,7 @@ void AddAnimations(Animator& animator, UIControl& ui, GameObject& fade, const Wi
                   anim::Together({Pop(*win.dimmer, *win.card), anim::Scale(*win.next, vec2(0.0f), vec2(1.0f),
                                                                            0.35f, 0.4f, anim::Ease::Back)}),
                   nullptr});
+    animator.AddState("UIDailyWin", {kPopSeconds, Pop(*dailyWin.dimmer, *dailyWin.card), nullptr});
     animator.AddState("UITutorial", {kPopSeconds, Pop(*tutorial.dimmer, *tutorial.card), nullptr});
     // Settles whatever a pop left behind.
     animator.AddState("UIIdle",
@@ -470,16 +528,19 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     BuildFloor(l, canvas, ui);
     BuildStart(l, canvas, ui);
     BuildModeSelect(l, canvas, ui);
+    BuildDailyButton(l, ui);
     BuildLevelSelect(l, canvas, ui);
+    BuildDaily(l, canvas, ui);
     BuildGame(l, canvas, ui);
     BuildOptions(l, canvas, ui);
     WinParts win = BuildWin(l, canvas, ui);
+    PopParts dailyWin = BuildDailyWin(l, canvas, ui);
     PopParts tutorial = BuildTutorial(l, canvas, ui);
     BuildHints(l, canvas, ui);
     BuildAdResult(l, canvas, ui);
     BuildDebugText(l, canvas, ui);
     GameObject& fade = BuildFade(l, canvas, ui);
-    AddAnimations(animator, ui, fade, win, tutorial);
+    AddAnimations(animator, ui, fade, win, tutorial, dailyWin);
 
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
     return s;

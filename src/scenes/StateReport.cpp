@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/GridControl.h"
 #include "pieces/BlockControl.h"
 #include "pieces/BlockLoader.h"
 #include "platform/Engine.h"
@@ -34,6 +35,15 @@ nlohmann::json Pieces(const BlockLoader& loader) {
     return pieces;
 }
 
+// Today's daily puzzle and the streak, as the player sees them now.
+nlohmann::json Daily(const GameControl& game) {
+    const CivilDate today = game.today();
+    return {{"date", FormatDate(today)},
+            {"solved", game.dailySolved(today)},
+            {"streak", game.dailyStreakNow()},
+            {"best", game.dailyStreak.best}};
+}
+
 }  // namespace
 
 void StateReport::Awake() {
@@ -42,7 +52,10 @@ void StateReport::Awake() {
             state["levelData"] = game->levelData;
             state["level"] = game->level;
             state["world"] = game->world;
+            state["daily"] = Daily(*game);
         }
+        if (GridControl* grid = GetComponent<GridControl>(); grid && !grid->gridString.empty())
+            state["grid"] = grid->gridString;
         if (BlockLoader* loader = GetComponent<BlockLoader>()) state["pieces"] = Pieces(*loader);
     });
 }

@@ -101,6 +101,8 @@ void UIControl::ApplyStartState() {
     ui::Show(uiFloor, true);
     ui::Show(panelAdResult, false);
     ui::Show(panelTutorial, false);
+    ui::Show(panelDaily, false);
+    ui::Show(panelDailyWin, false);
 }
 
 void UIControl::ApplySoundPreference() {
@@ -147,7 +149,8 @@ void UIControl::ButtonBack() {
 }
 
 void UIControl::ButtonLevelSelect() {
-    loadIndex = kLevelSelect;
+    // A daily puzzle's way back leads to the daily screen.
+    loadIndex = PlayingDaily() ? kDailyScreen : kLevelSelect;
     FadeOut();
 }
 
@@ -207,6 +210,7 @@ void UIControl::FadeIn() {
 
 void UIControl::FadeOutComplete() {
     ui::Show(panelWin, false);
+    ui::Show(panelDailyWin, false);
     switch (loadIndex) {
         case kStartScreen:
             ShowStartScreen();
@@ -219,6 +223,9 @@ void UIControl::FadeOutComplete() {
             break;
         case kGameScreen:
             ShowGameScreen();
+            break;
+        case kDailyScreen:
+            ShowDailyScreen();
             break;
         default:
             Log::Warning("UIControl: no screen for step " + std::to_string(loadIndex));
@@ -242,6 +249,8 @@ void UIControl::ShowModeSelect() {
     ui::SetText(scoreEasy, Progress(game(), 2));
     ui::SetText(scoreMedium, Progress(game(), 3));
     ui::SetText(scoreHard, Progress(game(), 4));
+    SetDailyButton();
+    ui::Show(panelDaily, false);
     ui::Show(uiFloor, true);
     ui::Show(panelLevelSelect, false);
     CamUI();
@@ -259,6 +268,9 @@ void UIControl::ShowLevelSelect() {
 void UIControl::ShowGameScreen() {
     ui::Show(uiFloor, false);
     ui::Show(panelLevelSelect, false);
+    // A daily puzzle starts from the mode selection or the daily screen.
+    ui::Show(panelModeSelect, false);
+    ui::Show(panelDaily, false);
     ui::Show(panelGame, true);
     SetUpHintButton();
     GameControl* g = game();
@@ -267,21 +279,23 @@ void UIControl::ShowGameScreen() {
         return;
     }
     g->LoadLevel();
-    ui::SetText(titleLevel, "Level - " + std::to_string(g->level + 1));
+    ui::SetText(titleLevel, g->playingDaily() ? DailyTitle() : "Level - " + std::to_string(g->level + 1));
 }
 
 // Hints open up with the first win; until then the button is shown but cannot be pressed.
 void UIControl::SetUpHintButton() {
     SetHintCounter();
     Preferences& prefs = engine().prefs();
-    bool open = prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone;
+    // The daily puzzles have no tutorial: their hints are open from the start.
+    bool open =
+        PlayingDaily() || (prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone);
     if (btnHint) btnHint->interactable = open;
     if (!open) ui::Show(hintCounter, false);
 }
 
 void UIControl::FadeInComplete() {
     ui::Show(panelFade, false);
-    if (loadIndex == kGameScreen) ShowHintTutorialIfDue();
+    if (loadIndex == kGameScreen && !PlayingDaily()) ShowHintTutorialIfDue();
 }
 
 // After the first win, the next level entered offers one free hint, once per installation.
@@ -311,10 +325,16 @@ void UIControl::ShowWinPanel() {
 
 void UIControl::LevelFailedToLoad() {
     GameControl* g = game();
-    Log::Error("level " + std::to_string(g ? g->level + 1 : 0) + " of set " +
-               std::to_string(g ? g->world - 2 : 0) + " could not be built; back to the level selection");
     ui::Show(panelGame, false);
     ui::Show(panelTutorial, false);
+    if (PlayingDaily()) {
+        Log::Error("the daily level could not be built; back to the daily screen");
+        loadIndex = kDailyScreen;
+        ShowDailyScreen();
+        return;
+    }
+    Log::Error("level " + std::to_string(g ? g->level + 1 : 0) + " of set " +
+               std::to_string(g ? g->world - 2 : 0) + " could not be built; back to the level selection");
     loadIndex = kLevelSelect;
     if (g && g->world >= 2 && g->world <= 4) modeIndex = g->world;
     ShowLevelSelect();
@@ -336,7 +356,7 @@ void UIControl::BackPressed() {
         if (onQuit) onQuit();
     } else if (loadIndex == kGameScreen) {
         BackOnGameScreen();
-    } else if (loadIndex == kLevelSelect) {
+    } else if (loadIndex == kLevelSelect || loadIndex == kDailyScreen) {
         ButtonBack();
     } else if (loadIndex == kModeSelect) {
         ButtonBackToStart();
@@ -348,7 +368,7 @@ void UIControl::BackOnGameScreen() {
     if (ui::Shown(panelTutorial)) return;
     if (ui::Shown(panelOptions)) {
         ButtonCloseOptions();
-    } else if (ui::Shown(panelWin)) {
+    } else if (ui::Shown(panelWin) || ui::Shown(panelDailyWin)) {
         ButtonLevelSelect();
     } else if (ui::Shown(panelGame)) {
         ButtonOpenOptions();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Calendar.h"
 #include "platform/Component.h"
 
 namespace dogbed {
@@ -34,10 +35,13 @@ class UIControl : public Component {
     static constexpr int32_t kModeSelect = 0;
     static constexpr int32_t kLevelSelect = 1;
     static constexpr int32_t kGameScreen = 2;
+    static constexpr int32_t kDailyScreen = 3;
 
     static constexpr int32_t kLevelsPerSet = 300;
     static constexpr int32_t kLevelsPerPage = 12;
     static constexpr int32_t kLastPageStart = 288;
+    // The daily screen offers today's puzzle and the days before it.
+    static constexpr int32_t kDailyDays = 7;
 
     // Panels and objects (scene).
     GameObject* panelStart = nullptr;
@@ -75,6 +79,18 @@ class UIControl : public Component {
     GameObject* btnLevelSelectFwd = nullptr;
     GameObject* btnLevelSelectBk = nullptr;
     Text* titleLevSelect = nullptr;
+
+    // Daily puzzles (scene): the mode selection's button with the day's date and a tick; the daily screen
+    // with one button per day (today first), each with a child text "date" and a child "tick", and the
+    // streak line; the daily win panel with its message and streak.
+    Text* txtDailyDate = nullptr;
+    GameObject* dailyTick = nullptr;
+    GameObject* panelDaily = nullptr;
+    std::array<GameObject*, kDailyDays> dailyButtons{};
+    Text* txtDailyStreak = nullptr;
+    GameObject* panelDailyWin = nullptr;
+    Text* txtDailyWon = nullptr;
+    Text* txtDailyWinStreak = nullptr;
 
     // The main camera's controller; found by the "MainCamera" tag when the scene leaves it null.
     CameraControl* cameraControl = nullptr;
@@ -124,6 +140,13 @@ class UIControl : public Component {
     int32_t getStartIntLevel(int32_t levelUnlocked) const;
     void LevelLoadStart(int32_t levelNum);
 
+    // Daily puzzles: today's puzzle (the mode selection's button), the puzzle of `daysAgo` days before
+    // today (the daily screen's buttons), the daily screen itself, and the daily win panel.
+    void ButtonDaily();
+    void ButtonDailyDay(int32_t daysAgo);
+    void ButtonDailyScreen();
+    virtual void ShowDailyWinPanel();
+
     // Hints.
     void UseHint();
     void UseHintTuTorial();
@@ -149,6 +172,11 @@ class UIControl : public Component {
     void ShowModeSelect();
     void ShowLevelSelect();
     void ShowGameScreen();
+    void ShowDailyScreen();
+    void SetDailyButton();
+    void StartDailyLevel(const CivilDate& date);
+    bool PlayingDaily() const;
+    std::string DailyTitle() const;
     void SetUpHintButton();
     void ShowHintTutorialIfDue();
     void BackOnGameScreen();

@@ -45,6 +45,7 @@ void GameControl::LoadData() {
         // Without a data folder the path would name the root folder: keep the progress for this run only.
         Log::Warning("no data folder: the progress is kept only while the game runs");
         levelData = kDefaults;
+        LoadDailyData();
         BeginGame();
         return;
     }
@@ -69,6 +70,7 @@ void GameControl::LoadData() {
             levelData = kDefaults;
             break;
     }
+    LoadDailyData();
     BeginGame();
 }
 
@@ -102,6 +104,7 @@ void GameControl::BeginGame() {
 void GameControl::SetLevel(int32_t l, int32_t w) {
     level = l;
     world = w;
+    dailyDate.reset();
 }
 
 int32_t GameControl::levelsUnlocked(int32_t mode) const {
@@ -113,7 +116,7 @@ void GameControl::LoadLevel() {
     auto* grid = GetComponent<GridControl>();
     if (!grid) return;
     grid->UnloadLevel();
-    bool built = grid->LoadLevel(world - 2, level);
+    bool built = playingDaily() ? LoadDailyLevel() : grid->LoadLevel(world - 2, level);
     if (UIControl::Instance) {
         if (built)
             UIControl::Instance->FadeIn();
@@ -143,6 +146,10 @@ void GameControl::AddCoins(int32_t n) {
 }
 
 void GameControl::WinLevel() {
+    if (playingDaily()) {
+        WinDailyLevel();
+        return;
+    }
     if (world >= 2 && world < static_cast<int32_t>(levelData.size()) &&
         level == levelData[static_cast<size_t>(world)]) {
         levelData[static_cast<size_t>(world)] = level + 1;

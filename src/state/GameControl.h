@@ -5,14 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "platform/Audio.h"
+#include "platform/Calendar.h"
 #include "platform/Component.h"
+#include "state/DailyStreak.h"
 #include "state/ProgressFile.h"
+#include "state/StreakFile.h"
 
 namespace dogbed {
 
@@ -60,6 +64,23 @@ class GameControl : public Component {
     void PlaySound(int32_t sType);
     void ShowPuffEffect(glm::vec3 pos);
 
+    // Daily puzzles: the record in its own file beside the progress file (loaded with it), and the date
+    // whose level the game screen builds instead of a set's level; SetLevel clears it.
+    DailyStreak dailyStreak;
+    std::string dailyPath = StreakFile::kFileName;
+    std::optional<CivilDate> dailyDate;
+
+    void LoadDailyData();
+    void SaveDailyData();
+    void SetDailyLevel(const CivilDate& date);
+    bool playingDaily() const { return dailyDate.has_value(); }
+    // Today on the engine's clock, and as a daily number.
+    CivilDate today() const;
+    int32_t todayNumber() const;
+    bool dailySolved(const CivilDate& date) const;
+    // The streak as it stands today (broken after a missed day).
+    int32_t dailyStreakNow() const { return dailyStreak.CurrentStreak(todayNumber()); }
+
     // The progress file in the engine's data folder; empty when the engine has none, and then the
     // progress is not stored.
     std::string progressPath() const;
@@ -70,6 +91,9 @@ class GameControl : public Component {
 
   private:
     ProgressFile progressFile() const { return ProgressFile(progressPath()); }
+    std::string dailyFilePath() const;
+    bool LoadDailyLevel();
+    void WinDailyLevel();
 };
 
 }  // namespace dogbed

@@ -16,6 +16,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
     config.screenWidth = options_.screenWidth;
     config.screenHeight = options_.screenHeight;
     config.seed = options_.seed;
+    config.date = options_.date;
     engine_ = std::make_unique<Engine>(config);
 }
 

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/Calendar.h"
 #include "platform/Engine.h"
 #include "platform/TempFolder.h"
 
@@ -17,6 +19,7 @@ struct HeadlessOptions {
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed afterwards
     std::filesystem::path assetsRoot;
     uint64_t seed = 1;
+    std::optional<CivilDate> date;  // today for the game, in place of the device's clock
     float frameTime = 1.0f / 60.0f;
 };
 

@@ -138,6 +138,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     config.screenWidth = sized ? w : options.width;
     config.screenHeight = sized ? h : options.height;
     config.seed = options.seed;
+    config.date = options.date;
     engine_ = std::make_unique<Engine>(config);
     Log::Info("data folder " + config.dataFolder.string() + ", assets " + config.assetsRoot.string());
 

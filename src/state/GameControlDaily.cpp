@@ -1,0 +1,97 @@
+// GameControl's daily puzzles: the streak file, building the level of a date and recording its win.
+#include <algorithm>
+#include <limits>
+
+#include "board/GridControl.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "screens/UIControl.h"
+#include "state/GameControl.h"
+#include "tools/DailyLevel.h"
+
+namespace dogbed {
+namespace {
+
+// The daily levels use the hard set's bed size, and so its look and tray.
+constexpr int32_t kDailySizeSet = 2;
+
+// The record's day of a date. Any real date is well inside; a clock gone wild still gives a day.
+int32_t DayNumber(const CivilDate& date) {
+    return static_cast<int32_t>(std::clamp<int64_t>(
+        DailyNumber(date), std::numeric_limits<int32_t>::min() + 1, std::numeric_limits<int32_t>::max() - 1));
+}
+
+}  // namespace
+
+std::string GameControl::dailyFilePath() const {
+    if (engine().dataFolder().empty()) return {};
+    return engine().dataFolder().string() + dailyPath;
+}
+
+void GameControl::LoadDailyData() {
+    dailyStreak = {};
+    if (dailyFilePath().empty()) return;
+    StreakLoadResult loaded = StreakFile(dailyFilePath()).Load();
+    switch (loaded.status) {
+        case ProgressLoad::Loaded:
+            dailyStreak = std::move(loaded.streak);
+            break;
+        case ProgressLoad::Missing:
+            break;  // written with the first daily win
+        case ProgressLoad::Damaged:
+            Log::Error("daily record " + dailyFilePath() + " is damaged (" + loaded.reason +
+                       "); starting a new one");
+            SaveDailyData();
+            break;
+        case ProgressLoad::Unreadable:
+            Log::Error("daily record " + dailyFilePath() + " is unusable (" + loaded.reason +
+                       "); playing on without it");
+            break;
+    }
+}
+
+void GameControl::SaveDailyData() {
+    if (dailyFilePath().empty()) return;
+    std::string error;
+    if (!StreakFile(dailyFilePath()).Save(dailyStreak, &error))
+        Log::Error("cannot save the daily record: " + error);
+}
+
+void GameControl::SetDailyLevel(const CivilDate& date) {
+    dailyDate = date;
+    world = kDailySizeSet + 2;
+    level = 0;
+}
+
+CivilDate GameControl::today() const {
+    return engine().today();
+}
+
+int32_t GameControl::todayNumber() const {
+    return DayNumber(today());
+}
+
+bool GameControl::dailySolved(const CivilDate& date) const {
+    return dailyStreak.Solved(DayNumber(date));
+}
+
+bool GameControl::LoadDailyLevel() {
+    auto* grid = GetComponent<GridControl>();
+    if (!grid || !dailyDate) return false;
+    Level daily;
+    try {
+        daily = MakeDailyLevel(*dailyDate);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("cannot make the daily level: ") + e.what());
+        return false;
+    }
+    Log::Info("Daily " + FormatDate(*dailyDate));
+    return grid->LoadLevel(daily.grid, PieceSet(daily.pieces.begin(), daily.pieces.end()), kDailySizeSet);
+}
+
+void GameControl::WinDailyLevel() {
+    if (dailyStreak.RecordSolve(DayNumber(*dailyDate), todayNumber())) SaveDailyData();
+    if (UIControl::Instance) UIControl::Instance->ShowDailyWinPanel();
+}
+
+}  // namespace dogbed

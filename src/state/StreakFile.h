@@ -1,0 +1,45 @@
+// StreakFile: the daily puzzles' record (DailyStreak) in its own file in the data folder, beside the
+// progress file, whose format it leaves alone. Read at start and replaced safely, as the progress file is.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "state/DailyStreak.h"
+#include "state/ProgressFile.h"
+
+namespace dogbed {
+
+struct StreakLoadResult {
+    ProgressLoad status = ProgressLoad::Missing;
+    DailyStreak streak;
+    std::string reason;  // why a file was damaged or unreadable
+};
+
+class StreakFile {
+  public:
+    // The file's name in the data folder.
+    static constexpr const char* kFileName = "/qmdaily.dat";
+
+    explicit StreakFile(std::filesystem::path path) : path_(std::move(path)) {}
+    const std::filesystem::path& path() const { return path_; }
+
+    // The integer array of the object stream: 1 (the format), the streak, the best streak, the streak's
+    // last day, then the solved days in ascending order.
+    static std::vector<int32_t> Encode(const DailyStreak& streak);
+    // The record, or no value when the integers are not one (wrong format, values that do not hang together).
+    static std::optional<DailyStreak> Decode(std::span<const int32_t> values);
+
+    // As ProgressFile::Load: a damaged file is renamed aside before anything else happens.
+    StreakLoadResult Load() const;
+    bool Save(const DailyStreak& streak, std::string* error = nullptr) const;
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace dogbed
