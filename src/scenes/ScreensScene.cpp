@@ -257,12 +257,12 @@ void BuildDailyButton(Layout& l, UIControl& ui) {
 // Today's puzzle and the six days before it, each ticked once solved, under the streak.
 void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelDaily", canvas);
-    GameObject& card = l.Card(panel, "dailyCard", {0.0f, 70.0f}, {960.0f, 1380.0f});
+    GameObject& card = l.Card(panel, "dailyCard", {0.0f, 0.0f}, {960.0f, 1340.0f});
     l.Ribbon(card, "dailyRibbon", "Daily Puzzle", kTop, {0.0f, 0.0f}, 760.0f);
-    GameObject& streak = l.Node("dailyStreak", card, kTop, {0.0f, -185.0f}, {800.0f, 90.0f});
+    GameObject& streak = l.Node("dailyStreak", card, kTop, {0.0f, -165.0f}, {800.0f, 90.0f});
     ui.txtDailyStreak = &l.LabelIn(streak, "txtDailyStreak", "", 60.0f, kInk);
     for (int32_t i = 0; i < UIControl::kDailyDays; ++i) {
-        const float y = 330.0f - static_cast<float>(i) * 150.0f;
+        const float y = 310.0f - static_cast<float>(i) * 140.0f;
         GameObject& button = l.WideButton(
             card, "ButtonDailyDay" + std::to_string(i), i == 0 ? "button_wide_pink" : "button_wide_cream", "",
             kRibbonEdge, kCentre, {0.0f, y}, {760.0f, 130.0f}, [&ui, i] { ui.ButtonDailyDay(i); });

@@ -28,6 +28,7 @@ class ScreensFixture : public PlayFixture {
     void Build(const std::filesystem::path& assetsRoot = ShippedAssets()) {
         HeadlessOptions options = OptionsWithAssets(assetsRoot);
         options.dataFolder = data.path();
+        options.date = date;
         backend.reset();  // one engine at a time: a test may build the scene again on the same data
         backend = std::make_unique<HeadlessBackend>(options);
         engine().Build([&] {
@@ -103,6 +104,7 @@ class ScreensFixture : public PlayFixture {
 
     TempFolder data;
     ScreensScene screens;
+    std::optional<CivilDate> date;  // today for the game, when a test fixes it
 };
 
 }  // namespace dogbed::testing
