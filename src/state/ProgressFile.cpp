@@ -6,23 +6,23 @@
 
 namespace dogbed {
 
-ProgressLoadResult ProgressFile::Load() const {
-    ProgressLoadResult result;
-    Result<Bytes> bytes = Files::Read(path_, ReadLimit::kProgress, Links::Refuse);
+StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes,
+                              const std::function<std::string(const std::vector<int32_t>&)>& problem) {
+    StoredIntsLoad result;
+    Result<Bytes> bytes = Files::Read(path, maxBytes, Links::Refuse);
     if (!bytes && bytes.error().kind == ErrorKind::Missing) return result;
     if (bytes) {
         auto decoded = ObjectStream::ReadInt32Array(*bytes);
-        if (decoded && decoded.value->size() == result.values.size()) {
-            std::copy(decoded.value->begin(), decoded.value->end(), result.values.begin());
+        result.reason = decoded ? problem(*decoded.value) : decoded.error;
+        if (result.reason.empty()) {
             result.status = ProgressLoad::Loaded;
+            result.values = std::move(*decoded.value);
             return result;
         }
-        result.reason = decoded ? "it holds " + std::to_string(decoded.value->size()) + " values instead of 5"
-                                : decoded.error;
     } else {
         result.reason = "it " + bytes.error().message;
     }
-    Result<std::filesystem::path> aside = Files::SetAside(path_);
+    Result<std::filesystem::path> aside = Files::SetAside(path);
     if (!aside) {
         result.status = ProgressLoad::Unreadable;
         result.reason += "; it " + aside.error().message;
@@ -30,6 +30,21 @@ ProgressLoadResult ProgressFile::Load() const {
     }
     result.status = ProgressLoad::Damaged;
     result.reason += "; kept as " + aside->string();
+    return result;
+}
+
+ProgressLoadResult ProgressFile::Load() const {
+    ProgressLoadResult result;
+    StoredIntsLoad loaded =
+        LoadStoredInts(path_, ReadLimit::kProgress, [&](const std::vector<int32_t>& values) {
+            return values.size() == result.values.size()
+                       ? std::string()
+                       : "it holds " + std::to_string(values.size()) + " values instead of 5";
+        });
+    result.status = loaded.status;
+    result.reason = std::move(loaded.reason);
+    if (loaded.status == ProgressLoad::Loaded)
+        std::copy(loaded.values.begin(), loaded.values.end(), result.values.begin());
     return result;
 }
 

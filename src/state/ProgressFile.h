@@ -2,9 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace dogbed {
 
@@ -22,6 +25,18 @@ struct ProgressLoadResult {
     ProgressValues values{};
     std::string reason;  // why a file was damaged or unreadable
 };
+
+// Reads a file of the data folder that holds one integer array of the object stream, as the progress file
+// and the daily record do. `problem` says what is wrong with integers that decode (empty when nothing
+// is). A file that cannot be read or does not hold good integers is renamed aside before anything else
+// happens, never overwritten; Missing is a first run.
+struct StoredIntsLoad {
+    ProgressLoad status = ProgressLoad::Missing;
+    std::vector<int32_t> values;
+    std::string reason;
+};
+StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes,
+                              const std::function<std::string(const std::vector<int32_t>&)>& problem);
 
 class ProgressFile {
   public:

@@ -9,6 +9,8 @@ namespace {
 
 constexpr int32_t kFormat = 1;
 constexpr size_t kHeader = 4;
+// The header and the most solved days kept, with the stream's own framing, well inside.
+constexpr size_t kMaxBytes = 16 << 10;
 
 }  // namespace
 
@@ -31,34 +33,19 @@ std::optional<DailyStreak> StreakFile::Decode(std::span<const int32_t> values) {
 
 StreakLoadResult StreakFile::Load() const {
     StreakLoadResult result;
-    if (!Files::Exists(path_)) return result;
-    auto bytes = Files::Read(path_);
-    if (bytes) {
-        auto decoded = ObjectStream::ReadInt32Array(*bytes);
-        std::optional<DailyStreak> streak;
-        if (decoded) streak = Decode(*decoded.value);
-        if (streak) {
-            result.status = ProgressLoad::Loaded;
-            result.streak = std::move(*streak);
-            return result;
-        }
-        result.reason = decoded ? "its values are not a daily record" : decoded.error;
-    } else {
-        result.reason = "it cannot be read";
-    }
-    auto aside = Files::SetAside(path_);
-    if (!aside) {
-        result.status = ProgressLoad::Unreadable;
-        result.reason += "; it could not be moved aside either";
-        return result;
-    }
-    result.status = ProgressLoad::Damaged;
-    result.reason += "; kept as " + aside->string();
+    StoredIntsLoad loaded = LoadStoredInts(path_, kMaxBytes, [](const std::vector<int32_t>& values) {
+        return Decode(values) ? std::string() : std::string("its values are not a daily record");
+    });
+    result.status = loaded.status;
+    result.reason = std::move(loaded.reason);
+    if (loaded.status == ProgressLoad::Loaded) result.streak = *Decode(loaded.values);
     return result;
 }
 
 bool StreakFile::Save(const DailyStreak& streak, std::string* error) const {
-    return Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(Encode(streak)), error);
+    Status saved = Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(Encode(streak)));
+    if (!saved && error) *error = saved.error().message;
+    return saved.ok();
 }
 
 }  // namespace dogbed

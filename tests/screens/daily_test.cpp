@@ -100,8 +100,8 @@ TEST_F(DailyTest, ADamagedRecordIsKeptAsideAndTheGameStartsANewOne) {
     WriteProgress({0, 4, 7, 2, 1});
     Start();
     ASSERT_TRUE(Shown("panelStart")) << "the game starts all the same";
-    EXPECT_EQ(Files::Read(StreakFilePath() + ".bad"), garbage) << "the damaged record is kept as it was";
-    const std::optional<Bytes> fresh = Files::Read(StreakFilePath());
+    EXPECT_EQ(ReadFile(StreakFilePath() + ".bad"), garbage) << "the damaged record is kept as it was";
+    const std::optional<Bytes> fresh = ReadFile(StreakFilePath());
     ASSERT_TRUE(fresh);
     const auto values = ObjectStream::ReadInt32Array(*fresh);
     ASSERT_TRUE(values);
