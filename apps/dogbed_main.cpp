@@ -17,11 +17,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dogbed [--size WxH] [--data-dir DIR] [--date YYYY-MM-DD]\n"
+    "usage: dogbed [--size WxH] [--data-dir DIR] [--services DIR] [--date YYYY-MM-DD]\n"
     "                                   play in a window\n"
-    "       dogbed --headless [--size WxH] [--data-dir DIR] [--seed N] [--date YYYY-MM-DD] --script FILE\n"
-    "                                   run a script without a window (see ScriptRunner.h)\n"
-    "       --date sets the day the game takes for today (the daily puzzle), in place of the clock\n";
+    "       dogbed --headless [--size WxH] [--data-dir DIR] [--services DIR] [--seed N] [--date YYYY-MM-DD]\n"
+    "              --script FILE        run a script without a window (see ScriptRunner.h)\n"
+    "       --date sets the day the game takes for today (the daily puzzle), in place of the clock\n"
+    "       --services DIR is the simulated game services' folder (default: services/ in the data folder)\n";
 
 struct Arguments {
     dogbed::SdlAppOptions app;
@@ -62,6 +63,10 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
             const char* v = value("a folder");
             if (!v) return false;
             args->app.dataFolder = v;
+        } else if (arg == "--services") {
+            const char* v = value("a folder");
+            if (!v) return false;
+            args->app.servicesFolder = v;
         } else if (arg == "--seed") {
             const char* v = value("a number");
             if (!v) return false;

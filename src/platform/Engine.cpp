@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SimulatedAdNetwork.h"
+#include "platform/SimulatedGameServices.h"
 
 namespace dogbed {
 namespace {
@@ -49,7 +50,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), assets_(config
         prefs_ = std::make_unique<Preferences>();
     }
     if (config_.seed) Random::Seed(*config_.seed);
+    if (config_.servicesFolder.empty() && !config_.dataFolder.empty())
+        config_.servicesFolder = config_.dataFolder / "services";
     adNetwork_ = std::make_unique<SimulatedAdNetwork>(*this);
+    gameServices_ = std::make_unique<SimulatedGameServices>(*this, config_.servicesFolder);
 }
 
 Engine::~Engine() {
@@ -57,6 +61,7 @@ Engine::~Engine() {
     for (const auto& object : objects_) all.push_back(object.get());
     DestroyNow(all);
     adNetwork_.reset();
+    gameServices_.reset();
     Log::CloseFile();
     g_current = nullptr;
 }
@@ -72,6 +77,11 @@ Engine* Engine::TryCurrent() {
 
 void Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
     adNetwork_ = network ? std::move(network) : std::make_unique<SimulatedAdNetwork>(*this);
+}
+
+void Engine::SetGameServices(std::unique_ptr<GameServices> services) {
+    gameServices_ = services ? std::move(services)
+                             : std::make_unique<SimulatedGameServices>(*this, config_.servicesFolder);
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {
@@ -178,6 +188,7 @@ void Engine::Step(float dt) {
     RunUpdates();
     RunRoutines();
     adNetwork_->Poll();
+    gameServices_->Poll();
     FlushDestroyed();
     g_current = previous ? previous : this;
 }

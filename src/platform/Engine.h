@@ -21,7 +21,9 @@
 #include "platform/Calendar.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
+#include "platform/GameServices.h"
 #include "platform/Input.h"
+#include "platform/Picture.h"
 #include "platform/Preferences.h"
 #include "platform/UISystem.h"
 
@@ -35,6 +37,8 @@ struct EngineConfig {
     std::optional<uint64_t> seed;   // seeds the shared random generator when given
     std::optional<CivilDate> date;  // the day the game takes for today when given, else the device's
     std::string logFileName = "dogbed.log";
+    // Where the simulated game services keep their state; empty: "services" in the data folder.
+    std::filesystem::path servicesFolder;
 };
 
 struct Screen {
@@ -98,6 +102,15 @@ class Engine {
     // The ad network client: the simulated one unless a build plugs its SDK in. Polled every frame.
     AdNetwork& adNetwork() { return *adNetwork_; }
     void SetAdNetwork(std::unique_ptr<AdNetwork> network);  // null: the simulated one again
+    // The game-services client: the simulated one unless a build plugs its platform client in. Polled
+    // every frame.
+    GameServices& gameServices() { return *gameServices_; }
+    void SetGameServices(std::unique_ptr<GameServices> services);  // null: the simulated one again
+    const std::filesystem::path& servicesFolder() const { return config_.servicesFolder; }
+
+    // The screen's pixels as drawn now, where a renderer is attached (an empty picture elsewhere).
+    Picture CaptureScreen() const { return screenCapture_ ? screenCapture_() : Picture{}; }
+    void SetScreenCapture(std::function<Picture()> capture) { screenCapture_ = std::move(capture); }
 
     // The game asks the app to close (the back key on the start screen); the app's frame loop honours it.
     void RequestQuit() { quitRequested_ = true; }
@@ -141,6 +154,8 @@ class Engine {
     UISystem ui_;
     ArtLibrary art_;
     std::unique_ptr<AdNetwork> adNetwork_;
+    std::unique_ptr<GameServices> gameServices_;
+    std::function<Picture()> screenCapture_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<uint64_t, GameObject*> objectsById_;

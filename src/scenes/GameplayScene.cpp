@@ -13,6 +13,7 @@
 #include "platform/Camera.h"
 #include "platform/Particles.h"
 #include "platform/SimulatedAdNetwork.h"
+#include "platform/SimulatedGameServices.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
@@ -143,6 +144,16 @@ void ConfigureAds(Engine& engine, const ArtCatalog& art, AdControl& ads) {
     if (art.Has("button_close")) settings.closeSprite = "button_close";
 }
 
+// The desktop sign-in prompt wears the game's card, like the desktop advert.
+void ConfigureServices(Engine& engine, const ArtCatalog& art) {
+    auto* simulated = dynamic_cast<SimulatedGameServices*>(&engine.gameServices());
+    const ArtEntry* card = art.Find("panel_card");
+    if (!simulated || !card) return;
+    simulated->settings.cardSprite = "panel_card";
+    simulated->settings.cardBorder = card->border;
+    simulated->settings.cardArtSize = card->size;
+}
+
 }  // namespace
 
 GameplayScene BuildGameplayScene(Engine& engine) {
@@ -188,6 +199,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     s.game->effectPuff = &Effect(engine, "EffectPuff", "puff", {1.0f, 1.0f, 1.0f, 0.9f}, 10);
 
     ConfigureAds(engine, art, *s.ads);
+    ConfigureServices(engine, art);
     ConfigureBoard(art, *s.grid, *s.floor);
     ConfigurePieces(engine, art, *s.loader, cameraObject);
     s.grid->cam = &cameraObject;

@@ -45,4 +45,8 @@ inline constexpr bool kSimulatedAdInitializeFails = false;
 inline constexpr bool kSimulatedAdLoadFails = false;
 inline constexpr bool kSimulatedAdShowFails = false;
 
+// The game services: the achievement for finishing the last level of a set, as the services' console
+// names it.
+inline constexpr std::string_view kAchievementId = "CgkI_dogbed_last_level";
+
 }  // namespace dogbed::scene

@@ -12,6 +12,7 @@
 #include "platform/Animator.h"
 #include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
+#include "scenes/SceneValues.h"
 #include "screens/UIControl.h"
 #include "state/KorvelSocial.h"
 
@@ -327,9 +328,9 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
 void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelOptions", canvas);
     l.Dimmer(panel, "optionsDimmer");
-    GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 720.0f});
+    GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 920.0f});
     l.Ribbon(card, "optionsRibbon", "Options", kTop, {0.0f, 0.0f}, 620.0f);
-    GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 90.0f}, {620.0f, 150.0f});
+    GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 170.0f}, {620.0f, 150.0f});
     Text& sound = l.LabelIn(row, "soundLabel", "Sound", 72.0f, kInk);
     sound.alignment = TextAnchor::MiddleLeft;
     ui.soundOn = &l.RoundButton(row, "ButtonSound0", "switch_on", {1.0f, 0.5f}, {-130.0f, 0.0f},
@@ -338,9 +339,14 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
                                  [&ui] { ui.ButtonSound(1); });
     for (GameObject* face : {ui.soundOn, ui.soundOff}) Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
     ui.soundOff->SetActive(false);
+    // The cloud keeps the progress for another phone; its label says when it is on.
+    GameObject& cloud = l.WideButton(card, "ButtonCloud", "button_wide_orange", "Cloud save", kOrangeEdge,
+                                     kCentre, {0.0f, -40.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonCloud(); });
+    ui.btnCloud = cloud.GetComponent<Button>();
+    ui.txtCloud = cloud.FindChild("label")->GetComponent<Text>();
     // Leaving for the level selection closes the options on the way.
     l.WideButton(card, "ButtonLevelSelect", "button_wide_blue", "Level Select", kBlueEdge, kCentre,
-                 {0.0f, -150.0f}, {600.0f, 170.0f}, [&ui] {
+                 {0.0f, -250.0f}, {600.0f, 170.0f}, [&ui] {
                      ui.ButtonCloseOptions();
                      ui.ButtonLevelSelect();
                  });
@@ -461,10 +467,11 @@ void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui) {
 }
 
 void BuildDebugText(Layout& l, GameObject& canvas, UIControl& ui) {
-    GameObject& line = l.Node("debugText", canvas, kBottomLeft, {540.0f, 24.0f}, {1040.0f, 40.0f});
-    ui.debugText = &l.Label(line, "", 26.0f, vec4(kInk.r, kInk.g, kInk.b, 0.6f));
-    ui.debugText->alignment = TextAnchor::MiddleLeft;
-    line.SetActive(false);  // a developer's line: filled all the same, shown only when asked for
+    GameObject& line = l.Node("debugText", canvas, kBottomLeft, {540.0f, 90.0f}, {1040.0f, 170.0f});
+    ui.debugText = &l.Label(line, "", 30.0f, vec4(kInk.r, kInk.g, kInk.b, 0.85f));
+    ui.debugText->alignment = TextAnchor::LowerLeft;
+    ui.debugText->wrap = true;
+    line.SetActive(false);  // a developer's lines: filled all the same, shown with F3
 }
 
 GameObject& BuildFade(Layout& l, GameObject& canvas, UIControl& ui) {
@@ -543,6 +550,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     AddAnimations(animator, ui, fade, win, tutorial, dailyWin);
 
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
+    s.social->achievementId = scene::kAchievementId;
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/UI.h"
 #include "screens/UIPanels.h"
 #include "state/GameControl.h"
+#include "state/KorvelSocial.h"
 
 namespace dogbed {
 namespace {
@@ -20,6 +21,8 @@ constexpr const char* kTutorialKey = "Tutorial";
 constexpr const char* kHintTutorialKey = "TutorialB";
 constexpr const char* kTutorialAKey = "TutorialA";
 constexpr const char* kTutorialDone = "TutorialComplete";
+// The debug text object shows the end of the breadcrumbs; the whole text stays in debugTextContent().
+constexpr size_t kDebugTextShown = 400;
 
 std::string Progress(const GameControl* game, int32_t mode) {
     return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/300";
@@ -38,6 +41,7 @@ void UIControl::Awake() {
             screens["level"] = g->level;
             screens["world"] = g->world;
         }
+        state["debugText"] = debugTextContent_;
     });
 }
 
@@ -52,7 +56,11 @@ void UIControl::Start() {
 }
 
 void UIControl::Update() {
-    if (engine().input().GetKeyDown("Escape")) BackPressed();
+    Input& keys = engine().input();
+    if (keys.GetKeyDown("Escape")) BackPressed();
+    if (keys.GetKeyDown("F3") && debugText)
+        debugText->gameObject().SetActive(!debugText->gameObject().activeSelf());
+    if (ui::Shown(panelOptions)) ShowCloudState();
 }
 
 GameControl* UIControl::game() const {
@@ -182,7 +190,18 @@ void UIControl::ButtonResetBlocks() {
 
 void UIControl::ButtonOpenOptions() {
     ui::Show(panelOptions, true);
+    ShowCloudState();
     LockInput(true);
+}
+
+void UIControl::ShowCloudState() {
+    bool signedIn = KorvelSocial::Instance && KorvelSocial::Instance->signedIn;
+    ui::SetText(txtCloud, signedIn ? "Signed in" : "Cloud save");
+    if (btnCloud) btnCloud->interactable = !signedIn;
+}
+
+void UIControl::ButtonCloud() {
+    if (KorvelSocial::Instance) KorvelSocial::Instance->SignInAsked();
 }
 
 void UIControl::ButtonCloseOptions() {
@@ -206,6 +225,29 @@ void UIControl::FadeOut() {
 
 void UIControl::FadeIn() {
     PlayAnimation("UIFadeIn");
+}
+
+void UIControl::ProgressLoaded() {
+    if (!startFadeInAsked_) {
+        startFadeInAsked_ = true;
+        FadeIn();
+        return;
+    }
+    RefreshProgressShown();
+    // While a fade runs, the screen it leads to is built from the new values when the cover is up.
+    bool fadeRunning = panelFade && panelFade->activeSelf();
+    bool onStartScreen = !panelStart || panelStart->activeSelf();
+    if (onStartScreen && !fadeRunning) FadeIn();
+}
+
+void UIControl::RefreshProgressShown() {
+    if (ui::Shown(panelModeSelect)) {
+        ui::SetText(scoreEasy, Progress(game(), 2));
+        ui::SetText(scoreMedium, Progress(game(), 3));
+        ui::SetText(scoreHard, Progress(game(), 4));
+    }
+    if (ui::Shown(panelLevelSelect)) ShowLevelPage(startIndex);
+    if (ui::Shown(panelGame)) SetUpHintButton();
 }
 
 void UIControl::FadeOutComplete() {
@@ -341,7 +383,11 @@ void UIControl::LevelFailedToLoad() {
 }
 
 void UIControl::UpdateDebugText(const std::string& txt) {
-    if (debugText) debugText->text += "-" + txt;
+    debugTextContent_ += "-" + txt;
+    if (!debugText) return;
+    size_t shownFrom =
+        debugTextContent_.size() > kDebugTextShown ? debugTextContent_.size() - kDebugTextShown : 0;
+    debugText->text = debugTextContent_.substr(shownFrom);
 }
 
 // Nothing happens while a fade runs: the screen under the cover is about to change.

@@ -60,6 +60,9 @@ class UIControl : public Component {
     GameObject* hintCounter = nullptr;
     Button* btnHint = nullptr;
     Button* rewardedAds = nullptr;
+    // The options panel's cloud button and its label ("Cloud save", or "Signed in" once signed in).
+    Button* btnCloud = nullptr;
+    Text* txtCloud = nullptr;
 
     // Texts (scene).
     Text* scoreEasy = nullptr;
@@ -121,12 +124,20 @@ class UIControl : public Component {
     void FadeOut();
     void FadeOutComplete();
     void FadeInComplete();
+    // Appends "-" and the breadcrumb to the debug text (shown with F3; the object shows its last lines).
     void UpdateDebugText(const std::string& txt);
+    const std::string& debugTextContent() const { return debugTextContent_; }
+    // The options panel's cloud button: a signed-out player asks to sign in.
+    void ButtonCloud();
     // The Android back button and Escape: what a player expects on the screen shown now.
     void BackPressed();
 
     // Called by the game controller and the board; virtual so tests can record them.
     virtual void FadeIn();
+    // The progress was loaded or merged (the end of the start-up chain, or of a cloud read that may arrive
+    // on any screen): the first time the start screen fades in; later what is on screen shows the new
+    // values in place, and the start screen's fade-in runs again only while the start screen is shown.
+    void ProgressLoaded();
     virtual void StartWin();
     virtual void ShowWinPanel();
     virtual void SetHintCounter();
@@ -167,6 +178,8 @@ class UIControl : public Component {
 
   private:
     void ApplyStartState();
+    void RefreshProgressShown();
+    void ShowCloudState();
     void ApplySoundPreference();
     void ShowStartScreen();
     void ShowModeSelect();
@@ -191,6 +204,8 @@ class UIControl : public Component {
     Animator* animator() const;
 
     int stateHook_ = 0;
+    bool startFadeInAsked_ = false;
+    std::string debugTextContent_;
 };
 
 }  // namespace dogbed

@@ -12,6 +12,7 @@
 #include "platform/Particles.h"
 #include "platform/Random.h"
 #include "screens/UIControl.h"
+#include "state/KorvelSocial.h"
 
 namespace dogbed {
 namespace {
@@ -77,7 +78,12 @@ void GameControl::LoadData() {
 void GameControl::SaveData() {
     if (progressPath().empty()) return;
     std::string error;
-    if (!progressFile().Save(levelData, &error)) Log::Error("cannot save the progress: " + error);
+    if (!progressFile().Save(levelData, &error)) {
+        Log::Error("cannot save the progress: " + error);
+        return;
+    }
+    // A signed-in player's cloud copy follows every change.
+    if (KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
 }
 
 void GameControl::CreateSaveData() {
@@ -98,7 +104,7 @@ void GameControl::DevCreateSaveData() {
 
 void GameControl::BeginGame() {
     if (auto* ads = GetComponent<AdControl>()) ads->InitializeAdsNoBanner();
-    if (UIControl::Instance) UIControl::Instance->FadeIn();
+    if (UIControl::Instance) UIControl::Instance->ProgressLoaded();
 }
 
 void GameControl::SetLevel(int32_t l, int32_t w) {
@@ -155,6 +161,7 @@ void GameControl::WinLevel() {
         levelData[static_cast<size_t>(world)] = level + 1;
         SaveData();
     }
+    if (level == kLevelsPerSet - 1 && KorvelSocial::Instance) KorvelSocial::Instance->UnlockAchievement();
     if (UIControl::Instance) UIControl::Instance->ShowWinPanel();
 }
 

@@ -37,6 +37,7 @@ class GameControl : public Component {
     GameObject* effectPuff = nullptr;
     AudioSource* audioPlayer = nullptr;
 
+    static constexpr int32_t kLevelsPerSet = 300;
     static constexpr ProgressValues kDefaults{0, 10, 0, 0, 0};
     static constexpr ProgressValues kDeveloperValues{0, 100, 299, 299, 299};
 

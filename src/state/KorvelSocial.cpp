@@ -1,10 +1,85 @@
-// KorvelSocial's local start.
+// KorvelSocial's sign-in, cloud read and merge, cloud write, achievement and cover picture.
 #include "state/KorvelSocial.h"
 
+#include <algorithm>
+#include <ctime>
+#include <iomanip>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/Engine.h"
 #include "platform/Log.h"
+#include "screens/UIControl.h"
 #include "state/GameControl.h"
+#include "state/ObjectStream.h"
 
 namespace dogbed {
+namespace {
+
+std::string LocalDateTime(KorvelSocial::Clock::time_point when) {
+    std::time_t seconds = KorvelSocial::Clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::ostringstream text;
+    text << std::put_time(&local, "%c");
+    return text.str();
+}
+
+}  // namespace
+
+void KorvelSocial::Awake() {
+    Instance = this;
+    stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
+        state["services"] = {{"signedIn", signedIn}, {"isLoading", isLoading}, {"isSaving", isSaving}};
+    });
+}
+
+void KorvelSocial::OnDestroy() {
+    // Answers still on their way must not reach a component that is gone.
+    client().Forget(this);
+    engine().ui().RemoveStateHook(stateHook_);
+    if (Instance == this) Instance = nullptr;
+}
+
+void KorvelSocial::Start() {
+    LoadStartDate();
+    StartLocal();
+    // Phone games sign in at launch; after a refusal this only leaves its breadcrumbs.
+    SignIn();
+}
+
+void KorvelSocial::Update() {
+    if (!waitingRecord_ || !signedIn || isLoading || isSaving) return;
+    ProgressValues record = *waitingRecord_;
+    waitingRecord_.reset();
+    savedImage = getScreenshot();
+    StartSave(0, record[1], record[2], record[3], record[4]);
+}
+
+GameServices& KorvelSocial::client() const {
+    return services ? *services : engine().gameServices();
+}
+
+void KorvelSocial::Breadcrumb(const std::string& text) const {
+    if (UIControl::Instance) UIControl::Instance->UpdateDebugText(text);
+}
+
+// The played time grows from the first start of this installation, kept across runs.
+void KorvelSocial::LoadStartDate() {
+    Preferences& prefs = engine().prefs();
+    std::string stored = prefs.GetString(kStartDateKey);
+    int64_t ms = 0;
+    std::istringstream in(stored);
+    if (!stored.empty() && in >> ms && in.eof() && ms >= 0) {
+        startDate = Clock::time_point(std::chrono::milliseconds(ms));
+        return;
+    }
+    if (prefs.HasKey(kStartDateKey))
+        Log::Warning("the stored first start '" + stored + "' is not a time; counting from now");
+    startDate = Clock::now();
+    ms = std::chrono::duration_cast<std::chrono::milliseconds>(startDate.time_since_epoch()).count();
+    prefs.SetString(kStartDateKey, std::to_string(ms));
+}
 
 void KorvelSocial::StartLocal() {
     if (!GameControl::Instance) {
@@ -12,6 +87,223 @@ void KorvelSocial::StartLocal() {
         return;
     }
     GameControl::Instance->LoadData();
+}
+
+void KorvelSocial::SignIn() {
+    Preferences& prefs = engine().prefs();
+    if (prefs.HasKey(kAllowKey)) {
+        int allowed = prefs.GetInt(kAllowKey);
+        Breadcrumb("Allow GPS " + prefs.GetString(kAllowKey));
+        if (allowed != 1) {
+            StartLocal();
+            Breadcrumb("StartedLocal9");
+            return;
+        }
+    } else {
+        prefs.SetInt(kAllowKey, 1);
+        Breadcrumb("Allow GPS 1b");
+    }
+    signInPending_ = true;
+    client().SignIn(this, [this](SignInStatus status) { OnSignInResult(status); });
+}
+
+void KorvelSocial::OnSignInResult(SignInStatus status) {
+    signInPending_ = false;
+    if (status == SignInStatus::Canceled) {
+        engine().prefs().SetInt(kAllowKey, 0);
+        Breadcrumb("Sign In Cancel");
+    } else if (status == SignInStatus::Success) {
+        signedIn = true;
+        Breadcrumb("Sign In True");
+    } else {
+        Log::Warning("game services: sign-in failed");
+    }
+    if (signedIn) {
+        Breadcrumb("Signed In");
+        isLoading = true;
+        OpenSavedGame(saveFile);
+    } else {
+        StartLocal();
+        Breadcrumb("StartedLocal4");
+    }
+}
+
+void KorvelSocial::SignInAsked() {
+    if (signedIn || signInPending_) return;
+    engine().prefs().SetInt(kAllowKey, 1);
+    SignIn();
+}
+
+void KorvelSocial::OpenSavedGame(const std::string& filename) {
+    Breadcrumb("SS5");
+    client().OpenSavedGame(
+        this, filename, SavedGameSource::CacheOrNetwork, SavedGameConflict::LongestPlayedTime,
+        [this](SavedGameStatus status, const SavedGame& game) { OnSavedGameOpened(status, game); });
+    Breadcrumb("OpenSaveGame");
+    Breadcrumb("SS6");
+}
+
+void KorvelSocial::OnSavedGameOpened(SavedGameStatus status, const SavedGame& game) {
+    Breadcrumb("SS7");
+    if (status != SavedGameStatus::Success) {
+        Log::Warning("game services: cannot open saved game " + saveFile + " (" + std::string(Name(status)) +
+                     ")");
+        // The read and the write asked for both end here, so neither waits for an answer that will not come.
+        isSaving = false;
+        if (isLoading) {
+            Breadcrumb("StartedLocal3");
+            isLoading = false;
+            StartLocal();
+        }
+        return;
+    }
+    Breadcrumb("SS8");
+    Breadcrumb("SaveGameOpenSuccess");
+    if (isLoading) {
+        Breadcrumb("StartLoadGameData");
+        LoadGameData(game);
+    }
+    if (isSaving) {
+        Breadcrumb("SS9");
+        Breadcrumb("StartSaveGameData");
+        auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startDate);
+        SaveGame(game, tempByteFile, std::max(played, std::chrono::milliseconds(0)));
+    }
+}
+
+void KorvelSocial::LoadGameData(const SavedGame& game) {
+    client().ReadSavedGame(
+        this, game, [this](SavedGameStatus status, const Bytes& data) { OnSavedGameDataRead(status, data); });
+    Breadcrumb("LoadGameData");
+}
+
+void KorvelSocial::OnSavedGameDataRead(SavedGameStatus status, const Bytes& data) {
+    Breadcrumb("OnSavedDataReadStart");
+    if (status == SavedGameStatus::Success && !data.empty()) {
+        Breadcrumb("OnSavedDataReadStart2");
+        Breadcrumb("OnSavedDataReadStart3");
+        auto record = ObjectStream::ReadInt32Array(data);
+        if (!record.value) {
+            // Nothing is merged; the game goes on with the local progress, and the start-up chain still ends.
+            Log::Error("game services: saved game " + saveFile + " holds no progress record (" +
+                       record.error + ")");
+            Breadcrumb("StartedLocal5");
+            isLoading = false;
+            StartLocal();
+            return;
+        }
+        Breadcrumb("OnSavedDataReadStart4");
+        MergeRecord(*record.value);
+        Breadcrumb("OnSavedDataReadStart6");
+        if (GameControl* game = GameControl::Instance) {
+            game->SaveData();
+            game->BeginGame();
+        }
+        isLoading = false;
+        return;
+    }
+    if (status == SavedGameStatus::Success) {
+        Breadcrumb("OnSavedDataReadStart2");
+        if (isLoading) {
+            Breadcrumb("StartedLocal1");
+            StartLocal();
+        }
+    } else if (isLoading) {
+        Log::Warning("game services: cannot read saved game " + saveFile + " (" + std::string(Name(status)) +
+                     ")");
+        Breadcrumb("StartedLocal2");
+        StartLocal();
+    }
+    isLoading = false;
+}
+
+// Element 0 is the writer's flag and is never merged; elements past the progress are ignored.
+void KorvelSocial::MergeRecord(const std::vector<int32_t>& record) {
+    GameControl* game = GameControl::Instance;
+    for (size_t i = 1; i < record.size(); ++i) {
+        Breadcrumb("OnSavedDataReadStart5");
+        int32_t value = record[i];
+        // A set has 300 levels: a value beyond (a damaged or doctored record) opens nothing more.
+        if (i >= 2) value = std::min(value, GameControl::kLevelsPerSet);
+        if (game) game->SetLevelData(static_cast<int32_t>(i), value);
+    }
+}
+
+void KorvelSocial::StartSave(int32_t flag, int32_t hints, int32_t lev1, int32_t lev2, int32_t lev3) {
+    Breadcrumb("SS1");
+    if (!signedIn) return;
+    Breadcrumb("SS2");
+    isSaving = true;
+    isLoading = false;
+    const int32_t record[] = {flag, hints, lev1, lev2, lev3};
+    Bytes encoded = ObjectStream::WriteInt32Array(record);
+    Breadcrumb("SS3");
+    tempByteFile = std::move(encoded);
+    Breadcrumb("SS4");
+    OpenSavedGame(saveFile);
+}
+
+void KorvelSocial::SaveGame(const SavedGame& game, const Bytes& savedData,
+                            std::chrono::milliseconds totalPlaytime) {
+    Breadcrumb("SvaeGame1");
+    SavedGameUpdate update;
+    update.playedTimeMs = totalPlaytime.count();
+    update.description = "Saved game at " + LocalDateTime(Clock::now());
+    if (!savedImage.empty()) {
+        Breadcrumb("SvaeGame2");
+        update.coverPng = EncodePng(savedImage);
+    }
+    Breadcrumb("SvaeGame3");
+    client().CommitUpdate(
+        this, game, update, savedData,
+        [this](SavedGameStatus status, const SavedGame& saved) { OnSavedGameWritten(status, saved); });
+}
+
+void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) {
+    Breadcrumb("SvaeGame4");
+    if (status == SavedGameStatus::Success) {
+        Breadcrumb("SvaeGame5");
+    } else {
+        Log::Warning("game services: cannot write saved game " + saveFile + " (" + std::string(Name(status)) +
+                     ")");
+        Breadcrumb("SvaeGame6");
+    }
+    isSaving = false;
+}
+
+void KorvelSocial::UnlockAchievement() {
+    Log::Info("Achieve");
+    if (!signedIn) return;
+    client().ReportProgress(this, achievementId, 100.0, [](bool) {});
+}
+
+void KorvelSocial::ProgressSaved(const ProgressValues& values) {
+    if (signedIn) waitingRecord_ = values;
+}
+
+// The screen's bottom rectangle, as wide as the screen and 700 rows for every whole 1024 pixels of its
+// width, drawn into the 1024 x 700 cover. A screen narrower than 1024 pixels gives the rectangle of the
+// same shape instead of none.
+Picture KorvelSocial::getScreenshot() const {
+    Picture screen = engine().CaptureScreen();
+    if (screen.empty() || screen.rgba.size() != static_cast<size_t>(screen.width) * screen.height * 4)
+        return {};
+    int width = screen.width;
+    int height = width / kCoverWidth * kCoverHeight;
+    if (height == 0) height = std::max(1, width * kCoverHeight / kCoverWidth);
+    height = std::min(height, screen.height);
+    Picture cover = Picture::Blank(kCoverWidth, kCoverHeight);
+    const int top =
+        screen.height - height;  // the screen's rows run from the top; the rectangle sits at the bottom
+    for (int y = 0; y < kCoverHeight; ++y) {
+        int sy = top + y * height / kCoverHeight;
+        for (int x = 0; x < kCoverWidth; ++x) {
+            int sx = x * width / kCoverWidth;
+            const uint8_t* from = &screen.rgba[(static_cast<size_t>(sy) * screen.width + sx) * 4];
+            std::copy(from, from + 4, &cover.rgba[(static_cast<size_t>(y) * kCoverWidth + x) * 4]);
+        }
+    }
+    return cover;
 }
 
 }  // namespace dogbed

@@ -1,21 +1,88 @@
-// KorvelSocial: the link to the phone platform's game services. Sign-in and the cloud save are not built;
-// what it does is the local start before the first frame: the progress file is loaded (or created) and the
-// start screen fades in.
+// KorvelSocial: the link to the phone platform's game services. Before the first frame it starts the local
+// chain (the progress file, the start screen's fade-in) and signs the player in; a signed-in player's cloud
+// saved game "SAVE_DATA" is merged into the local progress, keeping the larger of each value, and every
+// later local save is written back to it. It also reports the game's one achievement. Each step leaves a
+// breadcrumb in the debug text (UIControl.UpdateDebugText).
+//
+// The preference "ALLOWGPS" is 1 while sign-in may be attempted and 0 once the player cancelled one (then no
+// sign-in is attempted until the player asks with the options panel's cloud button).
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "platform/Component.h"
+#include "platform/GameServices.h"
+#include "platform/Picture.h"
+#include "state/ProgressFile.h"
 
 namespace dogbed {
 
 class KorvelSocial : public Component {
   public:
-    // GameControl.LoadData, which ends in BeginGame and the start screen's fade-in.
+    using Clock = std::chrono::system_clock;
+
+    static inline KorvelSocial* Instance = nullptr;
+
+    static constexpr const char* kAllowKey = "ALLOWGPS";
+    // The first start of this installation, in milliseconds since 1970, as text.
+    static constexpr const char* kStartDateKey = "StartDate";
+    static constexpr int kCoverWidth = 1024;
+    static constexpr int kCoverHeight = 700;
+
+    bool signedIn = false;
+    bool isLoading = false;  // a cloud read is under way
+    bool isSaving = false;   // a cloud write is under way
+    std::string saveFile = "SAVE_DATA";
+    Picture savedImage;  // the cover sent with a write; empty: none
+    Bytes tempByteFile;  // the encoded record waiting to be written
+    Clock::time_point startDate{};
+
+    // Scene value: the achievement's identifier in the game-services project.
+    std::string achievementId;
+    // The client used; the engine's when left null.
+    GameServices* services = nullptr;
+
     void StartLocal();
+    void SignIn();
+    void UnlockAchievement();
+    void StartSave(int32_t flag, int32_t hints, int32_t lev1, int32_t lev2, int32_t lev3);
+    void OpenSavedGame(const std::string& filename);
+    void OnSavedGameOpened(SavedGameStatus status, const SavedGame& game);
+    void LoadGameData(const SavedGame& game);
+    void OnSavedGameDataRead(SavedGameStatus status, const Bytes& data);
+    void SaveGame(const SavedGame& game, const Bytes& savedData, std::chrono::milliseconds totalPlaytime);
+    void OnSavedGameWritten(SavedGameStatus status, const SavedGame& game);
+    // The bottom of the screen as a 1024 x 700 picture (empty where nothing draws the screen).
+    Picture getScreenshot() const;
+
+    // The game saved its progress: a signed-in player's cloud copy follows. One write runs at a time and
+    // none while the cloud record is being read; the newest record waiting replaces an older one.
+    void ProgressSaved(const ProgressValues& values);
+    // The player asked for the cloud with the options panel's button: sign-in is allowed again.
+    void SignInAsked();
+    bool cloudSaveWaiting() const { return waitingRecord_.has_value(); }
 
   protected:
+    void Awake() override;
     // Runs after UIControl's Start (the scene creates UIControl first), so the start screen is set up
     // under its cover before the fade-in is asked for.
-    void Start() override { StartLocal(); }
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    GameServices& client() const;
+    void Breadcrumb(const std::string& text) const;
+    void LoadStartDate();
+    void OnSignInResult(SignInStatus status);
+    void MergeRecord(const std::vector<int32_t>& record);
+
+    std::optional<ProgressValues> waitingRecord_;
+    bool signInPending_ = false;
+    int stateHook_ = 0;
 };
 
 }  // namespace dogbed

@@ -334,9 +334,11 @@ TEST_F(ScreenFlowTest, TheBackKeyWaitsForARunningFadeAndTheTutorial) {
 
 TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
     Start();
+    std::string before = ui().debugTextContent();
     ui().UpdateDebugText("A");
     ui().UpdateDebugText("B");
-    EXPECT_EQ(ui().debugText->text, "-A-B");
+    EXPECT_EQ(ui().debugTextContent(), before + "-A-B");
+    EXPECT_EQ(ui().debugText->text, before + "-A-B");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/SimulatedGameServices.h"
 
 #ifndef DOGBED_ASSETS_DIR
 #define DOGBED_ASSETS_DIR ""
@@ -139,18 +140,36 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     config.screenHeight = sized ? h : options.height;
     config.seed = options.seed;
     config.date = options.date;
+    config.servicesFolder = options.servicesFolder;
     engine_ = std::make_unique<Engine>(config);
-    Log::Info("data folder " + config.dataFolder.string() + ", assets " + config.assetsRoot.string());
+    Log::Info("data folder " + config.dataFolder.string() + ", assets " + config.assetsRoot.string() +
+              ", game services " + engine_->servicesFolder().string());
 
     engine_->art().LoadManifest(engine_->assets());
     audio_ = std::make_unique<SdlAudio>(engine_->assets());
     if (audio_->open()) engine_->audio().SetOutput(audio_.get());
     fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
     scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
+    ConnectServices(options);
+}
+
+void SdlApp::ConnectServices(const SdlAppOptions& options) {
+    engine_->SetScreenCapture([this] {
+        DrawFrame();
+        Picture picture;
+        picture.rgba = scene_->ReadPixels(&picture.width, &picture.height);
+        return picture;
+    });
+    // In the window the player answers the sign-in prompt; headless the account file answers.
+    if (auto* simulated = dynamic_cast<SimulatedGameServices*>(&engine_->gameServices()))
+        simulated->settings.promptOnScreen = !options.headless;
 }
 
 SdlApp::~SdlApp() {
-    if (engine_) engine_->audio().SetOutput(nullptr);
+    if (engine_) {
+        engine_->audio().SetOutput(nullptr);
+        engine_->SetScreenCapture(nullptr);
+    }
     scene_.reset();
     audio_.reset();
     engine_.reset();

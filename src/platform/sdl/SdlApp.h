@@ -22,8 +22,9 @@ struct SdlAppOptions {
     bool headless = false;
     int width = 540;  // window size in points, or the headless picture in pixels
     int height = 960;
-    std::filesystem::path dataFolder;  // empty: SDL's per-app folder (a temporary one when headless)
-    std::filesystem::path assetsRoot;  // empty: found beside the program or in the source tree
+    std::filesystem::path dataFolder;      // empty: SDL's per-app folder (a temporary one when headless)
+    std::filesystem::path assetsRoot;      // empty: found beside the program or in the source tree
+    std::filesystem::path servicesFolder;  // the simulated game services' folder; empty: in the data folder
     std::optional<uint64_t> seed;
     std::optional<CivilDate> date;  // today for the game, in place of the device's clock
     std::string title = "Dog Bed";
@@ -63,6 +64,7 @@ class SdlApp {
     // SDL has none).
     std::filesystem::path DataFolder(const SdlAppOptions& options);
     void StartEngine(const SdlAppOptions& options);
+    void ConnectServices(const SdlAppOptions& options);
     void PumpEvents(bool* quit);
     void HandleFinger(const SDL_TouchFingerEvent& finger);
     void SyncScreenSize();

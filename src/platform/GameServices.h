@@ -1,0 +1,93 @@
+// The phone platform's game services as the game sees them: player sign-in, cloud saved games with their
+// metadata, and achievements.
+//
+// Contract every implementation keeps (the game's handlers change the progress and the screens, so they
+// must run where the rest of the game runs):
+//   - every answer arrives through its callback on the engine's main thread, from Poll(), which the engine
+//     calls once per frame, and always in a later frame than the request, never from inside it;
+//   - Forget(owner) drops every answer still owed to that owner, so it may go away at any time after.
+// The desktop and test builds use SimulatedGameServices; a phone build plugs its platform client in here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dogbed {
+
+using Bytes = std::vector<uint8_t>;
+
+// How a sign-in ended: signed in, the player closed the prompt, or anything else (no network, no account).
+enum class SignInStatus { Success, Canceled, Failed };
+// How a saved-game request ended.
+enum class SavedGameStatus {
+    Success,
+    AuthenticationError,  // nobody is signed in
+    BadInputError,        // a bad name, a handle that is not open, data or a cover over the size limit
+    InternalError,        // the service's own copy could not be read or written
+};
+// Where an opening looks: the device's cached copy, else the network's; or the network's alone.
+enum class SavedGameSource { CacheOrNetwork, NetworkOnly };
+// Which copy an opening keeps when the device's and the network's differ.
+enum class SavedGameConflict { LongestPlayedTime };
+
+std::string_view Name(SignInStatus status);
+std::string_view Name(SavedGameStatus status);
+
+struct SavedGameMetadata {
+    std::string name;
+    int64_t playedTimeMs = 0;
+    std::string description;
+    bool hasCover = false;
+};
+
+// An opened saved game. It stays open for reading until it is committed.
+struct SavedGame {
+    uint64_t handle = 0;  // 0: not opened
+    SavedGameMetadata metadata;
+};
+
+// What a commit changes besides the bytes.
+struct SavedGameUpdate {
+    int64_t playedTimeMs = 0;
+    std::string description;
+    std::optional<Bytes> coverPng;  // none: the saved game keeps no cover
+};
+
+class GameServices {
+  public:
+    using SignInCallback = std::function<void(SignInStatus)>;
+    using OpenCallback = std::function<void(SavedGameStatus, const SavedGame&)>;
+    using ReadCallback = std::function<void(SavedGameStatus, const Bytes&)>;
+    using CommitCallback = std::function<void(SavedGameStatus, const SavedGame&)>;
+    using ProgressCallback = std::function<void(bool reported)>;
+
+    virtual ~GameServices() = default;
+
+    // Signs the player in; the client may show its sign-in prompt once for this request.
+    virtual void SignIn(const void* owner, SignInCallback callback) = 0;
+    virtual bool IsSignedIn() const = 0;
+
+    // Opens the saved game of this name (a new, empty one if there is none yet), settling a difference
+    // between the device's and the network's copies by `conflict` before answering.
+    virtual void OpenSavedGame(const void* owner, const std::string& name, SavedGameSource source,
+                               SavedGameConflict conflict, OpenCallback callback) = 0;
+    // The bytes of an opened saved game (none for a new one).
+    virtual void ReadSavedGame(const void* owner, const SavedGame& game, ReadCallback callback) = 0;
+    // Replaces an opened saved game's bytes and metadata on the device and the network; closes the handle.
+    virtual void CommitUpdate(const void* owner, const SavedGame& game, const SavedGameUpdate& update,
+                              const Bytes& data, CommitCallback callback) = 0;
+
+    // Reports progress towards an achievement in per cent (100 unlocks it).
+    virtual void ReportProgress(const void* owner, const std::string& achievementId, double percent,
+                                ProgressCallback callback) = 0;
+
+    virtual void Forget(const void* owner) = 0;
+    // Delivers the answers that are due; the engine calls it once per frame on the main thread.
+    virtual void Poll() = 0;
+};
+
+}  // namespace dogbed

@@ -1,0 +1,238 @@
+// The simulated game services: timed answers from the engine's frame, sign-in, saved games opened with
+// conflict resolution, commits to both copies, achievements.
+#include "platform/SimulatedGameServices.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SimulatedSignInPanel.h"
+
+namespace dogbed {
+namespace {
+
+// An answer due at the end of a frame must not wait one more frame for a rounding error of the frame time.
+constexpr double kDueTolerance = 1e-6;
+
+bool Differ(const StoredSavedGame& a, const StoredSavedGame& b) {
+    return a.data != b.data || a.metadata.playedTimeMs != b.metadata.playedTimeMs ||
+           a.metadata.description != b.metadata.description || a.cover != b.cover;
+}
+
+}  // namespace
+
+SimulatedGameServices::SimulatedGameServices(Engine& engine, std::filesystem::path folder)
+    : engine_(engine), folder_(std::move(folder)) {}
+
+SimulatedGameServices::~SimulatedGameServices() {
+    if (panel_) panel_->Detach();
+}
+
+void SimulatedGameServices::Answer(const void* owner, std::function<void()> notify,
+                                   std::function<void()> effect) {
+    pending_.push_back(Pending{engine_.frameCount(), engine_.time() + std::max(delaySeconds_, 0.0f),
+                               std::move(effect), owner, std::move(notify)});
+}
+
+void SimulatedGameServices::AnswerSignIn(const void* owner, SignInCallback callback, SignInStatus status) {
+    Answer(
+        owner,
+        [callback = std::move(callback), status] {
+            if (callback) callback(status);
+        },
+        [this, status] {
+            if (status == SignInStatus::Success) signedIn_ = true;
+        });
+}
+
+void SimulatedGameServices::SignIn(const void* owner, SignInCallback callback) {
+    auto answer = [&](SignInStatus status) { AnswerSignIn(owner, std::move(callback), status); };
+    if (!reachable()) {
+        Log::Error("game services: no services folder, signing in fails");
+        return answer(SignInStatus::Failed);
+    }
+    SimulatedAccount account = folder_.LoadAccount();
+    delaySeconds_ = account.delaySeconds;
+    if (signedIn_) return answer(SignInStatus::Success);  // a player signed in stays so, without a prompt
+    switch (account.signIn) {
+        case SimulatedAccount::Answer::Fail:
+            return answer(SignInStatus::Failed);
+        case SimulatedAccount::Answer::Cancel:
+            return answer(SignInStatus::Canceled);
+        case SimulatedAccount::Answer::Success:
+            break;
+    }
+    if (!settings.promptOnScreen) return answer(SignInStatus::Success);
+    waitingForPanel_.emplace_back(owner, std::move(callback));
+    if (!panel_) panel_ = &SimulatedSignInPanel::Create(engine_, *this, settings);
+}
+
+void SimulatedGameServices::PanelAnswered(SignInStatus status) {
+    panel_ = nullptr;  // it is on its way out; a sign-in asked from now on needs a prompt of its own
+    auto waiting = std::exchange(waitingForPanel_, {});
+    // The player has chosen: the answer follows in the next frame, without the account's delay.
+    float delay = std::exchange(delaySeconds_, 0.0f);
+    for (auto& [owner, callback] : waiting) AnswerSignIn(owner, std::move(callback), status);
+    delaySeconds_ = delay;
+}
+
+void SimulatedGameServices::PanelGone(SimulatedSignInPanel& panel) {
+    if (panel_ != &panel) return;
+    panel_ = nullptr;
+    // Taken down before the player chose: as if the prompt had been closed.
+    if (!waitingForPanel_.empty()) PanelAnswered(SignInStatus::Canceled);
+}
+
+SavedGameStatus SimulatedGameServices::Resolve(const std::string& name, SavedGameSource source,
+                                               StoredSavedGame* out) {
+    std::string error;
+    std::optional<StoredSavedGame> device;
+    if (source == SavedGameSource::CacheOrNetwork)
+        device = folder_.LoadCopy(ServicesPlace::Device, name, &error);
+    std::optional<StoredSavedGame> cloud;
+    if (error.empty()) cloud = folder_.LoadCopy(ServicesPlace::Cloud, name, &error);
+    if (!error.empty()) {
+        Log::Error("game services: saved game " + name + " is damaged (" + error + ")");
+        return SavedGameStatus::InternalError;
+    }
+    if (!device && !cloud) {
+        *out = StoredSavedGame{};
+        out->metadata.name = name;
+        return SavedGameStatus::Success;
+    }
+    if (!device || !cloud || !Differ(*device, *cloud)) {
+        *out = device ? std::move(*device) : std::move(*cloud);
+        return SavedGameStatus::Success;
+    }
+    // Two different copies: the one played longer wins (the device's on a tie) and both places keep it.
+    StoredSavedGame& winner = cloud->metadata.playedTimeMs > device->metadata.playedTimeMs ? *cloud : *device;
+    Log::Info("game services: the copies of " + name + " differ; keeping the one played " +
+              std::to_string(winner.metadata.playedTimeMs) + " ms, from the " +
+              (&winner == &*cloud ? "cloud" : "device"));
+    if (!folder_.SaveCopy(ServicesPlace::Device, name, winner, &error) ||
+        !folder_.SaveCopy(ServicesPlace::Cloud, name, winner, &error)) {
+        Log::Error("game services: cannot settle saved game " + name + " (" + error + ")");
+        return SavedGameStatus::InternalError;
+    }
+    *out = std::move(winner);
+    return SavedGameStatus::Success;
+}
+
+void SimulatedGameServices::OpenSavedGame(const void* owner, const std::string& name, SavedGameSource source,
+                                          SavedGameConflict, OpenCallback callback) {
+    SavedGameStatus status = SavedGameStatus::Success;
+    SavedGame game;
+    StoredSavedGame copy;
+    if (!reachable())
+        status = SavedGameStatus::InternalError;
+    else if (!signedIn_)
+        status = SavedGameStatus::AuthenticationError;
+    else if (!SimulatedServicesFolder::IsValidName(name))
+        status = SavedGameStatus::BadInputError;
+    else
+        status = Resolve(name, source, &copy);
+    if (status == SavedGameStatus::Success) {
+        game.handle = nextHandle_++;
+        game.metadata = copy.metadata;
+        opened_[game.handle] = Opened{name, std::move(copy.data)};
+    }
+    Answer(owner, [callback, status, game] {
+        if (callback) callback(status, game);
+    });
+}
+
+void SimulatedGameServices::ReadSavedGame(const void* owner, const SavedGame& game, ReadCallback callback) {
+    SavedGameStatus status = SavedGameStatus::Success;
+    Bytes data;
+    auto open = opened_.find(game.handle);
+    if (!signedIn_)
+        status = SavedGameStatus::AuthenticationError;
+    else if (open == opened_.end())
+        status = SavedGameStatus::BadInputError;
+    else
+        data = open->second.data;
+    Answer(owner, [callback, status, data = std::move(data)] {
+        if (callback) callback(status, data);
+    });
+}
+
+void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& game,
+                                         const SavedGameUpdate& update, const Bytes& data,
+                                         CommitCallback callback) {
+    SavedGameStatus status = SavedGameStatus::Success;
+    SavedGame committed;
+    auto open = opened_.find(game.handle);
+    if (!signedIn_) {
+        status = SavedGameStatus::AuthenticationError;
+    } else if (open == opened_.end() || update.playedTimeMs < 0 ||
+               data.size() > SimulatedServicesFolder::kMaxDataBytes ||
+               (update.coverPng && update.coverPng->size() > SimulatedServicesFolder::kMaxCoverBytes)) {
+        status = SavedGameStatus::BadInputError;
+    } else {
+        StoredSavedGame copy{
+            data, {open->second.name, update.playedTimeMs, update.description, false}, update.coverPng};
+        std::string error;
+        if (!folder_.SaveCopy(ServicesPlace::Device, open->second.name, copy, &error) ||
+            !folder_.SaveCopy(ServicesPlace::Cloud, open->second.name, copy, &error)) {
+            Log::Error("game services: cannot write saved game " + open->second.name + " (" + error + ")");
+            status = SavedGameStatus::InternalError;
+        }
+        committed.metadata = copy.metadata;
+        committed.metadata.hasCover = copy.cover.has_value();
+    }
+    if (open != opened_.end()) opened_.erase(open);  // a commit closes the saved game, whatever came of it
+    Answer(owner, [callback, status, committed] {
+        if (callback) callback(status, committed);
+    });
+}
+
+void SimulatedGameServices::ReportProgress(const void* owner, const std::string& achievementId,
+                                           double percent, ProgressCallback callback) {
+    bool reported = false;
+    std::string error;
+    if (signedIn_ && !achievementId.empty()) {
+        reported = folder_.ReportAchievement(achievementId, percent, &error);
+        if (!reported)
+            Log::Error("game services: cannot record achievement " + achievementId + " (" + error + ")");
+    }
+    Answer(owner, [callback, reported] {
+        if (callback) callback(reported);
+    });
+}
+
+void SimulatedGameServices::Forget(const void* owner) {
+    if (!owner) return;
+    for (Pending& entry : pending_) {
+        if (entry.owner != owner) continue;
+        // The service's own change of state still happens; only the caller is no longer told.
+        entry.owner = nullptr;
+        entry.notify = nullptr;
+    }
+    for (auto& [waiting, callback] : waitingForPanel_) {
+        if (waiting == owner) callback = nullptr;
+    }
+}
+
+bool SimulatedGameServices::TakeDue(Pending* out) {
+    int64_t frame = engine_.frameCount();
+    double now = engine_.time() + kDueTolerance;
+    auto due = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& entry) {
+        return entry.askedInFrame < frame && entry.dueTime <= now;
+    });
+    if (due == pending_.end()) return false;
+    *out = std::move(*due);
+    pending_.erase(due);
+    return true;
+}
+
+void SimulatedGameServices::Poll() {
+    // One at a time: an answer may ask for more (they wait for a later frame) or forget its owner.
+    Pending entry{};
+    while (TakeDue(&entry)) {
+        if (entry.effect) entry.effect();
+        if (entry.notify) engine_.Guard(nullptr, "game services answer", entry.notify);
+    }
+}
+
+}  // namespace dogbed

@@ -1,0 +1,97 @@
+// SimulatedGameServices: the game services of the desktop and test builds. They keep their whole state in
+// one folder (SimulatedServicesFolder), answer like the platform's client (after the account's delay, in a
+// later frame, on the main thread), and, in the window, show the sign-in prompt as a small panel over the
+// game (SimulatedSignInPanel); headless, the account file answers for the player.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/GameServices.h"
+#include "platform/SimulatedServicesFolder.h"
+
+namespace dogbed {
+
+class Engine;
+class SimulatedSignInPanel;
+
+struct SimulatedServicesSettings {
+    // The window: a sign-in that the account lets succeed asks the player with the panel.
+    bool promptOnScreen = false;
+    // The panel's look: art for the card (sliced with `cardBorder` on art drawn at `cardArtSize`), plain
+    // shapes where the name is empty; and the canvas order that puts it over every other canvas.
+    std::string cardSprite;
+    glm::vec4 cardBorder{0.0f};
+    glm::vec2 cardArtSize{0.0f};
+    int sortingOrder = 1000;
+};
+
+class SimulatedGameServices : public GameServices {
+  public:
+    // An empty folder is a service that cannot be reached: every request fails.
+    SimulatedGameServices(Engine& engine, std::filesystem::path folder);
+    ~SimulatedGameServices() override;
+    SimulatedGameServices(const SimulatedGameServices&) = delete;
+    SimulatedGameServices& operator=(const SimulatedGameServices&) = delete;
+
+    SimulatedServicesSettings settings;
+
+    void SignIn(const void* owner, SignInCallback callback) override;
+    bool IsSignedIn() const override { return signedIn_; }
+    void OpenSavedGame(const void* owner, const std::string& name, SavedGameSource source,
+                       SavedGameConflict conflict, OpenCallback callback) override;
+    void ReadSavedGame(const void* owner, const SavedGame& game, ReadCallback callback) override;
+    void CommitUpdate(const void* owner, const SavedGame& game, const SavedGameUpdate& update,
+                      const Bytes& data, CommitCallback callback) override;
+    void ReportProgress(const void* owner, const std::string& achievementId, double percent,
+                        ProgressCallback callback) override;
+    void Forget(const void* owner) override;
+    void Poll() override;
+
+    const std::filesystem::path& folder() const { return folder_.root(); }
+    // The sign-in prompt on screen, or null.
+    SimulatedSignInPanel* signInPanel() const { return panel_; }
+    size_t pendingAnswers() const { return pending_.size(); }
+
+    // Used by the panel.
+    void PanelAnswered(SignInStatus status);
+    void PanelGone(SimulatedSignInPanel& panel);
+
+  private:
+    struct Pending {
+        int64_t askedInFrame;
+        double dueTime;
+        std::function<void()> effect;  // the service's own change of state; happens even if nobody listens
+        const void* owner;             // null once forgotten
+        std::function<void()> notify;
+    };
+    struct Opened {
+        std::string name;
+        Bytes data;
+    };
+    void Answer(const void* owner, std::function<void()> notify, std::function<void()> effect = {});
+    void AnswerSignIn(const void* owner, SignInCallback callback, SignInStatus status);
+    bool TakeDue(Pending* out);
+    // The copy an opening finds; a failure status with the reason logged when a copy is damaged.
+    SavedGameStatus Resolve(const std::string& name, SavedGameSource source, StoredSavedGame* out);
+    bool reachable() const { return !folder_.root().empty(); }
+
+    Engine& engine_;
+    SimulatedServicesFolder folder_;
+    float delaySeconds_ = 0.5f;
+    bool signedIn_ = false;
+    std::vector<std::pair<const void*, SignInCallback>> waitingForPanel_;
+    SimulatedSignInPanel* panel_ = nullptr;
+    std::map<uint64_t, Opened> opened_;
+    uint64_t nextHandle_ = 1;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace dogbed

@@ -1,0 +1,70 @@
+// SimulatedServicesFolder: everything the simulated game services keep, as files in one folder that tests
+// and tools prepare and inspect:
+//
+//   account.json        {"signIn": "success" | "cancel" | "fail", "delaySeconds": 0.5}, both optional
+//   cloud/NAME.dat      the network's copy of saved game NAME: its bytes,
+//   cloud/NAME.json     its metadata {"playedTimeMs": int, "description": str, "cover": "NAME.png" | null},
+//   cloud/NAME.png      and its cover picture when the metadata names one
+//   device/NAME.*       the device's cached copy, in the same form
+//   achievements.json   {"ACHIEVEMENT_ID": 100.0} for every achievement reported
+//
+// Every write replaces a file whole (a temporary file renamed over it). A file that is missing, unreadable,
+// too large or does not parse is reported with the reason; nothing here throws.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/GameServices.h"
+
+namespace dogbed {
+
+// What the next sign-in answers and how long every answer takes.
+struct SimulatedAccount {
+    enum class Answer { Success, Cancel, Fail };
+    Answer signIn = Answer::Success;
+    float delaySeconds = 0.5f;
+};
+
+// One copy of a saved game, as stored.
+struct StoredSavedGame {
+    Bytes data;
+    SavedGameMetadata metadata;
+    std::optional<Bytes> cover;  // the PNG, when the metadata names one and it could be read
+};
+
+enum class ServicesPlace { Device, Cloud };
+
+class SimulatedServicesFolder {
+  public:
+    // The platform's limits: a saved game's bytes, its cover, and a metadata or account document.
+    static constexpr size_t kMaxDataBytes = 3 << 20;
+    static constexpr size_t kMaxCoverBytes = 800 << 10;
+    static constexpr size_t kMaxDocumentBytes = 64 << 10;
+
+    explicit SimulatedServicesFolder(std::filesystem::path root) : root_(std::move(root)) {}
+    const std::filesystem::path& root() const { return root_; }
+
+    // A name the service accepts: 1 to 100 of the letters, digits and "-._~" (so it is also a file name).
+    static bool IsValidName(const std::string& name);
+
+    // The account; a missing or damaged file gives the defaults (the reason is logged).
+    SimulatedAccount LoadAccount() const;
+
+    // One place's copy: nothing when there is none; `error` set when it is there but damaged.
+    std::optional<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name,
+                                            std::string* error) const;
+    bool SaveCopy(ServicesPlace place, const std::string& name, const StoredSavedGame& copy,
+                  std::string* error) const;
+
+    // Records the achievement's progress, never lowering what was reported before.
+    bool ReportAchievement(const std::string& id, double percent, std::string* error) const;
+
+  private:
+    std::filesystem::path PlaceFolder(ServicesPlace place) const;
+
+    std::filesystem::path root_;
+};
+
+}  // namespace dogbed

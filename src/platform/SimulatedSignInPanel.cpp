@@ -1,0 +1,106 @@
+// The simulated sign-in prompt's layout and its two buttons.
+#include "platform/SimulatedSignInPanel.h"
+
+#include "platform/Engine.h"
+#include "platform/UI.h"
+
+namespace dogbed {
+namespace {
+
+constexpr glm::vec4 kBackdrop{0.03f, 0.03f, 0.06f, 0.75f};
+constexpr glm::vec4 kPlainCard{0.99f, 0.96f, 0.9f, 1.0f};
+constexpr glm::vec4 kInk{0.45f, 0.3f, 0.2f, 1.0f};
+constexpr glm::vec4 kSoftInk{0.55f, 0.45f, 0.38f, 1.0f};
+constexpr glm::vec4 kSignInFace{0.22f, 0.55f, 0.25f, 1.0f};
+constexpr glm::vec4 kCancelFace{0.62f, 0.56f, 0.52f, 1.0f};
+
+GameObject& Part(Engine& engine, const char* name, Transform& parent) {
+    GameObject& object = engine.CreateObject(name, &parent);
+    object.AddComponent<UIRect>();
+    return object;
+}
+
+Text& Label(Engine& engine, const char* name, Transform& parent, const char* text, float size,
+            glm::vec4 color) {
+    GameObject& object = Part(engine, name, parent);
+    Text& label = object.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.color = color;
+    return label;
+}
+
+Button& FaceButton(Engine& engine, const char* name, Transform& parent, glm::vec2 position, const char* text,
+                   glm::vec4 face) {
+    GameObject& object = Part(engine, name, parent);
+    object.GetComponent<UIRect>()->Place({0.5f, 0.0f}, position, {330.0f, 150.0f});
+    object.AddComponent<Image>().color = face;
+    Label(engine, "label", object.transform(), text, 64.0f, glm::vec4(1.0f))
+        .GetComponent<UIRect>()
+        ->Stretch();
+    return object.AddComponent<Button>();
+}
+
+}  // namespace
+
+SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SimulatedGameServices& services,
+                                                   const SimulatedServicesSettings& settings) {
+    SimulatedSignInPanel* panel = nullptr;
+    engine.Build([&] {
+        GameObject& root = engine.CreateObject("SignInPanel");
+        root.AddComponent<Canvas>().sortingOrder = settings.sortingOrder;
+        panel = &root.AddComponent<SimulatedSignInPanel>();
+        panel->services_ = &services;
+
+        GameObject& backdrop = Part(engine, "panelSignIn", root.transform());
+        backdrop.GetComponent<UIRect>()->Stretch();
+        backdrop.AddComponent<Image>().color = kBackdrop;  // takes every touch, so nothing below reacts
+
+        GameObject& card = Part(engine, "signInCard", backdrop.transform());
+        card.GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 700.0f});
+        Image& cardImage = card.AddComponent<Image>();
+        cardImage.sprite = settings.cardSprite;
+        if (settings.cardSprite.empty()) {
+            cardImage.color = kPlainCard;
+        } else {
+            cardImage.type = ImageType::Sliced;
+            cardImage.border = settings.cardBorder;
+            cardImage.artSize = settings.cardArtSize;
+        }
+        Label(engine, "signInTitle", card.transform(), "Game services", 84.0f, kInk)
+            .GetComponent<UIRect>()
+            ->Place({0.5f, 1.0f}, {0.0f, -140.0f}, {720.0f, 110.0f});
+        Text& message =
+            Label(engine, "signInMessage", card.transform(),
+                  "Sign in to keep your progress in the cloud and earn achievements.", 52.0f, kSoftInk);
+        message.GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, 40.0f}, {700.0f, 200.0f});
+        message.wrap = true;
+
+        panel->signInButton =
+            &FaceButton(engine, "ButtonSignIn", card.transform(), {185.0f, 150.0f}, "Sign in", kSignInFace);
+        panel->signInButton->onClick = [panel] { panel->Choose(SignInStatus::Success); };
+        panel->cancelButton = &FaceButton(engine, "ButtonSignInCancel", card.transform(), {-185.0f, 150.0f},
+                                          "Cancel", kCancelFace);
+        panel->cancelButton->onClick = [panel] { panel->Choose(SignInStatus::Canceled); };
+    });
+    return *panel;
+}
+
+void SimulatedSignInPanel::Choose(SignInStatus status) {
+    if (answered_) return;
+    answered_ = true;
+    if (services_) services_->PanelAnswered(status);
+    engine().Destroy(gameObject());
+}
+
+void SimulatedSignInPanel::Detach() {
+    services_ = nullptr;
+    answered_ = true;
+    engine().Destroy(gameObject());
+}
+
+void SimulatedSignInPanel::OnDestroy() {
+    if (services_) services_->PanelGone(*this);
+}
+
+}  // namespace dogbed

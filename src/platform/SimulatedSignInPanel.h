@@ -1,0 +1,34 @@
+// SimulatedSignInPanel: the simulated services' sign-in prompt on screen: a dimmed backdrop over the game, a
+// card asking the player to sign in, and two buttons, "Sign in" and "Cancel". It claims every touch while
+// it shows.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/SimulatedGameServices.h"
+
+namespace dogbed {
+
+class Button;
+
+class SimulatedSignInPanel : public Component {
+  public:
+    // Builds the panel on its own canvas over everything else.
+    static SimulatedSignInPanel& Create(Engine& engine, SimulatedGameServices& services,
+                                        const SimulatedServicesSettings& settings);
+
+    Button* signInButton = nullptr;
+    Button* cancelButton = nullptr;
+
+    void Choose(SignInStatus status);
+    // The services went away first; the panel closes without answering.
+    void Detach();
+
+  protected:
+    void OnDestroy() override;
+
+  private:
+    SimulatedGameServices* services_ = nullptr;
+    bool answered_ = false;
+};
+
+}  // namespace dogbed

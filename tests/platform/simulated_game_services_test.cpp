@@ -1,0 +1,290 @@
+// The simulated game services over their folder: answers after the account's delay and never inside the
+// asking call; sign-in by the account and by the on-screen panel; conflicts settled by the longer played
+// time; commits reaching both copies with their metadata; damaged files answered as failures.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/SimulatedGameServices.h"
+#include "platform/SimulatedSignInPanel.h"
+#include "platform/UI.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace dogbed {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class SimulatedGameServicesTest : public ::testing::Test {
+  protected:
+    SimulatedGameServicesTest() : services(dynamic_cast<SimulatedGameServices&>(engine.gameServices())) {}
+
+    fs::path Dir() const { return services.folder(); }
+    void Write(const fs::path& relative, const std::string& text) {
+        fs::create_directories((Dir() / relative).parent_path());
+        ASSERT_TRUE(Files::WriteAtomic(Dir() / relative, text));
+    }
+    void WriteAccount(const std::string& signIn, float delay = 0.0f) {
+        Write("account.json", json{{"signIn", signIn}, {"delaySeconds", delay}}.dump());
+    }
+    // One place's copy of saved game NAME.
+    void WriteCopy(const std::string& place, const std::string& data, int64_t playedMs,
+                   std::string name = "GAME") {
+        Write(place + "/" + name + ".dat", data);
+        Write(place + "/" + name + ".json",
+              json{{"playedTimeMs", playedMs}, {"description", place}, {"cover", nullptr}}.dump());
+    }
+    std::string Read(const fs::path& relative) const {
+        auto bytes = Files::Read(Dir() / relative);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) backend.Step();
+    }
+
+    SignInStatus SignIn() {
+        std::optional<SignInStatus> answer;
+        services.SignIn(this, [&](SignInStatus s) { answer = s; });
+        EXPECT_FALSE(answer) << "answered inside the call";
+        EXPECT_TRUE(backend.RunUntil([&] { return answer.has_value(); }, 5.0f));
+        return answer.value_or(SignInStatus::Failed);
+    }
+    std::pair<SavedGameStatus, SavedGame> Open(const std::string& name = "GAME") {
+        std::optional<std::pair<SavedGameStatus, SavedGame>> answer;
+        services.OpenSavedGame(this, name, SavedGameSource::CacheOrNetwork,
+                               SavedGameConflict::LongestPlayedTime,
+                               [&](SavedGameStatus s, const SavedGame& g) { answer.emplace(s, g); });
+        EXPECT_TRUE(backend.RunUntil([&] { return answer.has_value(); }, 5.0f));
+        return answer.value_or(std::make_pair(SavedGameStatus::InternalError, SavedGame{}));
+    }
+    std::string ReadData(const SavedGame& game) {
+        std::optional<std::string> data;
+        services.ReadSavedGame(this, game, [&](SavedGameStatus s, const Bytes& d) {
+            data = s == SavedGameStatus::Success ? std::string(d.begin(), d.end())
+                                                 : "<" + std::string(Name(s)) + ">";
+        });
+        EXPECT_TRUE(backend.RunUntil([&] { return data.has_value(); }, 5.0f));
+        return data.value_or("<no answer>");
+    }
+    SavedGameStatus Commit(const SavedGame& game, const std::string& data, const SavedGameUpdate& update) {
+        std::optional<SavedGameStatus> answer;
+        services.CommitUpdate(this, game, update, Bytes(data.begin(), data.end()),
+                              [&](SavedGameStatus s, const SavedGame&) { answer = s; });
+        EXPECT_TRUE(backend.RunUntil([&] { return answer.has_value(); }, 5.0f));
+        return answer.value_or(SavedGameStatus::InternalError);
+    }
+
+    HeadlessBackend backend;
+    Engine& engine = backend.engine();
+    SimulatedGameServices& services;
+};
+
+TEST_F(SimulatedGameServicesTest, TheFolderIsInTheDataFolderAndAnswersWaitForTheAccountsDelay) {
+    EXPECT_EQ(Dir(), backend.dataFolder() / "services");
+    WriteAccount("success", 0.5f);
+    std::optional<int64_t> answeredIn;
+    int64_t askedIn = engine.frameCount();
+    services.SignIn(this, [&](SignInStatus) { answeredIn = engine.frameCount(); });
+    backend.RunFor(0.45f);
+    EXPECT_FALSE(answeredIn);
+    backend.RunFor(0.1f);
+    ASSERT_TRUE(answeredIn);
+    EXPECT_GE(*answeredIn - askedIn, 30);
+    EXPECT_TRUE(services.IsSignedIn());
+}
+
+TEST_F(SimulatedGameServicesTest, TheAccountDecidesTheSignInAndADamagedOneMeansTheDefaults) {
+    struct Case {
+        const char* account;
+        SignInStatus expected;
+        const char* logged;
+    };
+    for (const Case& c : {Case{R"({"signIn": "cancel", "delaySeconds": 0})", SignInStatus::Canceled, ""},
+                          Case{R"({"signIn": "fail", "delaySeconds": 0})", SignInStatus::Failed, ""},
+                          Case{R"({"signIn": "maybe"})", SignInStatus::Success, "is damaged"},
+                          Case{R"({"delaySeconds": -1})", SignInStatus::Success, "is damaged"},
+                          Case{"[1, 2", SignInStatus::Success, "is damaged"},
+                          Case{"", SignInStatus::Success, "is damaged"}}) {
+        SimulatedGameServices fresh(engine, Dir());
+        Write("account.json", c.account);
+        LogCapture log;
+        std::optional<SignInStatus> answer;
+        fresh.SignIn(this, [&](SignInStatus s) { answer = s; });
+        for (int i = 0; i < 40 && !answer; ++i) {
+            backend.Step();
+            fresh.Poll();
+        }
+        EXPECT_EQ(answer, c.expected) << c.account;
+        if (*c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.account;
+        }
+    }
+    fs::remove(Dir() / "account.json");
+    LogCapture log;
+    EXPECT_EQ(SignIn(), SignInStatus::Success);
+    EXPECT_TRUE(log.Contains("no " + (Dir() / "account.json").string()));
+}
+
+TEST_F(SimulatedGameServicesTest, OnScreenThePanelAsksThePlayer) {
+    WriteAccount("success");
+    services.settings.promptOnScreen = true;
+    for (SignInStatus choice : {SignInStatus::Canceled, SignInStatus::Success}) {
+        std::optional<SignInStatus> answer;
+        services.SignIn(this, [&](SignInStatus s) { answer = s; });
+        Frames(30);
+        ASSERT_NE(services.signInPanel(), nullptr);
+        EXPECT_NE(engine.Find("SignInPanel"), nullptr);
+        EXPECT_FALSE(answer) << "answered before the player chose";
+        SimulatedSignInPanel& panel = *services.signInPanel();
+        ASSERT_TRUE((choice == SignInStatus::Success ? panel.signInButton : panel.cancelButton)->Click());
+        Frames(2);
+        EXPECT_EQ(answer, choice);
+        EXPECT_EQ(engine.Find("SignInPanel"), nullptr);
+    }
+    // Signed in, the player is not asked again.
+    EXPECT_EQ(SignIn(), SignInStatus::Success);
+    EXPECT_EQ(services.signInPanel(), nullptr);
+}
+
+TEST_F(SimulatedGameServicesTest, SavedGamesNeedASignedInPlayerAndAGoodName) {
+    WriteAccount("success");
+    EXPECT_EQ(Open().first, SavedGameStatus::AuthenticationError);
+    ASSERT_EQ(SignIn(), SignInStatus::Success);
+    for (const char* bad : {"", "../GAME", "a/b", "SAVE DATA"})
+        EXPECT_EQ(Open(bad).first, SavedGameStatus::BadInputError) << bad;
+    auto [status, game] = Open();
+    ASSERT_EQ(status, SavedGameStatus::Success);
+    EXPECT_EQ(ReadData(game), "");  // a new saved game holds nothing
+    EXPECT_FALSE(fs::exists(Dir() / "cloud"));
+}
+
+TEST_F(SimulatedGameServicesTest, ACommitReachesBothCopiesWithItsMetadataAndClosesTheGame) {
+    WriteAccount("success");
+    ASSERT_EQ(SignIn(), SignInStatus::Success);
+    auto [status, game] = Open();
+    ASSERT_EQ(status, SavedGameStatus::Success);
+    SavedGameUpdate update{4321, "Saved game at noon", Bytes{0x89, 'P', 'N', 'G'}};
+    ASSERT_EQ(Commit(game, "record", update), SavedGameStatus::Success);
+    for (const char* place : {"cloud", "device"}) {
+        EXPECT_EQ(Read(fs::path(place) / "GAME.dat"), "record");
+        EXPECT_EQ(
+            json::parse(Read(fs::path(place) / "GAME.json")),
+            (json{{"playedTimeMs", 4321}, {"description", "Saved game at noon"}, {"cover", "GAME.png"}}));
+        EXPECT_EQ(Read(fs::path(place) / "GAME.png"), "\x89PNG");
+    }
+    EXPECT_EQ(Commit(game, "again", update), SavedGameStatus::BadInputError) << "a committed game is closed";
+    auto reopened = Open();
+    EXPECT_EQ(reopened.second.metadata.playedTimeMs, 4321);
+    EXPECT_TRUE(reopened.second.metadata.hasCover);
+    EXPECT_EQ(ReadData(reopened.second), "record");
+    // Without a cover the old picture goes.
+    ASSERT_EQ(Commit(reopened.second, "newer", SavedGameUpdate{5000, "later", std::nullopt}),
+              SavedGameStatus::Success);
+    EXPECT_FALSE(fs::exists(Dir() / "cloud/GAME.png"));
+    EXPECT_EQ(json::parse(Read("cloud/GAME.json"))["cover"], nullptr);
+}
+
+TEST_F(SimulatedGameServicesTest, DifferingCopiesAreSettledByTheLongerPlayedTimeInBothPlaces) {
+    WriteAccount("success");
+    ASSERT_EQ(SignIn(), SignInStatus::Success);
+    struct Case {
+        int64_t deviceMs, cloudMs;
+        const char* winner;
+    };
+    for (const Case& c :
+         {Case{1000, 9000, "cloud"}, Case{9000, 1000, "device"}, Case{5000, 5000, "device"}}) {
+        WriteCopy("device", "device bytes", c.deviceMs);
+        WriteCopy("cloud", "cloud bytes", c.cloudMs);
+        auto [status, game] = Open();
+        ASSERT_EQ(status, SavedGameStatus::Success);
+        const std::string expected = std::string(c.winner) + " bytes";
+        EXPECT_EQ(ReadData(game), expected) << c.winner;
+        EXPECT_EQ(game.metadata.playedTimeMs, std::max(c.deviceMs, c.cloudMs));
+        EXPECT_EQ(Read("device/GAME.dat"), expected);
+        EXPECT_EQ(Read("cloud/GAME.dat"), expected);
+        EXPECT_EQ(Read("device/GAME.json"), Read("cloud/GAME.json"));
+    }
+    // One copy alone is read as it is; the device's first.
+    fs::remove_all(Dir() / "device");
+    WriteCopy("cloud", "only the cloud", 10);
+    EXPECT_EQ(ReadData(Open().second), "only the cloud");
+    EXPECT_FALSE(fs::exists(Dir() / "device/GAME.dat"));
+}
+
+TEST_F(SimulatedGameServicesTest, ADamagedCopyIsAFailureAnswerAndIsLeftAsItIs) {
+    WriteAccount("success");
+    ASSERT_EQ(SignIn(), SignInStatus::Success);
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    auto metadata = [this](const std::string& text) {
+        WriteCopy("cloud", "bytes", 10);
+        Write("cloud/GAME.json", text);
+    };
+    for (const Case& c : {
+             Case{"metadata not JSON", [&] { metadata("{\"playedTimeMs\": "); }},
+             Case{"metadata not an object", [&] { metadata("[]"); }},
+             Case{"negative played time", [&] { metadata(R"({"playedTimeMs": -5})"); }},
+             Case{"description a number", [&] { metadata(R"({"description": 7})"); }},
+             Case{"cover outside the copy", [&] { metadata(R"({"cover": "../account.json"})"); }},
+             Case{"metadata missing",
+                  [&] {
+                      WriteCopy("cloud", "bytes", 10);
+                      fs::remove(Dir() / "cloud/GAME.json");
+                  }},
+             Case{"data a folder",
+                  [&] {
+                      WriteCopy("cloud", "bytes", 10);
+                      fs::remove(Dir() / "cloud/GAME.dat");
+                      fs::create_directories(Dir() / "cloud/GAME.dat");
+                  }},
+         }) {
+        fs::remove_all(Dir() / "cloud");
+        fs::remove_all(Dir() / "device");
+        c.damage();
+        auto before = Read("cloud/GAME.json");
+        LogCapture log;
+        EXPECT_EQ(Open().first, SavedGameStatus::InternalError) << c.what;
+        EXPECT_TRUE(log.Contains("is damaged")) << c.what;
+        EXPECT_EQ(Read("cloud/GAME.json"), before) << c.what;
+    }
+}
+
+TEST_F(SimulatedGameServicesTest, AchievementsAreRecordedForASignedInPlayerOnly) {
+    WriteAccount("success");
+    std::vector<bool> answers;
+    auto report = [&](double percent) {
+        services.ReportProgress(this, "ACH", percent, [&](bool ok) { answers.push_back(ok); });
+        backend.RunFor(0.6f);
+    };
+    report(100.0);
+    EXPECT_FALSE(fs::exists(Dir() / "achievements.json"));
+    ASSERT_EQ(SignIn(), SignInStatus::Success);
+    report(100.0);
+    report(40.0);  // progress never goes back
+    EXPECT_EQ(json::parse(Read("achievements.json")), (json{{"ACH", 100.0}}));
+    Write("achievements.json", "{oops");
+    LogCapture log;
+    report(100.0);
+    EXPECT_EQ(Read("achievements.json"), "{oops");
+    EXPECT_TRUE(log.Contains("cannot record achievement ACH"));
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, true, false}));
+}
+
+TEST_F(SimulatedGameServicesTest, AForgottenOwnerHearsNothingButTheSignInStillHappens) {
+    WriteAccount("success");
+    bool heard = false;
+    services.SignIn(this, [&](SignInStatus) { heard = true; });
+    services.Forget(this);
+    Frames(3);
+    EXPECT_FALSE(heard);
+    EXPECT_TRUE(services.IsSignedIn());
+    EXPECT_EQ(services.pendingAnswers(), 0u);
+}
+
+}  // namespace
+}  // namespace dogbed
