@@ -1,0 +1,371 @@
+// KorvelSocial in the whole game scene, headless, through the simulated services and their folder: the
+// sign-in at start-up and its refusal, the merge of the cloud record, the writes that follow the local
+// saves, the achievement, the cover picture, the breadcrumbs and the state dump.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/Log.h"
+#include "platform/SimulatedGameServices.h"
+#include "platform/headless/ScriptRunner.h"
+#include "scenes/SceneValues.h"
+#include "screens/ScreensFixture.h"
+#include "state/KorvelSocial.h"
+
+namespace dogbed {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class KorvelSocialTest : public testing::ScreensFixture {
+  protected:
+    fs::path Services() const { return data.path() / "services"; }
+    void WriteAccount(const std::string& signIn, float delay = 0.0f) {
+        fs::create_directories(Services());
+        ASSERT_TRUE(Files::WriteAtomic(Services() / "account.json",
+                                       json{{"signIn", signIn}, {"delaySeconds", delay}}.dump()));
+    }
+    void WriteCloud(const Bytes& record, int64_t playedMs = 1000) {
+        fs::create_directories(Services() / "cloud");
+        ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.dat", record));
+        ASSERT_TRUE(Files::WriteAtomic(
+            Services() / "cloud/SAVE_DATA.json",
+            json{{"playedTimeMs", playedMs}, {"description", "x"}, {"cover", nullptr}}.dump()));
+    }
+    std::optional<std::vector<int32_t>> CloudRecord() const {
+        auto bytes = Files::Read(Services() / "cloud/SAVE_DATA.dat");
+        if (!bytes) return std::nullopt;
+        return ObjectStream::ReadInt32Array(*bytes).value;
+    }
+    json CloudMetadata() const {
+        auto bytes = Files::Read(Services() / "cloud/SAVE_DATA.json");
+        return bytes ? json::parse(bytes->begin(), bytes->end()) : json();
+    }
+    KorvelSocial& social() { return *screens.social; }
+    // The breadcrumbs so far, in order.
+    std::vector<std::string> Breadcrumbs() const {
+        std::vector<std::string> crumbs;
+        std::istringstream in(screens.ui->debugTextContent());
+        std::string crumb;
+        while (std::getline(in, crumb, '-'))
+            if (!crumb.empty()) crumbs.push_back(crumb);
+        return crumbs;
+    }
+    // Runs until no read or write is under way or waiting.
+    void Quiet(float seconds = 10.0f) {
+        ASSERT_TRUE(backend->RunUntil(
+            [&] {
+                auto& services = dynamic_cast<SimulatedGameServices&>(engine().gameServices());
+                return services.pendingAnswers() == 0 && !social().isLoading && !social().isSaving &&
+                       !social().cloudSaveWaiting();
+            },
+            seconds));
+        backend->RunFor(0.1f);
+    }
+    // The start-up: the scene, its sign-in and the cloud read, until all is quiet.
+    void StartAndSync() {
+        Start();
+        Quiet();
+    }
+};
+
+std::vector<std::string> ReadCrumbs() {
+    return {"SS5",
+            "OpenSaveGame",
+            "SS6",
+            "SS7",
+            "SS8",
+            "SaveGameOpenSuccess",
+            "StartLoadGameData",
+            "LoadGameData",
+            "OnSavedDataReadStart"};
+}
+
+TEST_F(KorvelSocialTest, FirstSignInMergesTheCloudRecordAndWritesTheMergeBack) {
+    WriteProgress({0, 10, 12, 5, 7});
+    WriteAccount("success");
+    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 4, 20, 3, 0}));
+    StartAndSync();
+    EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 20, 5, 7}));
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 20, 5, 7}));
+    EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 1);
+    std::vector<std::string> expected = {"Allow GPS 1b", "Sign In True", "Signed In"};
+    for (const std::string& crumb : ReadCrumbs()) expected.push_back(crumb);
+    for (const char* crumb :
+         {"OnSavedDataReadStart2", "OnSavedDataReadStart3", "OnSavedDataReadStart4", "OnSavedDataReadStart5",
+          "OnSavedDataReadStart5", "OnSavedDataReadStart5", "OnSavedDataReadStart5", "OnSavedDataReadStart6"})
+        expected.push_back(crumb);
+    // Then the merged progress, saved locally, goes to the cloud.
+    for (const char* crumb :
+         {"SS1", "SS2", "SS3", "SS4", "SS5", "OpenSaveGame", "SS6", "SS7", "SS8", "SaveGameOpenSuccess",
+          "SS9", "StartSaveGameData", "SvaeGame1", "SvaeGame3", "SvaeGame4", "SvaeGame5"})
+        expected.push_back(crumb);
+    EXPECT_EQ(Breadcrumbs(), expected);
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 10, 20, 5, 7}));
+    EXPECT_TRUE(Shown("panelStart"));
+}
+
+TEST_F(KorvelSocialTest, ACancelledSignInIsNeverAskedAgainUntilThePlayerPressesTheCloudButton) {
+    WriteProgress({0, 3, 12, 0, 7});
+    WriteAccount("cancel");
+    StartAndSync();
+    EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 0);
+    EXPECT_EQ(Breadcrumbs(), (std::vector<std::string>{"Allow GPS 1b", "Sign In Cancel", "StartedLocal4"}));
+    EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 3, 12, 0, 7}));
+    EXPECT_TRUE(Shown("panelStart"));
+
+    // The next start does not ask; the account would let it succeed.
+    WriteAccount("success");
+    StartAndSync();
+    EXPECT_EQ(Breadcrumbs(), (std::vector<std::string>{"Allow GPS ", "StartedLocal9"}));
+    EXPECT_FALSE(social().signedIn);
+    EXPECT_FALSE(engine().gameServices().IsSignedIn());
+
+    // The options panel's cloud button asks on the player's behalf.
+    EnterLevel(2, 0);
+    ui().ButtonOpenOptions();
+    backend->Step();
+    EXPECT_EQ(ui().txtCloud->text, "Cloud save");
+    ASSERT_TRUE(Tap("ButtonCloud"));
+    Quiet();
+    EXPECT_TRUE(social().signedIn);
+    EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 1);
+    EXPECT_EQ(ui().txtCloud->text, "Signed in");
+    EXPECT_TRUE(Shown("panelOptions")) << "the player stays where they were";
+    EXPECT_TRUE(Shown("panelGame"));
+}
+
+TEST_F(KorvelSocialTest, RecordsOfAnyLengthMergeFromElementOneAndNeverPastTheLevels) {
+    struct Case {
+        const char* what;
+        Bytes record;
+        ProgressValues after;
+        size_t merged;
+        const char* last;
+    };
+    const ProgressValues local{0, 10, 12, 5, 7};
+    for (const Case& c : {
+             Case{"three elements",
+                  ObjectStream::WriteInt32Array(std::vector<int32_t>{9, 30, 20}),
+                  {0, 30, 20, 5, 7},
+                  2,
+                  "OnSavedDataReadStart6"},
+             Case{"seven elements",
+                  ObjectStream::WriteInt32Array(std::vector<int32_t>{9, 11, 13, 6, 8, 99, 99}),
+                  {0, 11, 13, 6, 8},
+                  6,
+                  "OnSavedDataReadStart6"},
+             Case{"beyond the levels",
+                  ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 500, -3, 300}),
+                  {0, 10, 300, 5, 300},
+                  4,
+                  "OnSavedDataReadStart6"},
+             Case{"not an integer array", ObjectStream::WriteGridList({std::string("4,4")}), local, 0,
+                  "StartedLocal5"},
+             Case{"garbage", Bytes{1, 2, 3}, local, 0, "StartedLocal5"},
+         }) {
+        fs::remove_all(data.path());
+        fs::create_directories(data.path());
+        WriteProgress({local.begin(), local.end()});
+        WriteAccount("success");
+        WriteCloud(c.record);
+        StartAndSync();
+        EXPECT_EQ(scene.game->levelData, c.after) << c.what;
+        EXPECT_EQ(StoredProgress(), std::vector<int32_t>(c.after.begin(), c.after.end())) << c.what;
+        auto crumbs = Breadcrumbs();
+        EXPECT_EQ(std::count(crumbs.begin(), crumbs.end(), "OnSavedDataReadStart5"), c.merged) << c.what;
+        EXPECT_NE(std::find(crumbs.begin(), crumbs.end(), c.last), crumbs.end()) << c.what;
+        // The start screen is uncovered either way, and nothing waits for ever.
+        EXPECT_TRUE(Shown("panelStart")) << c.what;
+        EXPECT_FALSE(Shown("panelFade")) << c.what;
+        EXPECT_FALSE(social().isLoading) << c.what;
+    }
+}
+
+TEST_F(KorvelSocialTest, AnEmptySavedGameRunsTheLocalChain) {
+    WriteProgress({0, 3, 1, 0, 0});
+    WriteAccount("success");
+    Start();
+    ASSERT_TRUE(backend->RunUntil(
+        [&] { return !Breadcrumbs().empty() && Breadcrumbs().back() == "StartedLocal1"; }, 5.0f));
+    auto crumbs = Breadcrumbs();
+    std::vector<std::string> tail(crumbs.end() - 3, crumbs.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"OnSavedDataReadStart", "OnSavedDataReadStart2", "StartedLocal1"}));
+    EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 3, 1, 0, 0}));
+    EXPECT_FALSE(CloudRecord()) << "nothing changed, so nothing is written";
+}
+
+TEST_F(KorvelSocialTest, SignedOutSavesAndAchievementsReachNothing) {
+    WriteAccount("fail");
+    StartAndSync();
+    EXPECT_EQ(Breadcrumbs(), (std::vector<std::string>{"Allow GPS 1b", "StartedLocal4"}));
+    EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 1) << "only a refusal stops later attempts";
+    LogCapture log;
+    social().UnlockAchievement();
+    social().StartSave(0, 1, 2, 3, 4);
+    scene.game->AddCoins(1);
+    backend->RunFor(1.0f);
+    EXPECT_TRUE(log.Contains("Achieve"));
+    auto crumbs = Breadcrumbs();
+    EXPECT_EQ(crumbs.back(), "SS1");
+    EXPECT_EQ(std::count(crumbs.begin(), crumbs.end(), std::string("SS1")), 1);
+    EXPECT_FALSE(fs::exists(Services() / "achievements.json"));
+    EXPECT_FALSE(fs::exists(Services() / "cloud"));
+}
+
+TEST_F(KorvelSocialTest, AWinReachesTheCloudWithItsMetadataAndCover) {
+    WriteProgress({0, 10, 4, 0, 0});
+    WriteAccount("success");
+    StartAndSync();
+    // A screen whose bottom 700 rows are red: the cover is that strip.
+    engine().SetScreenCapture([] {
+        Picture screen = Picture::Blank(1080, 1920);
+        for (size_t i = 0; i < screen.rgba.size(); i += 4) {
+            bool bottom = i / 4 / 1080 >= 1920 - 700;
+            screen.rgba[i] = bottom ? 255 : 0;
+            screen.rgba[i + 2] = bottom ? 0 : 255;
+            screen.rgba[i + 3] = 255;
+        }
+        return screen;
+    });
+    scene.game->SetLevel(4, 2);
+    scene.game->WinLevel();
+    Quiet();
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 10, 5, 0, 0}));
+    json metadata = CloudMetadata();
+    EXPECT_GE(metadata["playedTimeMs"].get<int64_t>(), 0);
+    EXPECT_TRUE(metadata["description"].get<std::string>().starts_with("Saved game at "));
+    EXPECT_EQ(metadata["cover"], "SAVE_DATA.png");
+    auto cover = Files::Read(Services() / "cloud/SAVE_DATA.png");
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(Bytes(cover->begin(), cover->begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
+    const Picture& image = social().savedImage;
+    ASSERT_EQ(image.width, 1024);
+    ASSERT_EQ(image.height, 700);
+    EXPECT_EQ(image.rgba[0], 255);
+    EXPECT_EQ(image.rgba[image.rgba.size() - 4], 255);
+    EXPECT_EQ(Files::Read(Services() / "device/SAVE_DATA.dat"),
+              Files::Read(Services() / "cloud/SAVE_DATA.dat"));
+    auto crumbs = Breadcrumbs();
+    EXPECT_NE(std::find(crumbs.begin(), crumbs.end(), "SvaeGame2"), crumbs.end());
+}
+
+TEST_F(KorvelSocialTest, OneWriteRunsAtATimeAndTheNewestWaitingRecordWins) {
+    WriteProgress({0, 10, 0, 0, 0});
+    WriteAccount("success", 0.5f);
+    StartAndSync();
+    auto before = Breadcrumbs();
+    auto commitsBefore = std::count(before.begin(), before.end(), std::string("SvaeGame1"));
+    scene.game->AddCoins(1);
+    backend->Step();
+    EXPECT_TRUE(social().isSaving);
+    scene.game->AddCoins(1);
+    scene.game->AddCoins(1);
+    Quiet();
+    auto crumbs = Breadcrumbs();
+    EXPECT_EQ(std::count(crumbs.begin(), crumbs.end(), std::string("SvaeGame1")), commitsBefore + 2);
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 13, 0, 0, 0}));
+}
+
+TEST_F(KorvelSocialTest, AFailedOpeningDoesNotBlockLaterWrites) {
+    WriteProgress({0, 10, 0, 0, 0});
+    WriteAccount("success");
+    StartAndSync();
+    fs::create_directories(Services() / "cloud");
+    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.json", std::string("{damaged")));
+    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.dat", std::string("x")));
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_FALSE(social().isSaving);
+    EXPECT_EQ(Breadcrumbs().back(), "SS7");
+    fs::remove_all(Services() / "cloud");
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 12, 0, 0, 0}));
+}
+
+TEST_F(KorvelSocialTest, AReadArrivingOnAnotherScreenRefreshesItInPlace) {
+    WriteProgress({0, 10, 12, 5, 7});
+    WriteAccount("success", 1.0f);
+    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 20, 5, 7}));
+    Start();
+    ui().ButtonStart();
+    Settle();
+    ui().ButtonModeSelect(2);
+    Settle();
+    ASSERT_TRUE(social().isLoading || !social().signedIn) << "the read came too soon for this test";
+    EXPECT_FALSE(Find("LevelButton8")->GetComponent<Button>()->interactable);  // level 21
+    Quiet();
+    EXPECT_EQ(scene.game->levelData[2], 20);
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_FALSE(Shown("panelStart"));
+    EXPECT_FALSE(Shown("panelFade"));
+    EXPECT_TRUE(Find("LevelButton8")->GetComponent<Button>()->interactable);
+}
+
+TEST_F(KorvelSocialTest, AReadArrivingDuringAFadeLetsTheFadeFinish) {
+    WriteProgress({0, 10, 12, 5, 7});
+    WriteAccount("success", 1.0f);
+    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 20, 5, 7}));
+    Start();
+    ui().ButtonStart();
+    Settle();
+    ui().ButtonModeSelect(2);
+    Settle();
+    auto asked = [&] {
+        auto crumbs = Breadcrumbs();
+        return std::find(crumbs.begin(), crumbs.end(), "LoadGameData") != crumbs.end();
+    };
+    ASSERT_TRUE(backend->RunUntil(asked, 5.0f));
+    // The read answers a second after it was asked: the way back starts just before, its fade takes 0.3 s.
+    backend->RunFor(0.85f);
+    ui().ButtonBack();
+    Quiet();
+    Settle();
+    EXPECT_EQ(scene.game->levelData[2], 20);
+    EXPECT_TRUE(Shown("panelModeSelect"));
+    EXPECT_FALSE(Shown("panelLevelSelect"));
+    EXPECT_EQ(TextOf("scoreEasy"), "20/300");
+}
+
+TEST_F(KorvelSocialTest, TheLastLevelOfASetUnlocksTheAchievement) {
+    WriteProgress({0, 10, 299, 0, 0});
+    WriteAccount("success");
+    StartAndSync();
+    scene.game->SetLevel(298, 2);
+    scene.game->WinLevel();
+    Quiet();
+    EXPECT_FALSE(fs::exists(Services() / "achievements.json"));
+    scene.game->SetLevel(299, 2);
+    scene.game->WinLevel();
+    Quiet();
+    auto achievements = Files::Read(Services() / "achievements.json");
+    ASSERT_TRUE(achievements);
+    EXPECT_EQ(json::parse(achievements->begin(), achievements->end()),
+              (json{{scene::kAchievementId, 100.0}}));
+}
+
+TEST_F(KorvelSocialTest, TheDebugTextIsHiddenUntilF3AndTheStateDumpCarriesIt) {
+    WriteAccount("cancel");
+    StartAndSync();
+    EXPECT_FALSE(Shown("debugText"));
+    input().KeyDown("F3");
+    backend->Step();
+    EXPECT_TRUE(Shown("debugText"));
+    EXPECT_EQ(TextOf("debugText"), "-Allow GPS 1b-Sign In Cancel-StartedLocal4");
+    ScriptRunner runner(engine());
+    std::string error;
+    const fs::path dump = data.path() / "state.json";
+    ASSERT_TRUE(runner.RunLine("state " + dump.string(), &error)) << error;
+    auto bytes = Files::Read(dump);
+    ASSERT_TRUE(bytes);
+    json state = json::parse(bytes->begin(), bytes->end());
+    EXPECT_EQ(state["debugText"], "-Allow GPS 1b-Sign In Cancel-StartedLocal4");
+    EXPECT_EQ(state["services"], (json{{"signedIn", false}, {"isLoading", false}, {"isSaving", false}}));
+}
+
+}  // namespace
+}  // namespace dogbed
