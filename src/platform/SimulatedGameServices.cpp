@@ -86,16 +86,23 @@ void SimulatedGameServices::PanelGone(SimulatedSignInPanel& panel) {
 
 SavedGameStatus SimulatedGameServices::Resolve(const std::string& name, SavedGameSource source,
                                                StoredSavedGame* out) {
-    std::string error;
-    std::optional<StoredSavedGame> device;
-    if (source == SavedGameSource::CacheOrNetwork)
-        device = folder_.LoadCopy(ServicesPlace::Device, name, &error);
-    std::optional<StoredSavedGame> cloud;
-    if (error.empty()) cloud = folder_.LoadCopy(ServicesPlace::Cloud, name, &error);
-    if (!error.empty()) {
-        Log::Error("game services: saved game " + name + " is damaged (" + error + ")");
+    auto damaged = [&](const Error& error) {
+        Log::Error("game services: saved game " + name + " is damaged (" + error.message + ")");
         return SavedGameStatus::InternalError;
+    };
+    std::optional<StoredSavedGame> device, cloud;
+    if (source == SavedGameSource::CacheOrNetwork) {
+        Result<StoredSavedGame> read = folder_.LoadCopy(ServicesPlace::Device, name);
+        if (read)
+            device = std::move(*read);
+        else if (read.error().kind != ErrorKind::Missing)
+            return damaged(read.error());
     }
+    Result<StoredSavedGame> read = folder_.LoadCopy(ServicesPlace::Cloud, name);
+    if (read)
+        cloud = std::move(*read);
+    else if (read.error().kind != ErrorKind::Missing)
+        return damaged(read.error());
     if (!device && !cloud) {
         *out = StoredSavedGame{};
         out->metadata.name = name;
@@ -110,9 +117,10 @@ SavedGameStatus SimulatedGameServices::Resolve(const std::string& name, SavedGam
     Log::Info("game services: the copies of " + name + " differ; keeping the one played " +
               std::to_string(winner.metadata.playedTimeMs) + " ms, from the " +
               (&winner == &*cloud ? "cloud" : "device"));
-    if (!folder_.SaveCopy(ServicesPlace::Device, name, winner, &error) ||
-        !folder_.SaveCopy(ServicesPlace::Cloud, name, winner, &error)) {
-        Log::Error("game services: cannot settle saved game " + name + " (" + error + ")");
+    Status written = folder_.SaveCopy(ServicesPlace::Device, name, winner);
+    if (written) written = folder_.SaveCopy(ServicesPlace::Cloud, name, winner);
+    if (!written) {
+        Log::Error("game services: cannot settle saved game " + name + " (" + written.error().message + ")");
         return SavedGameStatus::InternalError;
     }
     *out = std::move(winner);
@@ -172,10 +180,11 @@ void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& gam
     } else {
         StoredSavedGame copy{
             data, {open->second.name, update.playedTimeMs, update.description, false}, update.coverPng};
-        std::string error;
-        if (!folder_.SaveCopy(ServicesPlace::Device, open->second.name, copy, &error) ||
-            !folder_.SaveCopy(ServicesPlace::Cloud, open->second.name, copy, &error)) {
-            Log::Error("game services: cannot write saved game " + open->second.name + " (" + error + ")");
+        Status written = folder_.SaveCopy(ServicesPlace::Device, open->second.name, copy);
+        if (written) written = folder_.SaveCopy(ServicesPlace::Cloud, open->second.name, copy);
+        if (!written) {
+            Log::Error("game services: cannot write saved game " + open->second.name + " (" +
+                       written.error().message + ")");
             status = SavedGameStatus::InternalError;
         }
         committed.metadata = copy.metadata;
@@ -190,11 +199,12 @@ void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& gam
 void SimulatedGameServices::ReportProgress(const void* owner, const std::string& achievementId,
                                            double percent, ProgressCallback callback) {
     bool reported = false;
-    std::string error;
     if (signedIn_ && !achievementId.empty()) {
-        reported = folder_.ReportAchievement(achievementId, percent, &error);
+        Status recorded = folder_.ReportAchievement(achievementId, percent);
+        reported = recorded.ok();
         if (!reported)
-            Log::Error("game services: cannot record achievement " + achievementId + " (" + error + ")");
+            Log::Error("game services: cannot record achievement " + achievementId + " (" +
+                       recorded.error().message + ")");
     }
     Answer(owner, [callback, reported] {
         if (callback) callback(reported);

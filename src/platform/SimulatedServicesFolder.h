@@ -8,8 +8,8 @@
 //   device/NAME.*       the device's cached copy, in the same form
 //   achievements.json   {"ACHIEVEMENT_ID": 100.0} for every achievement reported
 //
-// Every write replaces a file whole (a temporary file renamed over it). A file that is missing, unreadable,
-// too large or does not parse is reported with the reason; nothing here throws.
+// Every write replaces a file whole (a temporary file renamed over it). A file that is not a regular file,
+// is unreadable, too large or does not parse comes back as an Error with the reason; nothing here throws.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/GameServices.h"
+#include "platform/Result.h"
 
 namespace dogbed {
 
@@ -52,14 +53,13 @@ class SimulatedServicesFolder {
     // The account; a missing or damaged file gives the defaults (the reason is logged).
     SimulatedAccount LoadAccount() const;
 
-    // One place's copy: nothing when there is none; `error` set when it is there but damaged.
-    std::optional<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name,
-                                            std::string* error) const;
-    bool SaveCopy(ServicesPlace place, const std::string& name, const StoredSavedGame& copy,
-                  std::string* error) const;
+    // One place's copy; an Error of kind Missing when that place has none, any other when it is damaged.
+    Result<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name) const;
+    Status SaveCopy(ServicesPlace place, const std::string& name, const StoredSavedGame& copy) const;
 
-    // Records the achievement's progress, never lowering what was reported before.
-    bool ReportAchievement(const std::string& id, double percent, std::string* error) const;
+    // Records the achievement's progress, never lowering what was reported before. A damaged record is
+    // left as it is for someone to look at.
+    Status ReportAchievement(const std::string& id, double percent) const;
 
   private:
     std::filesystem::path PlaceFolder(ServicesPlace place) const;

@@ -11,6 +11,7 @@
 #include "platform/SimulatedSignInPanel.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/TestFiles.h"
 
 namespace dogbed {
 namespace {
@@ -38,7 +39,7 @@ class SimulatedGameServicesTest : public ::testing::Test {
               json{{"playedTimeMs", playedMs}, {"description", place}, {"cover", nullptr}}.dump());
     }
     std::string Read(const fs::path& relative) const {
-        auto bytes = Files::Read(Dir() / relative);
+        auto bytes = ReadFile(Dir() / relative);
         return bytes ? std::string(bytes->begin(), bytes->end()) : "<missing>";
     }
     void Frames(int n) {

@@ -35,12 +35,12 @@ class KorvelSocialTest : public testing::ScreensFixture {
             json{{"playedTimeMs", playedMs}, {"description", "x"}, {"cover", nullptr}}.dump()));
     }
     std::optional<std::vector<int32_t>> CloudRecord() const {
-        auto bytes = Files::Read(Services() / "cloud/SAVE_DATA.dat");
+        auto bytes = ReadFile(Services() / "cloud/SAVE_DATA.dat");
         if (!bytes) return std::nullopt;
         return ObjectStream::ReadInt32Array(*bytes).value;
     }
     json CloudMetadata() const {
-        auto bytes = Files::Read(Services() / "cloud/SAVE_DATA.json");
+        auto bytes = ReadFile(Services() / "cloud/SAVE_DATA.json");
         return bytes ? json::parse(bytes->begin(), bytes->end()) : json();
     }
     KorvelSocial& social() { return *screens.social; }
@@ -239,7 +239,7 @@ TEST_F(KorvelSocialTest, AWinReachesTheCloudWithItsMetadataAndCover) {
     EXPECT_GE(metadata["playedTimeMs"].get<int64_t>(), 0);
     EXPECT_TRUE(metadata["description"].get<std::string>().starts_with("Saved game at "));
     EXPECT_EQ(metadata["cover"], "SAVE_DATA.png");
-    auto cover = Files::Read(Services() / "cloud/SAVE_DATA.png");
+    auto cover = ReadFile(Services() / "cloud/SAVE_DATA.png");
     ASSERT_TRUE(cover);
     EXPECT_EQ(Bytes(cover->begin(), cover->begin() + 4), (Bytes{0x89, 'P', 'N', 'G'}));
     const Picture& image = social().savedImage;
@@ -247,8 +247,7 @@ TEST_F(KorvelSocialTest, AWinReachesTheCloudWithItsMetadataAndCover) {
     ASSERT_EQ(image.height, 700);
     EXPECT_EQ(image.rgba[0], 255);
     EXPECT_EQ(image.rgba[image.rgba.size() - 4], 255);
-    EXPECT_EQ(Files::Read(Services() / "device/SAVE_DATA.dat"),
-              Files::Read(Services() / "cloud/SAVE_DATA.dat"));
+    EXPECT_EQ(ReadFile(Services() / "device/SAVE_DATA.dat"), ReadFile(Services() / "cloud/SAVE_DATA.dat"));
     auto crumbs = Breadcrumbs();
     EXPECT_NE(std::find(crumbs.begin(), crumbs.end(), "SvaeGame2"), crumbs.end());
 }
@@ -342,7 +341,7 @@ TEST_F(KorvelSocialTest, TheLastLevelOfASetUnlocksTheAchievement) {
     scene.game->SetLevel(299, 2);
     scene.game->WinLevel();
     Quiet();
-    auto achievements = Files::Read(Services() / "achievements.json");
+    auto achievements = ReadFile(Services() / "achievements.json");
     ASSERT_TRUE(achievements);
     EXPECT_EQ(json::parse(achievements->begin(), achievements->end()),
               (json{{scene::kAchievementId, 100.0}}));
@@ -360,7 +359,7 @@ TEST_F(KorvelSocialTest, TheDebugTextIsHiddenUntilF3AndTheStateDumpCarriesIt) {
     std::string error;
     const fs::path dump = data.path() / "state.json";
     ASSERT_TRUE(runner.RunLine("state " + dump.string(), &error)) << error;
-    auto bytes = Files::Read(dump);
+    auto bytes = ReadFile(dump);
     ASSERT_TRUE(bytes);
     json state = json::parse(bytes->begin(), bytes->end());
     EXPECT_EQ(state["debugText"], "-Allow GPS 1b-Sign In Cancel-StartedLocal4");
