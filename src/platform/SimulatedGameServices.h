@@ -25,11 +25,16 @@ class SimulatedSignInPanel;
 struct SimulatedServicesSettings {
     // The window: a sign-in that the account lets succeed asks the player with the panel.
     bool promptOnScreen = false;
-    // The panel's look: art for the card (sliced with `cardBorder` on art drawn at `cardArtSize`), plain
-    // shapes where the name is empty; and the canvas order that puts it over every other canvas.
+    // The panel's look: art for the card (sliced with `cardBorder` on art drawn at `cardArtSize`) and for
+    // its two buttons (sliced likewise), plain shapes where a name is empty; and the canvas order that
+    // puts it over every other canvas.
     std::string cardSprite;
     glm::vec4 cardBorder{0.0f};
     glm::vec2 cardArtSize{0.0f};
+    std::string signInSprite;
+    std::string cancelSprite;
+    glm::vec4 buttonBorder{0.0f};
+    glm::vec2 buttonArtSize{0.0f};
     int sortingOrder = 1000;
 };
 

@@ -12,6 +12,7 @@ constexpr glm::vec4 kPlainCard{0.99f, 0.96f, 0.9f, 1.0f};
 constexpr glm::vec4 kInk{0.45f, 0.3f, 0.2f, 1.0f};
 constexpr glm::vec4 kSoftInk{0.55f, 0.45f, 0.38f, 1.0f};
 constexpr glm::vec4 kSignInFace{0.22f, 0.55f, 0.25f, 1.0f};
+constexpr glm::vec4 kSignInEdge{0.16f, 0.42f, 0.14f, 1.0f};
 constexpr glm::vec4 kCancelFace{0.62f, 0.56f, 0.52f, 1.0f};
 
 GameObject& Part(Engine& engine, const char* name, Transform& parent) {
@@ -30,14 +31,29 @@ Text& Label(Engine& engine, const char* name, Transform& parent, const char* tex
     return label;
 }
 
+// Art sliced as the settings say, or a plain shape of this colour where there is none.
+void Face(Image& image, const std::string& sprite, glm::vec4 border, glm::vec2 artSize, glm::vec4 plain) {
+    image.sprite = sprite;
+    if (sprite.empty()) {
+        image.color = plain;
+        return;
+    }
+    image.type = ImageType::Sliced;
+    image.border = border;
+    image.artSize = artSize;
+}
+
 Button& FaceButton(Engine& engine, const char* name, Transform& parent, glm::vec2 position, const char* text,
-                   glm::vec4 face) {
+                   const std::string& sprite, const SimulatedServicesSettings& settings, glm::vec4 plain,
+                   glm::vec4 ink, glm::vec4 edge = glm::vec4(0.0f)) {
     GameObject& object = Part(engine, name, parent);
-    object.GetComponent<UIRect>()->Place({0.5f, 0.0f}, position, {330.0f, 150.0f});
-    object.AddComponent<Image>().color = face;
-    Label(engine, "label", object.transform(), text, 64.0f, glm::vec4(1.0f))
-        .GetComponent<UIRect>()
-        ->Stretch();
+    object.GetComponent<UIRect>()->Place({0.5f, 0.0f}, position, {340.0f, 150.0f});
+    Face(object.AddComponent<Image>(), sprite, settings.buttonBorder, settings.buttonArtSize, plain);
+    Text& label = Label(engine, "label", object.transform(), text, 64.0f, ink);
+    label.GetComponent<UIRect>()->Stretch();
+    label.outline = !sprite.empty() && edge.a > 0.0f;  // white on the bright art needs its edge
+    label.outlineColor = edge;
+    label.outlineWidth = 5.0f;
     return object.AddComponent<Button>();
 }
 
@@ -58,15 +74,8 @@ SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SimulatedGame
 
         GameObject& card = Part(engine, "signInCard", backdrop.transform());
         card.GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 700.0f});
-        Image& cardImage = card.AddComponent<Image>();
-        cardImage.sprite = settings.cardSprite;
-        if (settings.cardSprite.empty()) {
-            cardImage.color = kPlainCard;
-        } else {
-            cardImage.type = ImageType::Sliced;
-            cardImage.border = settings.cardBorder;
-            cardImage.artSize = settings.cardArtSize;
-        }
+        Face(card.AddComponent<Image>(), settings.cardSprite, settings.cardBorder, settings.cardArtSize,
+             kPlainCard);
         Label(engine, "signInTitle", card.transform(), "Game services", 84.0f, kInk)
             .GetComponent<UIRect>()
             ->Place({0.5f, 1.0f}, {0.0f, -140.0f}, {720.0f, 110.0f});
@@ -77,10 +86,12 @@ SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SimulatedGame
         message.wrap = true;
 
         panel->signInButton =
-            &FaceButton(engine, "ButtonSignIn", card.transform(), {185.0f, 150.0f}, "Sign in", kSignInFace);
+            &FaceButton(engine, "ButtonSignIn", card.transform(), {190.0f, 150.0f}, "Sign in",
+                        settings.signInSprite, settings, kSignInFace, glm::vec4(1.0f), kSignInEdge);
         panel->signInButton->onClick = [panel] { panel->Choose(SignInStatus::Success); };
-        panel->cancelButton = &FaceButton(engine, "ButtonSignInCancel", card.transform(), {-185.0f, 150.0f},
-                                          "Cancel", kCancelFace);
+        panel->cancelButton = &FaceButton(engine, "ButtonSignInCancel", card.transform(), {-190.0f, 150.0f},
+                                          "Cancel", settings.cancelSprite, settings, kCancelFace,
+                                          settings.cancelSprite.empty() ? glm::vec4(1.0f) : kInk);
         panel->cancelButton->onClick = [panel] { panel->Choose(SignInStatus::Canceled); };
     });
     return *panel;

@@ -144,14 +144,24 @@ void ConfigureAds(Engine& engine, const ArtCatalog& art, AdControl& ads) {
     if (art.Has("button_close")) settings.closeSprite = "button_close";
 }
 
-// The desktop sign-in prompt wears the game's card, like the desktop advert.
+// The desktop sign-in prompt wears the game's card and wide buttons, like the desktop advert.
 void ConfigureServices(Engine& engine, const ArtCatalog& art) {
     auto* simulated = dynamic_cast<SimulatedGameServices*>(&engine.gameServices());
-    const ArtEntry* card = art.Find("panel_card");
-    if (!simulated || !card) return;
-    simulated->settings.cardSprite = "panel_card";
-    simulated->settings.cardBorder = card->border;
-    simulated->settings.cardArtSize = card->size;
+    if (!simulated) return;
+    SimulatedServicesSettings& settings = simulated->settings;
+    if (const ArtEntry* card = art.Find("panel_card")) {
+        settings.cardSprite = "panel_card";
+        settings.cardBorder = card->border;
+        settings.cardArtSize = card->size;
+    }
+    const ArtEntry* green = art.Find("button_wide_green");
+    const ArtEntry* cream = art.Find("button_wide_cream");
+    if (green && cream) {
+        settings.signInSprite = "button_wide_green";
+        settings.cancelSprite = "button_wide_cream";
+        settings.buttonBorder = green->border;
+        settings.buttonArtSize = green->size;
+    }
 }
 
 }  // namespace
