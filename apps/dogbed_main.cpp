@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ProgramArguments.h"
 #include "platform/Calendar.h"
 #include "platform/Log.h"
 #include "platform/headless/ScriptRunner.h"
@@ -30,15 +31,6 @@ struct Arguments {
     bool sizeGiven = false;
 };
 
-bool ParseSize(std::string_view text, int* w, int* h) {
-    size_t x = text.find('x');
-    if (x == std::string_view::npos) return false;
-    auto a = std::from_chars(text.data(), text.data() + x, *w);
-    auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), *h);
-    return a.ec == std::errc() && a.ptr == text.data() + x && b.ec == std::errc() &&
-           b.ptr == text.data() + text.size() && *w > 0 && *h > 0 && *w <= 8192 && *h <= 8192;
-}
-
 bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -54,7 +46,7 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
         } else if (arg == "--size") {
             const char* v = value("WxH");
             if (!v) return false;
-            if (!ParseSize(v, &args->app.width, &args->app.height)) {
+            if (!dogbed::ParseSize(v, &args->app.width, &args->app.height)) {
                 *error = std::string("bad size '") + v + "' (expected e.g. 1080x1920)";
                 return false;
             }

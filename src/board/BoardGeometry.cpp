@@ -1,12 +1,17 @@
 // BoardGeometry: grid string parsing and cell positions.
 #include "board/BoardGeometry.h"
 
+#include <array>
 #include <charconv>
+
+#include <glm/geometric.hpp>
 
 namespace dogbed {
 namespace {
 
 constexpr int32_t kMaxCells = 10000;
+// A point counts as at a cell's centre when its squared distance is below this (as a 32-bit float).
+constexpr float kExactDistanceSquared = 1e-10f;
 
 int32_t ParseField(std::string_view field, size_t index, std::string_view text) {
     int32_t value = 0;
@@ -70,6 +75,47 @@ glm::vec3 CellCentre(glm::vec3 gridOrigin, glm::vec3 blockSize, int32_t row, int
 
 float GridBottom(glm::vec3 gridOrigin, glm::vec3 blockSize, int32_t rows) {
     return gridOrigin.y + blockSize.y * static_cast<float>(rows);
+}
+
+int32_t NearestFreeCell(const std::vector<glm::vec3>& centres, const std::vector<bool>& occupied,
+                        glm::vec3 point, float playDistance) {
+    float best = 100.0f;
+    int32_t result = -1;
+    for (size_t i = 0; i < centres.size() && i < occupied.size(); ++i) {
+        float d = glm::distance(point, centres[i]);
+        if (d < best) {
+            if (!occupied[i] && d <= playDistance) result = static_cast<int32_t>(i);
+            best = d;
+        }
+    }
+    return result;
+}
+
+int32_t ExactFreeCell(const std::vector<glm::vec3>& centres, const std::vector<bool>& occupied,
+                      glm::vec3 point) {
+    int32_t result = -1;
+    for (size_t i = 0; i < centres.size() && i < occupied.size(); ++i) {
+        glm::vec3 gap = point - centres[i];
+        if (!occupied[i] && glm::dot(gap, gap) < kExactDistanceSquared) result = static_cast<int32_t>(i);
+    }
+    return result;
+}
+
+int32_t CellTile(const std::vector<bool>& blocked, int32_t columns, int32_t rows, int32_t cell,
+                 int32_t column) {
+    auto isBlocked = [&](int32_t index) {
+        return index >= 0 && index < static_cast<int32_t>(blocked.size()) && blocked[static_cast<size_t>(index)];
+    };
+    int32_t row = columns > 0 ? cell / columns : 0;
+    bool left = column == 0 || isBlocked(cell - 1);
+    bool right = column == columns - 1 || isBlocked(cell + 1);
+    bool previous = row == 0 || isBlocked(cell - columns);
+    bool next = row == rows - 1 || isBlocked(cell + columns);
+    // The tile for each combination of closed sides, indexed by left 8, right 4, previous row 2, next row 1.
+    static constexpr std::array<int32_t, 16> kTileByClosedSides = {15, 14, 7, 9, 11, 10, 6,  1,
+                                                                   3,  13, 2, 8, 5,  4,  12, 0};
+    int bits = (left ? 8 : 0) | (right ? 4 : 0) | (previous ? 2 : 0) | (next ? 1 : 0);
+    return kTileByClosedSides[static_cast<size_t>(bits)];
 }
 
 }  // namespace dogbed

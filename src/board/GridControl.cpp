@@ -14,8 +14,6 @@
 namespace dogbed {
 namespace {
 
-// A point counts as at a cell's centre when its squared distance is below this (as a 32-bit float).
-constexpr float kExactDistanceSquared = 1e-10f;
 
 template <class T>
 const T* PickRandom(const std::vector<T>& choices) {
@@ -192,39 +190,17 @@ void GridControl::UnloadLevel() {
 }
 
 int32_t GridControl::blockType(int32_t blockNum, int32_t cCounter) const {
-    auto blocked = [&](int32_t index) { return IsCell(index) && blockOccupied[static_cast<size_t>(index)]; };
-    int32_t row = columns > 0 ? blockNum / columns : 0;
-    bool left = cCounter == 0 || blocked(blockNum - 1);
-    bool right = cCounter == columns - 1 || blocked(blockNum + 1);
-    bool previous = row == 0 || blocked(blockNum - columns);
-    bool next = row == rows - 1 || blocked(blockNum + columns);
-    // The tile for each combination of closed sides, indexed by left 8, right 4, previous row 2, next row 1.
-    static constexpr std::array<int32_t, 16> kTileByClosedSides = {15, 14, 7, 9, 11, 10, 6,  1,
-                                                                   3,  13, 2, 8, 5,  4,  12, 0};
-    int bits = (left ? 8 : 0) | (right ? 4 : 0) | (previous ? 2 : 0) | (next ? 1 : 0);
-    return kTileByClosedSides[static_cast<size_t>(bits)];
+    return CellTile(blockOccupied, columns, rows, blockNum, cCounter);
 }
 
 int32_t GridControl::checkBlock(glm::vec3 position) {
-    float best = 100.0f;
-    int32_t result = -1;
-    for (size_t i = 0; i < blockPositions.size(); ++i) {
-        float d = glm::distance(position, blockPositions[i]);
-        if (d < best) {
-            if (!blockOccupied[i] && d <= playDistance) result = static_cast<int32_t>(i);
-            best = d;
-        }
-    }
+    int32_t result = NearestFreeCell(blockPositions, blockOccupied, position, playDistance);
     if (result >= 0) blockOccupied[static_cast<size_t>(result)] = true;
     return result;
 }
 
 int32_t GridControl::checkBlockExact(glm::vec3 position) {
-    int32_t result = -1;
-    for (size_t i = 0; i < blockPositions.size(); ++i) {
-        glm::vec3 gap = position - blockPositions[i];
-        if (!blockOccupied[i] && glm::dot(gap, gap) < kExactDistanceSquared) result = static_cast<int32_t>(i);
-    }
+    int32_t result = ExactFreeCell(blockPositions, blockOccupied, position);
     if (result >= 0) blockOccupied[static_cast<size_t>(result)] = true;
     return result;
 }

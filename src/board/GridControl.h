@@ -12,6 +12,7 @@
 #include <glm/vec3.hpp>
 
 #include "board/BoardGeometry.h"
+#include "pieces/PieceGrid.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
@@ -21,7 +22,7 @@ namespace dogbed {
 
 class BlockLoader;
 
-class GridControl : public Component {
+class GridControl : public Component, public PieceGrid {
   public:
     static inline GridControl* Instance = nullptr;
 
@@ -70,16 +71,16 @@ class GridControl : public Component {
     void UnloadLevel();
     int32_t blockType(int32_t blockNum, int32_t cCounter) const;
 
-    int32_t checkBlock(glm::vec3 position);
-    int32_t checkBlockExact(glm::vec3 position);
-    glm::vec3 gridPosition(int32_t gridIndex) const;
+    int32_t checkBlock(glm::vec3 position) override;
+    int32_t checkBlockExact(glm::vec3 position) override;
+    glm::vec3 gridPosition(int32_t gridIndex) const override;
     glm::vec3 getBlockPos(int32_t blockInt) const { return gridPosition(blockInt); }
-    void PlaceBlock(int32_t blockInt);
-    void ClearBlock(int32_t gIndex);
-    void CheckGrid();
+    void PlaceBlock(int32_t blockInt) override;
+    void ClearBlock(int32_t gIndex) override;
+    void CheckGrid() override;
     void WinLevel();
     void FinishWin();
-    float gridBottom() const { return GridBottom(gridOrigin, blockSize, rows); }
+    float gridBottom() const override { return GridBottom(gridOrigin, blockSize, rows); }
 
   protected:
     void Awake() override;

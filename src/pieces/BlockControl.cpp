@@ -29,6 +29,12 @@ GameObject& MakeDrawing(Engine& engine, const std::string& name, SpriteRef sprit
     return object;
 }
 
+// The board in the game; the level editor's grid where no game controller exists.
+PieceGrid* Grid() {
+    if (!GameControl::Instance && PieceGrid::Editor) return PieceGrid::Editor;
+    return GridControl::Instance;
+}
+
 BlockLoader* Loader() {
     return GameControl::Instance ? GameControl::Instance->GetComponent<BlockLoader>() : nullptr;
 }
@@ -90,7 +96,7 @@ void BlockControl::PlaceShadow(glm::vec3 position, float alpha) {
 }
 
 void BlockControl::FreeClaimedCells() {
-    GridControl* grid = GridControl::Instance;
+    PieceGrid* grid = Grid();
     if (!grid) return;
     for (int32_t cell : gridIndex) {
         if (cell >= 0) grid->ClearBlock(cell);
@@ -116,7 +122,7 @@ void BlockControl::DownSort() {
 }
 
 bool BlockControl::QueryCells() {
-    GridControl* grid = GridControl::Instance;
+    PieceGrid* grid = Grid();
     if (!grid || blockPositions.empty()) return false;
     glm::vec3 position = transform().position();
     gridIndex.push_back(grid->checkBlock(position + blockPositions[0]));
@@ -134,7 +140,7 @@ bool BlockControl::QueryCells() {
 void BlockControl::HoverCheck() {
     gridIndex.clear();
     bool fits = QueryCells();
-    GridControl* grid = GridControl::Instance;
+    PieceGrid* grid = Grid();
     if (fits) {
         for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
         PlaceShadow(grid->gridPosition(gridIndex[0]) - blockPositions[0], kPreviewShadowAlpha);
@@ -146,7 +152,7 @@ void BlockControl::HoverCheck() {
 }
 
 bool BlockControl::QueryCellsInPlace() {
-    GridControl* grid = GridControl::Instance;
+    PieceGrid* grid = Grid();
     if (!grid || blockPositions.empty()) return false;
     glm::vec3 position = transform().position();
     bool fits = true;
@@ -159,7 +165,7 @@ bool BlockControl::QueryCellsInPlace() {
 }
 
 void BlockControl::Snap() {
-    GridControl* grid = GridControl::Instance;
+    PieceGrid* grid = Grid();
     for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
     transform().SetPosition(grid->gridPosition(gridIndex[0]) - blockPositions[0]);
     grid->CheckGrid();
@@ -190,7 +196,7 @@ void BlockControl::Drop(bool turned) {
         return;
     }
     blockPlaced = false;
-    GridControl* grid = GridControl::Instance;
+    PieceGrid* grid = Grid();
     if (grid && transform().position().y + topPos().y > grid->gridBottom())
         transform().SetPosition(blockOrigin);
     SettleAtTraySize();

@@ -181,19 +181,4 @@ int32_t MirrorRotation(int32_t type, int32_t rotation) {
     }
 }
 
-PlacedPiece MirrorPlacedPiece(const PlacedPiece& piece, float gridWidth) {
-    if (piece.rotation < 0 || piece.rotation > 3) {
-        throw std::invalid_argument("a mirrored piece needs a rotation of 0 to 3, not " +
-                                    std::to_string(piece.rotation));
-    }
-    // L and R are both taken from the piece of the kind before mirroring, at the old and the new turn.
-    const float left = LeftPos(PieceCellOffsets(piece.type, piece.rotation));
-    PlacedPiece mirrored = piece;
-    mirrored.rotation = MirrorRotation(piece.type, piece.rotation);
-    const float right = RightPos(PieceCellOffsets(piece.type, mirrored.rotation));
-    if (MirrorPartner(piece.type) > 0) mirrored.type = MirrorPartner(piece.type);
-    mirrored.xPos = gridWidth - piece.xPos - left - right;
-    return mirrored;
-}
-
 }  // namespace dogbed

@@ -53,17 +53,4 @@ glm::vec3 BottomPos(std::span<const glm::vec3> offsets);
 int32_t MirrorPartner(int32_t type);
 int32_t MirrorRotation(int32_t type, int32_t rotation);
 
-// A piece in its solution place, measured from the grid's corner, as a piece set record holds it.
-struct PlacedPiece {
-    int32_t type = 0;
-    float xPos = 0;
-    float yPos = 0;
-    int32_t rotation = 0;
-};
-
-// The editor's mirror of a placed piece about the vertical centre line of a grid `gridWidth` units wide:
-// the left edge's distance from the grid's left edge becomes the right edge's distance from its right.
-// `rotation` must be 0 to 3.
-PlacedPiece MirrorPlacedPiece(const PlacedPiece& piece, float gridWidth);
-
 }  // namespace dogbed

@@ -19,6 +19,8 @@ std::string LevelName(int32_t sizeSet, size_t index) {
     return "set " + std::to_string(sizeSet) + " level " + std::to_string(index + 1);
 }
 
+}  // namespace
+
 // The records must give the solution themselves: each on whole cells, none on a blocked cell or on
 // another record, all together covering every free cell.
 std::vector<std::string> CoverProblems(const Level& level) {
@@ -44,8 +46,6 @@ std::vector<std::string> CoverProblems(const Level& level) {
     }
     return problems;
 }
-
-}  // namespace
 
 std::string GridFileName(int32_t sizeSet) {
     return "dataGrids" + std::to_string(sizeSet) + ".txt";

@@ -24,6 +24,10 @@ std::string BlockFileName(int32_t sizeSet);
 // solution, or its tray does not fit. Each problem is one line without the level's name.
 std::vector<std::string> LevelProblems(int32_t sizeSet, const Level& level);
 
+// Whether the records cover the board's free cells exactly, each on whole cells: one line per record that
+// does not, and one for the cells left uncovered.
+std::vector<std::string> CoverProblems(const Level& level);
+
 // The problems of a whole size set given its two files' bytes: files that do not decode, lists of the
 // wrong length, entries that are missing or do not parse, the problems of each level, and levels that
 // repeat a bed, a piece set, or another level turned or mirrored.

@@ -1,4 +1,4 @@
-// Tests of the piece kinds: their cells, turns, extents and the editor's mirror of a placed piece.
+// Tests of the piece kinds: their cells, turns and extents.
 #include "pieces/PieceKinds.h"
 
 #include <algorithm>
@@ -10,15 +10,6 @@
 
 namespace dogbed {
 namespace {
-
-using CellSet = std::set<std::pair<float, float>>;
-
-CellSet CellsOf(const PlacedPiece& p) {
-    CellSet cells;
-    for (const glm::vec3& o : PieceCellOffsets(p.type, p.rotation))
-        cells.insert({p.xPos + o.x, p.yPos + o.y});
-    return cells;
-}
 
 // The cells moved so that their lowest x and y are 0, sorted: a shape in a fixed orientation.
 std::vector<std::pair<int, int>> Normalized(std::vector<glm::ivec2> cells) {
@@ -90,40 +81,6 @@ TEST(PieceKinds, ExtentsAlwaysContainTheReferencePoint) {
     EXPECT_EQ(RightPos(left), 0.0f);
     EXPECT_EQ(TopPos(left), glm::vec3(0.0f));
     EXPECT_EQ(BottomPos(left), glm::vec3(-1, -1, 0));
-}
-
-TEST(PieceKinds, MirrorTablesMatchTheEditorsCases) {
-    EXPECT_EQ(MirrorPartner(6), 16);
-    EXPECT_EQ(MirrorRotation(6, 1), 1);
-    EXPECT_EQ(MirrorRotation(5, 0), 3);
-    EXPECT_EQ(MirrorRotation(19, 2), 2);
-    EXPECT_EQ(MirrorPartner(3), 0);
-    EXPECT_EQ(MirrorRotation(3, 2), 2);
-    for (int t = 0; t < kPieceKindCount; ++t) {
-        if (MirrorPartner(t) > 0) {
-            EXPECT_EQ(MirrorPartner(MirrorPartner(t)), t);
-        }
-    }
-    // A 1 x 3 piece over columns 0 to 2 of a 5-wide grid mirrors onto columns 2 to 4.
-    const PlacedPiece mirrored = MirrorPlacedPiece({2, 0.5f, -0.5f, 0}, 5.0f);
-    EXPECT_EQ(mirrored.xPos, 2.5f);
-    EXPECT_EQ(mirrored.yPos, -0.5f);
-    EXPECT_THROW(MirrorPlacedPiece({2, 0.5f, -0.5f, 4}, 5.0f), std::invalid_argument);
-}
-
-// The editor's tables only make correct levels if each kind has the symmetry they assume; this is the
-// check that the shapes and the tables agree, for every kind in every turn.
-TEST(PieceKinds, EditorMirrorLandsEveryPieceOnItsReflectedCells) {
-    const float width = 12.0f;
-    for (int t = 0; t < kPieceKindCount; ++t) {
-        for (int r = 0; r < 4; ++r) {
-            const PlacedPiece piece{t, 5.5f, -4.5f, r};
-            const PlacedPiece mirrored = MirrorPlacedPiece(piece, width);
-            CellSet reflected;
-            for (const auto& [x, y] : CellsOf(piece)) reflected.insert({width - x, y});
-            EXPECT_EQ(CellsOf(mirrored), reflected) << "kind " << t << " rotation " << r;
-        }
-    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
 #include "tools/LevelKit.h"
+#include "tools/LevelTransforms.h"
 #include "tools/TrayFit.h"
 
 namespace dogbed {
@@ -37,31 +38,6 @@ std::vector<Level> ShippedSet(int32_t set) {
     std::vector<Level> levels = ReadLevelSet(kShipped, set, problems);
     for (const std::string& p : problems) ADD_FAILURE() << p;
     return levels;
-}
-
-// The editor's mirror and quarter turn of a square level (grid strings and records), as the level
-// editor makes its copies.
-Level Mirrored(const Level& level) {
-    const int32_t n = level.grid.columns;
-    Level out{{n, n, {}}, {}};
-    for (int32_t k : level.grid.blocked) out.grid.blocked.push_back(k / n * n + (n - 1 - k % n));
-    for (const Block& b : level.pieces) {
-        const PlacedPiece m = MirrorPlacedPiece({b.type, b.xPos, b.yPos, b.rotation}, static_cast<float>(n));
-        out.pieces.push_back({m.type, m.xPos, m.yPos, m.rotation});
-    }
-    return out;
-}
-
-Level QuarterTurned(const Level& level) {
-    const int32_t n = level.grid.columns;
-    const glm::vec3 origin = GridOrigin(n, n, {1, -1, 0});
-    Level out{{n, n, {}}, {}};
-    for (int32_t k : level.grid.blocked) out.grid.blocked.push_back(k % n * n + (n - 1 - k / n));
-    for (const Block& b : level.pieces) {
-        const float x = origin.x + b.xPos, y = origin.y + b.yPos;
-        out.pieces.push_back({b.type, y - origin.x, -x - origin.y, b.rotation + 1 > 3 ? 0 : b.rotation + 1});
-    }
-    return out;
 }
 
 std::vector<uint8_t> GridBytes(const std::vector<Level>& levels) {
@@ -190,8 +166,8 @@ TEST(LevelSymmetry, TurnedAndMirroredCopiesAreTheSameLevel) {
     const std::vector<Level> medium = ShippedSet(1);
     ASSERT_GE(medium.size(), 2u);
     for (const Level& level : {medium[0], medium[150], medium[299]}) {
-        const Level mirrored = Mirrored(level);
-        const Level turned = QuarterTurned(level);
+        const Level mirrored = MirroredLevel(1, level);
+        const Level turned = QuarterTurnedLevel(1, level);
         // The editor's copies are levels in their own right: their records still give the one solution
         // (only their trays may differ).
         for (const Level& copy : {mirrored, turned}) {
@@ -199,11 +175,11 @@ TEST(LevelSymmetry, TurnedAndMirroredCopiesAreTheSameLevel) {
         }
         EXPECT_EQ(SymmetryKey(mirrored), SymmetryKey(level));
         EXPECT_EQ(SymmetryKey(turned), SymmetryKey(level));
-        EXPECT_EQ(SymmetryKey(QuarterTurned(mirrored)), SymmetryKey(level));
+        EXPECT_EQ(SymmetryKey(QuarterTurnedLevel(1, mirrored)), SymmetryKey(level));
     }
     EXPECT_NE(SymmetryKey(medium[0]), SymmetryKey(medium[1]));
     // The checker reports a copy of level 1 turned a quarter, and the bed of a level repeated.
-    std::vector<Level> set = {medium[0], medium[1], QuarterTurned(medium[0])};
+    std::vector<Level> set = {medium[0], medium[1], QuarterTurnedLevel(1, medium[0])};
     Level sameBed = medium[2];
     sameBed.grid = medium[1].grid;
     set.push_back(sameBed);

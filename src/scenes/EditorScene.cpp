@@ -1,0 +1,188 @@
+// The level editor scene: camera, editor grid, dogs, input and LevelCreator, and the editor's state dump.
+#include "scenes/EditorScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "input/InputControl.h"
+#include "pieces/BlockControl.h"
+#include "pieces/PieceKinds.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "scenes/ArtCatalog.h"
+#include "scenes/PieceTemplates.h"
+#include "scenes/SceneValues.h"
+#include "tools/LevelCreator.h"
+#include "tools/LevelTransforms.h"
+
+namespace dogbed {
+namespace {
+
+// The dogs wait in rows this wide to the right of the grid, this far apart.
+constexpr float kShelfWidth = 19.0f;
+constexpr float kDogGap = 0.6f;
+constexpr float kViewMargin = 0.8f;
+
+struct Box {
+    float left, right, bottom, top;
+};
+
+Box CellBox(std::span<const glm::ivec2> cells) {
+    Box box{1e9f, -1e9f, 1e9f, -1e9f};
+    for (glm::ivec2 c : cells) {
+        box.left = std::min(box.left, c.x - 0.5f);
+        box.right = std::max(box.right, c.x + 0.5f);
+        box.bottom = std::min(box.bottom, c.y - 0.5f);
+        box.top = std::max(box.top, c.y + 0.5f);
+    }
+    return box;
+}
+
+nlohmann::json Vec(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+// Keeps the grid and every dog's place in view whatever the window's shape.
+class EditorView : public Component {
+  public:
+    Box content{};
+
+  protected:
+    void Awake() override { Fit(); }
+    void Update() override { Fit(); }
+
+  private:
+    void Fit() {
+        Camera* camera = GetComponent<Camera>();
+        if (!camera) return;
+        const float width = content.right - content.left + 2 * kViewMargin;
+        const float height = content.top - content.bottom + 2 * kViewMargin;
+        camera->orthographicSize = 0.5f * std::max(height, width / std::max(camera->aspect(), 0.1f));
+        transform().localPosition = {0.5f * (content.left + content.right), 0.5f * (content.bottom + content.top),
+                                     -10.0f};
+    }
+};
+
+// The editor's part of a state dump: the size of the set, the grid and its occupancy, and every dog.
+class EditorStateReport : public Component {
+  protected:
+    void Awake() override {
+        hook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
+            LevelCreator* creator = GetComponent<LevelCreator>();
+            if (!creator) return;
+            state["levels"] = creator->gridList.size();
+            state["gridOrigin"] = Vec(creator->gridOrigin);
+            state["columns"] = creator->columns;
+            state["rows"] = creator->rows;
+            nlohmann::json cells = nlohmann::json::array(), occupied = nlohmann::json::array();
+            for (const glm::vec3& c : creator->blockPositions) cells.push_back(Vec(c));
+            for (bool o : creator->blockOccupied) occupied.push_back(o);
+            state["cells"] = cells;
+            state["occupied"] = occupied;
+            nlohmann::json pieces = nlohmann::json::array();
+            for (size_t i = 0; i < creator->blockObjs.size(); ++i) {
+                const BlockControl* dog = creator->Dog(i);
+                if (!dog) continue;
+                nlohmann::json offsets = nlohmann::json::array();
+                for (const glm::vec3& o : dog->blockPositions) offsets.push_back(Vec(o));
+                pieces.push_back({{"index", i},
+                                  {"type", dog->blockType},
+                                  {"rotation", dog->rotation},
+                                  {"position", Vec(dog->transform().position())},
+                                  {"blockPositions", offsets},
+                                  {"blockOrigin", Vec(dog->blockOrigin)},
+                                  {"blockPlaced", dog->blockPlaced},
+                                  {"scale", dog->transform().localScale.x}});
+            }
+            state["pieces"] = pieces;
+        });
+    }
+    void OnDestroy() override { engine().ui().RemoveStateHook(hook_); }
+
+  private:
+    int hook_ = -1;
+};
+
+}  // namespace
+
+std::vector<glm::vec3> EditorDogPlaces(int32_t side) {
+    const float half = 0.5f * static_cast<float>(side);
+    const float shelfLeft = half + 1.5f;
+    std::vector<glm::vec3> places;
+    float x = shelfLeft, shelfTop = std::max(half, 4.0f), shelfHeight = 0.0f;
+    for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
+        const Box box = CellBox(PieceKindCells(kind));
+        const float width = box.right - box.left, height = box.top - box.bottom;
+        if (x > shelfLeft && x + width > shelfLeft + kShelfWidth) {
+            x = shelfLeft;
+            shelfTop -= shelfHeight + kDogGap;
+            shelfHeight = 0.0f;
+        }
+        places.emplace_back(x - box.left, shelfTop - box.top, 0.0f);
+        x += width + kDogGap;
+        shelfHeight = std::max(shelfHeight, height);
+    }
+    return places;
+}
+
+EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem::path& levelFolder) {
+    EditorScene s;
+    engine.Build([&] {
+        ArtCatalog art(engine.assets());
+        GameObject& cameraObject = engine.CreateObject("Main Camera");
+        cameraObject.tag = "MainCamera";
+        s.camera = &cameraObject.AddComponent<Camera>();
+        auto& view = cameraObject.AddComponent<EditorView>();
+
+        GameObject& background = engine.CreateObject("Background");
+        auto& backgroundRenderer = background.AddComponent<SpriteRenderer>();
+        backgroundRenderer.sprite = art.WorldSprite("wallpaper");
+        backgroundRenderer.drawMode = DrawMode::Tiled;
+        backgroundRenderer.size = {80.0f, 80.0f};
+        backgroundRenderer.sortingLayerName = "Background";
+
+        GameObject& editor = engine.CreateObject("LevelCreator");
+        s.creator = &editor.AddComponent<LevelCreator>();
+        s.input = &editor.AddComponent<InputControl>();
+        editor.AddComponent<EditorStateReport>();
+        LevelCreator& creator = *s.creator;
+        creator.blockSize = scene::kBlockSize;
+        creator.playDistance = scene::kPlayDistance;
+        creator.lType = set;
+        creator.levelFolder = levelFolder;
+        for (size_t t = 0; t < creator.gridBackgroundSprite.size(); ++t) {
+            char name[32];
+            std::snprintf(name, sizeof name, "tile_%02zu", t);
+            creator.gridBackgroundSprite[t] = art.WorldSprite(name);
+        }
+        // The editor always builds line 0 of its first grid: the set's own square grid comes first.
+        for (int32_t i = 0; i < 3; ++i)
+            creator.levelData.push_back("editor/editorGrid" + std::to_string((set + i) % 3) + ".txt");
+
+        const int32_t side = std::max(SetBoardSide(set), 1);
+        const std::vector<glm::vec3> places = EditorDogPlaces(side);
+        std::vector<PieceArt> dogs = MakePieceArt(engine);
+        Box content{-0.5f * side, 0.5f * side, -0.5f * side, 0.5f * side};
+        for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
+            const PieceArt& dogArt = dogs[static_cast<size_t>(kind)];
+            GameObject& dog = engine.Instantiate(MakePieceTemplate(kind, dogArt), places[static_cast<size_t>(kind)]);
+            dog.GetComponent<BlockControl>()->SetupBlock(kind, dogArt.highlight, dogArt.shadow, dogArt.edge);
+            creator.blockObjs.push_back(&dog);
+            const Box box = CellBox(PieceKindCells(kind));
+            const glm::vec3 at = places[static_cast<size_t>(kind)];
+            content.left = std::min(content.left, at.x + box.left);
+            content.right = std::max(content.right, at.x + box.right);
+            content.bottom = std::min(content.bottom, at.y + box.bottom);
+            content.top = std::max(content.top, at.y + box.top);
+        }
+        // Room above the grid for a dog held over its top row (it rides above the finger).
+        content.top = std::max(content.top, 0.5f * side + 2.0f);
+        view.content = content;
+    });
+    return s;
+}
+
+}  // namespace dogbed

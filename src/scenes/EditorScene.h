@@ -1,0 +1,31 @@
+// Builds the level editor scene on an engine: the editor grid of a size set, one dog of every kind laid
+// out beside it, the touch input that drags them, and LevelCreator with the set's files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace dogbed {
+
+class Camera;
+class Engine;
+class InputControl;
+class LevelCreator;
+
+struct EditorScene {
+    Camera* camera = nullptr;
+    InputControl* input = nullptr;
+    LevelCreator* creator = nullptr;
+};
+
+// `levelFolder` holds the set's files; `set` is the size set (0, 1, 2) being edited.
+EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem::path& levelFolder);
+
+// Where the dog of each kind waits beside an editor grid of `side` x `side` cells centred on the origin:
+// in kind order, in rows to the right of the grid, none overlapping another or the grid.
+std::vector<glm::vec3> EditorDogPlaces(int32_t side);
+
+}  // namespace dogbed

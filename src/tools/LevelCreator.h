@@ -1,0 +1,122 @@
+// LevelCreator: the level editor. It lays out the editor grid, answers the dogs' cell queries over it,
+// captures the dogs lying on it as a new level of the size set being edited, makes mirrored and
+// quarter-turned copies, shuffles, trims, lists and re-sorts the set, and keeps the set's files.
+//
+// The set lives in memory as two parallel lists (gridList, blockList: entry i of each is level i) and
+// every change is written to the set's files at once. A change is all-or-nothing: it is worked out on
+// copies, written, and only then made in memory, so a failure anywhere leaves the files and the lists as
+// they were and in step, with one line in the log saying why.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "pieces/PieceGrid.h"
+#include "platform/Component.h"
+#include "platform/Sprite.h"
+#include "state/ObjectStream.h"
+
+namespace dogbed {
+
+class BlockControl;
+class GameObject;
+
+class LevelCreator : public Component, public PieceGrid {
+  public:
+    static inline LevelCreator* Instance = nullptr;
+
+    // Scene content.
+    glm::vec3 blockSize{1.0f, -1.0f, 0.0f};
+    float playDistance = 0.7f;
+    std::array<SpriteRef, 16> gridBackgroundSprite{};
+    std::vector<std::string> levelData;  // asset paths of the editor grids, one grid string a line
+    std::vector<GameObject*> blockObjs;  // one dog per kind, entry t of kind t
+    int32_t lType = 0;                   // the size set being edited
+    std::filesystem::path levelFolder;   // where the set's files live
+
+    // The editor grid.
+    glm::vec3 gridOrigin{0.0f};
+    int32_t rows = 0;
+    int32_t columns = 0;
+    std::vector<bool> blockOccupied;
+    std::vector<glm::vec3> blockPositions;
+    std::vector<GameObject*> gridObjects;
+
+    // The size set being edited.
+    GridList gridList;
+    BlockList blockList;
+    std::vector<int32_t> bList;
+
+    // The editor grid from line `level` of the text asset levelData[world]; false (logged) when the asset,
+    // the line or a field is bad, with nothing built.
+    bool LoadLevel(int32_t world, int32_t level);
+    void UnloadLevel();
+    int32_t blockType(int32_t blockNum, int32_t cCounter) const;
+
+    // The dogs' cell queries over the editor grid; no query marks a cell.
+    int32_t checkBlock(glm::vec3 position) override;
+    int32_t checkBlockExact(glm::vec3 position) override;
+    glm::vec3 gridPosition(int32_t gridIndex) const override;
+    void PlaceBlock(int32_t blockInt) override;
+    void ClearBlock(int32_t gIndex) override;
+    void CheckGrid() override {}
+    void WinLevel() {}
+    // A dog dropped off the editor grid always goes back to its place.
+    float gridBottom() const override;
+
+    // Key S: captures the level on the editor grid (its grid string read from the corner of cell 0, and
+    // the placed dogs in kind order), appends it and saves the set; the dogs go back to their places.
+    void GenerateGrid();
+
+    // The set's files.
+    bool LoadData();
+    bool SaveFiles();
+    void CreateTxtFiles();
+    void ResortLevelData();
+    void DeleteLevelData();
+    void ResortDifficulty();
+
+    // The copies.
+    void GenerateMirrorImage();
+    void GenerateRotatedLevels();
+    glm::vec3 convertovector(int32_t bpx) const;
+    int32_t convertToInt(glm::vec3 newPos) const;
+    static int32_t typeMirrow(int32_t tm);
+
+    BlockControl* Dog(size_t kind) const;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    struct Capture {
+        std::string grid;
+        PieceSet pieces;
+        std::vector<BlockControl*> placed;
+    };
+    std::optional<Capture> CaptureGrid();
+    // Writes the lists with `added` levels appended (or replaced wholesale) and, when that worked, makes
+    // them the lists in memory, logs the counts and checks the added levels.
+    bool Commit(GridList grids, BlockList blocks, size_t firstAdded);
+    void CheckAddedLevels(size_t first) const;
+    void LogMostDogs() const;
+    void LogCounts() const;
+    bool IsSetSquare(const char* operation) const;
+    // Turns the dog of a kind until its rotation is `rotation` (0 to 3).
+    void TurnDogTo(BlockControl& dog, int32_t rotation);
+    std::filesystem::path FileOf(const std::string& name) const { return levelFolder / name; }
+    bool IsCell(int32_t index) const { return index >= 0 && index < static_cast<int32_t>(blockOccupied.size()); }
+
+    int stateHook_ = -1;
+};
+
+}  // namespace dogbed
