@@ -1,0 +1,113 @@
+// The level editor program run headless on a copy of a shipped set: dogs dragged onto the grid, then S,
+// M and Q; the files it leaves are read back by the game itself.
+#include <cstdlib>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "board/GridControl.h"
+#include "pieces/BlockLoader.h"
+#include "pieces/PieceKinds.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "scenes/EditorScene.h"
+#include "scenes/GameplayScene.h"
+#include "tools/LevelCheck.h"
+#include "tools/LevelFiles.h"
+
+namespace dogbed {
+namespace {
+
+const std::filesystem::path kShipped = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets" / "levels";
+
+struct Drag {
+    int32_t kind;
+    glm::vec3 target;  // where the dog's reference point is to lie
+};
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+TEST(EditorProgram, DogsDraggedOntoTheGridAreCapturedMirroredTurnedAndPlayable) {
+#ifndef DOGBED_EDITOR_PROGRAM
+    GTEST_SKIP() << "the level editor is built only with the SDL backend";
+#else
+    TempFolder work("dogbed-editor-run");
+    const std::filesystem::path levels = work.path() / "levels";
+    std::filesystem::create_directories(levels);
+    for (int32_t set = 0; set < 3; ++set) {
+        std::filesystem::copy_file(kShipped / GridFileName(set), levels / GridFileName(set));
+        std::filesystem::copy_file(kShipped / BlockFileName(set), levels / BlockFileName(set));
+    }
+    // Seven dogs cover the medium set's 5 x 5 grid, whose cell (row r, column c) lies at (c - 2, 2 - r).
+    const std::vector<Drag> drags = {{14, {-2, 2, 0}}, {4, {-2, 1, 0}},  {0, {2, 1, 0}}, {8, {-2, 0, 0}},
+                                     {3, {1, 0, 0}},   {2, {-2, -2, 0}}, {1, {1, -2, 0}}};
+    const std::vector<glm::vec3> places = EditorDogPlaces(5);
+    std::ofstream script(work.path() / "edit.txt");
+    script << "wait 0.1\n";
+    for (const Drag& d : drags) {
+        // Picked by its reference point, a held dog rides with its lowest cell 1.75 above the finger.
+        const glm::vec3 from = places[static_cast<size_t>(d.kind)];
+        const float lift = 1.75f - BottomPos(PieceCellOffsets(d.kind, 0)).y;
+        script << "down 0 " << from.x << " " << from.y << "\nwait 0.05\n";
+        script << "move 0 " << d.target.x << " " << d.target.y - lift << "\nwait 0.6\nup 0\nwait 0.05\n";
+    }
+    script << "state " << (work.path() / "placed.json").string() << "\n";
+    script << "key S\nwait 0.05\nkey M\nwait 0.05\nkey Q\nwait 0.05\n";
+    script << "state " << (work.path() / "done.json").string() << "\n";
+    script.close();
+    const std::string command = std::string(DOGBED_EDITOR_PROGRAM) + " --headless --size 640x400 --levels '" +
+                                levels.string() + "' --set 1 --script '" +
+                                (work.path() / "edit.txt").string() + "' > '" +
+                                (work.path() / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << std::ifstream(work.path() / "log.txt").rdbuf();
+
+    const nlohmann::json placed = ReadJson(work.path() / "placed.json");
+    ASSERT_TRUE(placed.is_object());
+    for (const char* key : {"levels", "gridOrigin", "columns", "rows", "cells", "occupied", "pieces"})
+        EXPECT_TRUE(placed.contains(key)) << key;
+    EXPECT_EQ(placed["levels"], 300);
+    EXPECT_EQ(placed["gridOrigin"], nlohmann::json({-2.5, 2.5, 0.0}));
+    EXPECT_EQ(placed["occupied"], nlohmann::json(std::vector<bool>(25, true)));
+    ASSERT_EQ(placed["pieces"].size(), 23u);
+    for (const char* key :
+         {"index", "type", "rotation", "position", "blockPositions", "blockOrigin", "blockPlaced", "scale"})
+        EXPECT_TRUE(placed["pieces"][0].contains(key)) << key;
+    EXPECT_EQ(ReadJson(work.path() / "done.json")["levels"], 501);
+
+    // The capture, then the mirrors of levels 0 to 99, then the turns of those mirrors.
+    std::vector<std::string> problems;
+    const std::vector<Level> set = ReadLevelSet(levels, 1, problems);
+    ASSERT_EQ(set.size(), 501u);
+    EXPECT_EQ(FormatGridString(set[300].grid), "5,5");
+    std::vector<Block> expected;
+    for (int32_t kind : {0, 1, 2, 3, 4, 8, 14}) {
+        for (const Drag& d : drags) {
+            if (d.kind == kind) expected.push_back({kind, d.target.x + 2.5f, d.target.y - 2.5f, 0});
+        }
+    }
+    EXPECT_EQ(set[300].pieces, expected);
+    for (size_t i = 301; i < 501; ++i) EXPECT_TRUE(CoverProblems(set[i]).empty()) << "level " << i;
+
+    // The game loads the new levels from the files the editor wrote.
+    HeadlessOptions options;
+    options.assetsRoot = levels;
+    HeadlessBackend game(options);
+    GameplayScene scene;
+    game.engine().Build([&] { scene = BuildGameplayScene(game.engine()); });
+    scene.grid->gridText[1] = GridFileName(1);
+    scene.loader->blockText[1] = BlockFileName(1);
+    game.Step();
+    for (int32_t level : {300, 301, 401, 500}) {
+        scene.grid->UnloadLevel();
+        game.Step();
+        EXPECT_TRUE(scene.grid->LoadLevel(1, level)) << level;
+        EXPECT_EQ(scene.loader->tempList.size(), set[static_cast<size_t>(level)].pieces.size()) << level;
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace dogbed
