@@ -139,8 +139,8 @@ bool LevelCreator::LoadLevel(int32_t world, int32_t level) {
         return false;
     };
     if (world < 0 || world >= static_cast<int32_t>(levelData.size())) return fail("there is no such asset");
-    std::optional<Bytes> text = engine().assets().Read(levelData[static_cast<size_t>(world)]);
-    if (!text) return fail("the asset \"" + levelData[static_cast<size_t>(world)] + "\" cannot be read");
+    Result<Bytes> text = engine().assets().Read(levelData[static_cast<size_t>(world)], ReadLimit::kLevelText);
+    if (!text) return fail(text.error().About(levelData[static_cast<size_t>(world)]).message);
     std::vector<std::string> lines = SplitLines(*text);
     if (level < 0 || level >= static_cast<int32_t>(lines.size()))
         return fail("the asset has " + std::to_string(lines.size()) + " lines");
@@ -254,7 +254,8 @@ std::optional<LevelCreator::Capture> LevelCreator::CaptureGrid() {
         BlockControl* dog = Dog(kind);
         if (!dog || !dog->blockPlaced) continue;
         const glm::vec3 at = dog->transform().position();
-        capture.pieces.push_back(Block{dog->blockType, at.x - gridOrigin.x, at.y - gridOrigin.y, dog->rotation});
+        capture.pieces.push_back(
+            Block{dog->blockType, at.x - gridOrigin.x, at.y - gridOrigin.y, dog->rotation});
         capture.placed.push_back(dog);
     }
     return capture;
@@ -276,9 +277,8 @@ void LevelCreator::GenerateGrid() {
 // The set's files.
 
 bool LevelCreator::Commit(GridList grids, BlockList blocks, size_t firstAdded) {
-    std::string error;
-    if (!WriteLevelSet(levelFolder, lType, grids, blocks, &error)) {
-        Log::Error("the set's files are unchanged: " + error);
+    if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written) {
+        Log::Error("the set's files are unchanged: " + written.error().message);
         return false;
     }
     gridList = std::move(grids);
@@ -293,29 +293,29 @@ bool LevelCreator::SaveFiles() {
 }
 
 bool LevelCreator::LoadData() {
-    const std::filesystem::path gridFile = FileOf(GridFileName(lType));
-    const std::filesystem::path blockFile = FileOf(BlockFileName(lType));
-    std::string error;
     // Both lists are read before either is taken, so a damaged file leaves both empty and in step.
-    std::optional<GridList> grids = GridList{};
+    Result<GridList> grids = GridList{};
+    const std::filesystem::path gridFile = FileOf(GridFileName(lType));
     if (Files::Exists(gridFile)) {
-        grids = ReadGridFile(gridFile, &error);
+        grids = ReadGridFile(gridFile);
     } else {
         Log::Info("Here");
-        if (!Files::WriteAtomic(gridFile, ObjectStream::WriteGridList(gridList), &error)) grids.reset();
+        if (Status made = Files::WriteAtomic(gridFile, ObjectStream::WriteGridList(gridList)); !made)
+            grids = made.error().About(gridFile.string());
     }
     if (!grids) {
-        Log::Error("the level editor cannot open the set: " + error);
+        Log::Error("the level editor cannot open the set: " + grids.error().message);
         return false;
     }
-    std::optional<BlockList> blocks = BlockList{};
+    Result<BlockList> blocks = BlockList{};
+    const std::filesystem::path blockFile = FileOf(BlockFileName(lType));
     if (Files::Exists(blockFile)) {
-        blocks = ReadBlockFile(blockFile, &error);
-    } else if (!Files::WriteAtomic(blockFile, ObjectStream::WriteBlockList(blockList), &error)) {
-        blocks.reset();
+        blocks = ReadBlockFile(blockFile);
+    } else if (Status made = Files::WriteAtomic(blockFile, ObjectStream::WriteBlockList(blockList)); !made) {
+        blocks = made.error().About(blockFile.string());
     }
     if (!blocks) {
-        Log::Error("the level editor cannot open the set: " + error);
+        Log::Error("the level editor cannot open the set: " + blocks.error().message);
         return false;
     }
     gridList = std::move(*grids);
@@ -336,15 +336,16 @@ void LevelCreator::CreateTxtFiles() {
     }
     std::string text;
     for (size_t i = 0; i < kCopyCount; ++i) text += PieceListingLine(blockList[i]) + "\n";
-    std::string error;
-    if (!Files::WriteAtomic(FileOf(PieceListingFileName(lType)), text, &error))
-        Log::Error("T: the listing is unchanged: " + error);
+    if (Status written = Files::WriteAtomic(FileOf(PieceListingFileName(lType)), text); !written)
+        Log::Error("T: the listing is unchanged: " +
+                   written.error().About(PieceListingFileName(lType)).message);
 }
 
 void LevelCreator::ResortLevelData() {
     if (gridList.size() < kShuffledLevels || blockList.size() < kShuffledLevels) {
         Log::Warning("Space: the shuffle needs 300 levels, the set has " + std::to_string(gridList.size()) +
-                     " grid strings and " + std::to_string(blockList.size()) + " piece sets; nothing changed");
+                     " grid strings and " + std::to_string(blockList.size()) +
+                     " piece sets; nothing changed");
         return;
     }
     GridList grids = gridList;
@@ -361,21 +362,22 @@ void LevelCreator::ResortLevelData() {
 void LevelCreator::DeleteLevelData() {
     if (gridList.size() < kCopyCount || blockList.size() < kCopyCount) {
         Log::Warning("D: trimming needs 100 levels, the set has " + std::to_string(gridList.size()) +
-                     " grid strings and " + std::to_string(blockList.size()) + " piece sets; nothing written");
+                     " grid strings and " + std::to_string(blockList.size()) +
+                     " piece sets; nothing written");
         return;
     }
     const GridList grids(gridList.begin(), gridList.begin() + kCopyCount);
     const BlockList blocks(blockList.begin(), blockList.begin() + kCopyCount);
-    std::string error;
-    if (!WriteLevelSet(levelFolder, lType, grids, blocks, &error))
-        Log::Error("D: the set's files are unchanged: " + error);
+    if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written)
+        Log::Error("D: the set's files are unchanged: " + written.error().message);
 }
 
 void LevelCreator::ResortDifficulty() {
     if (blockList.size() > kSortedLevels || gridList.size() < blockList.size()) {
-        Log::Warning("the sort by piece count takes at most 300 levels, each with its grid string; the set has " +
-                     std::to_string(blockList.size()) + " piece sets and " + std::to_string(gridList.size()) +
-                     " grid strings; the sorted files are not written");
+        Log::Warning(
+            "the sort by piece count takes at most 300 levels, each with its grid string; the set has " +
+            std::to_string(blockList.size()) + " piece sets and " + std::to_string(gridList.size()) +
+            " grid strings; the sorted files are not written");
         return;
     }
     std::vector<bool> taken(blockList.size(), false);
@@ -389,10 +391,10 @@ void LevelCreator::ResortDifficulty() {
             blocks.push_back(blockList[i]);
         }
     }
-    std::string error;
-    if (!WriteListPair(FileOf(SortedGridFileName(lType)), grids, FileOf(SortedBlockFileName(lType)), blocks,
-                       &error)) {
-        Log::Error("the sorted files are unchanged: " + error);
+    if (Status written = WriteListPair(FileOf(SortedGridFileName(lType)), grids,
+                                       FileOf(SortedBlockFileName(lType)), blocks);
+        !written) {
+        Log::Error("the sorted files are unchanged: " + written.error().message);
         return;
     }
     LogCounts();
@@ -440,10 +442,11 @@ int32_t LevelCreator::typeMirrow(int32_t tm) {
 
 bool LevelCreator::IsSetSquare(const char* operation) const {
     const int32_t n = SetBoardSide(lType);
-    if (n > 0 && columns == n && rows == n && blockSize.x == 1.0f && std::abs(blockSize.y) == 1.0f) return true;
-    Log::Warning(std::string(operation) + ": the copies need an editor grid of the set's " + std::to_string(n) +
-                 " x " + std::to_string(n) + " cells, not " + std::to_string(columns) + " x " +
-                 std::to_string(rows) + "; nothing changed");
+    if (n > 0 && columns == n && rows == n && blockSize.x == 1.0f && std::abs(blockSize.y) == 1.0f)
+        return true;
+    Log::Warning(std::string(operation) + ": the copies need an editor grid of the set's " +
+                 std::to_string(n) + " x " + std::to_string(n) + " cells, not " + std::to_string(columns) +
+                 " x " + std::to_string(rows) + "; nothing changed");
     return false;
 }
 
@@ -454,7 +457,8 @@ void LevelCreator::TurnDogTo(BlockControl& dog, int32_t rotation) {
 void LevelCreator::GenerateMirrorImage() {
     if (gridList.size() < kCopyCount || blockList.size() < kCopyCount) {
         Log::Warning("M: mirroring needs 100 levels, the set has " + std::to_string(gridList.size()) +
-                     " grid strings and " + std::to_string(blockList.size()) + " piece sets; nothing changed");
+                     " grid strings and " + std::to_string(blockList.size()) +
+                     " piece sets; nothing changed");
         return;
     }
     if (!IsSetSquare("M")) return;
@@ -464,7 +468,8 @@ void LevelCreator::GenerateMirrorImage() {
     std::vector<std::string> lines;
     // The dogs are turned to measure them and turned back afterwards, so each still looks as it lies.
     std::vector<int32_t> turnedFrom;
-    for (size_t kind = 0; kind < blockObjs.size(); ++kind) turnedFrom.push_back(Dog(kind) ? Dog(kind)->rotation : 0);
+    for (size_t kind = 0; kind < blockObjs.size(); ++kind)
+        turnedFrom.push_back(Dog(kind) ? Dog(kind)->rotation : 0);
     auto restoreDogs = [&] {
         for (size_t kind = 0; kind < blockObjs.size(); ++kind) {
             if (BlockControl* dog = Dog(kind)) TurnDogTo(*dog, turnedFrom[kind]);
@@ -472,19 +477,22 @@ void LevelCreator::GenerateMirrorImage() {
     };
     try {
         for (size_t i = 0; i < kCopyCount; ++i) {
-            if (!gridList[i]) throw std::invalid_argument("level " + std::to_string(i) + " has no grid string");
+            if (!gridList[i])
+                throw std::invalid_argument("level " + std::to_string(i) + " has no grid string");
             const std::string mirrored = MirrorGridString(lType, *gridList[i]);
             lines.push_back(*gridList[i]);
             lines.push_back(mirrored);
             grids.push_back(mirrored);
         }
         for (size_t i = 0; i < kCopyCount; ++i) {
-            if (!blockList[i]) throw std::invalid_argument("level " + std::to_string(i) + " has no piece set");
+            if (!blockList[i])
+                throw std::invalid_argument("level " + std::to_string(i) + " has no piece set");
             PieceSet set;
             for (const std::optional<Block>& p : *blockList[i]) {
                 BlockControl* dog = p ? Dog(static_cast<size_t>(std::max(p->type, 0))) : nullptr;
                 if (!p || p->type < 0 || !dog)
-                    throw std::invalid_argument("level " + std::to_string(i) + " has a piece of no known kind");
+                    throw std::invalid_argument("level " + std::to_string(i) +
+                                                " has a piece of no known kind");
                 // A turn outside 0 to 3 is taken as the game shows it.
                 Block block = *p;
                 block.rotation = NormalizedRotation(p->rotation);
@@ -514,7 +522,8 @@ void LevelCreator::GenerateRotatedLevels() {
     const size_t n = gridList.size();
     if (n < kCopyCount || blockList.size() < n) {
         Log::Warning("Q: turning needs 100 levels with a piece set each, the set has " + std::to_string(n) +
-                     " grid strings and " + std::to_string(blockList.size()) + " piece sets; nothing changed");
+                     " grid strings and " + std::to_string(blockList.size()) +
+                     " piece sets; nothing changed");
         return;
     }
     if (!IsSetSquare("Q")) return;
@@ -523,14 +532,16 @@ void LevelCreator::GenerateRotatedLevels() {
     std::vector<std::string> lines;
     try {
         for (size_t i = n - kCopyCount; i < n; ++i) {
-            if (!gridList[i]) throw std::invalid_argument("level " + std::to_string(i) + " has no grid string");
+            if (!gridList[i])
+                throw std::invalid_argument("level " + std::to_string(i) + " has no grid string");
             const std::string turned = QuarterTurnGridString(lType, *gridList[i]);
             lines.push_back(*gridList[i]);
             lines.push_back(turned);
             grids.push_back(turned);
         }
         for (size_t i = n - kCopyCount; i < n; ++i) {
-            if (!blockList[i]) throw std::invalid_argument("level " + std::to_string(i) + " has no piece set");
+            if (!blockList[i])
+                throw std::invalid_argument("level " + std::to_string(i) + " has no piece set");
             PieceSet set;
             for (const std::optional<Block>& p : *blockList[i]) {
                 if (!p) throw std::invalid_argument("level " + std::to_string(i) + " has a missing piece");

@@ -2,6 +2,7 @@
 #include "tools/LevelFiles.h"
 
 #include <system_error>
+#include <utility>
 
 #include "platform/Files.h"
 #include "tools/LevelCheck.h"
@@ -20,10 +21,18 @@ void RemoveQuietly(const std::filesystem::path& path) {
     std::filesystem::remove(path, ignored);
 }
 
-std::optional<Bytes> ReadWhole(const std::filesystem::path& file, std::string* error) {
-    std::optional<Bytes> bytes = Files::Read(file);
-    if (!bytes && error) *error = file.string() + ": cannot be read";
-    return bytes;
+Error RenameFailed(const std::filesystem::path& target, const std::error_code& ec) {
+    return Error{ErrorKind::WriteFailed, "cannot be replaced: " + ec.message()}.About(target.string());
+}
+
+template <class List>
+Result<List> ReadList(const std::filesystem::path& file,
+                      StreamResult<List> (*decode)(std::span<const uint8_t>), const char* kind) {
+    Result<Bytes> bytes = ReadLevelFile(file);
+    if (!bytes) return bytes.error().About(file.string());
+    StreamResult<List> decoded = decode(*bytes);
+    if (!decoded) return Damaged(std::string("not ") + kind + ": " + decoded.error).About(file.string());
+    return std::move(*decoded.value);
 }
 
 }  // namespace
@@ -38,61 +47,52 @@ std::string PieceListingFileName(int32_t sizeSet) {
     return "dataBlocksTemp" + std::to_string(sizeSet) + ".txt";
 }
 
-bool WriteListPair(const std::filesystem::path& gridFile, const GridList& grids,
-                   const std::filesystem::path& blockFile, const BlockList& blocks, std::string* error) {
+Status WriteListPair(const std::filesystem::path& gridFile, const GridList& grids,
+                     const std::filesystem::path& blockFile, const BlockList& blocks) {
     const std::filesystem::path gridStaged = Staged(gridFile), blockStaged = Staged(blockFile);
-    std::string why;
-    if (!Files::WriteAtomic(gridStaged, ObjectStream::WriteGridList(grids), &why) ||
-        !Files::WriteAtomic(blockStaged, ObjectStream::WriteBlockList(blocks), &why)) {
-        RemoveQuietly(gridStaged);
-        RemoveQuietly(blockStaged);
-        if (error) *error = why;
-        return false;
+    for (const auto& [path, bytes] : {std::pair{gridStaged, ObjectStream::WriteGridList(grids)},
+                                      std::pair{blockStaged, ObjectStream::WriteBlockList(blocks)}}) {
+        if (Status staged = Files::WriteAtomic(path, bytes); !staged) {
+            RemoveQuietly(gridStaged);
+            RemoveQuietly(blockStaged);
+            return staged.error().About(path.string());
+        }
     }
     // Both lists are on disk under their staged names. Should the second rename fail after the first
     // went through, the first file gets its old bytes back, so the two files never disagree.
     const bool hadGrids = Files::Exists(gridFile);
-    std::optional<Bytes> oldGrids = hadGrids ? Files::Read(gridFile) : std::nullopt;
+    const std::optional<Bytes> oldGrids = hadGrids ? ReadLevelFile(gridFile).get() : std::nullopt;
     std::error_code ec;
     std::filesystem::rename(gridStaged, gridFile, ec);
     if (ec) {
         RemoveQuietly(gridStaged);
         RemoveQuietly(blockStaged);
-        if (error) *error = "cannot replace " + gridFile.string() + ": " + ec.message();
-        return false;
+        return RenameFailed(gridFile, ec);
     }
     std::filesystem::rename(blockStaged, blockFile, ec);
     if (ec) {
         RemoveQuietly(blockStaged);
-        if (oldGrids)
-            Files::WriteAtomic(gridFile, *oldGrids);
-        else if (!hadGrids)
+        if (oldGrids) {
+            (void)Files::WriteAtomic(gridFile, *oldGrids);  // the best that can be done; the error says why
+        } else if (!hadGrids) {
             RemoveQuietly(gridFile);
-        if (error) *error = "cannot replace " + blockFile.string() + ": " + ec.message();
-        return false;
+        }
+        return RenameFailed(blockFile, ec);
     }
-    return true;
+    return {};
 }
 
-bool WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,
-                   const BlockList& blocks, std::string* error) {
-    return WriteListPair(folder / GridFileName(sizeSet), grids, folder / BlockFileName(sizeSet), blocks, error);
+Status WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,
+                     const BlockList& blocks) {
+    return WriteListPair(folder / GridFileName(sizeSet), grids, folder / BlockFileName(sizeSet), blocks);
 }
 
-std::optional<GridList> ReadGridFile(const std::filesystem::path& file, std::string* error) {
-    std::optional<Bytes> bytes = ReadWhole(file, error);
-    if (!bytes) return std::nullopt;
-    StreamResult<GridList> decoded = ObjectStream::ReadGridList(*bytes);
-    if (!decoded && error) *error = file.string() + ": not a grid list: " + decoded.error;
-    return std::move(decoded.value);
+Result<GridList> ReadGridFile(const std::filesystem::path& file) {
+    return ReadList<GridList>(file, &ObjectStream::ReadGridList, "a grid list");
 }
 
-std::optional<BlockList> ReadBlockFile(const std::filesystem::path& file, std::string* error) {
-    std::optional<Bytes> bytes = ReadWhole(file, error);
-    if (!bytes) return std::nullopt;
-    StreamResult<BlockList> decoded = ObjectStream::ReadBlockList(*bytes);
-    if (!decoded && error) *error = file.string() + ": not a piece set list: " + decoded.error;
-    return std::move(decoded.value);
+Result<BlockList> ReadBlockFile(const std::filesystem::path& file) {
+    return ReadList<BlockList>(file, &ObjectStream::ReadBlockList, "a piece set list");
 }
 
 std::string PieceListingLine(const std::optional<PieceSet>& pieces) {

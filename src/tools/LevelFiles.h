@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Result.h"
 #include "state/ObjectStream.h"
 
 namespace dogbed {
@@ -18,25 +19,20 @@ std::string SortedGridFileName(int32_t sizeSet);
 std::string SortedBlockFileName(int32_t sizeSet);
 std::string PieceListingFileName(int32_t sizeSet);
 
-// A size set's two lists as read from their files.
-struct LevelSetLists {
-    GridList grids;
-    BlockList blocks;
-};
-
-// Writes a grid list and a piece set list as two files, all-or-nothing: both go to temporary names
-// beside their targets and are flushed to disk, then both are renamed over the targets. When any step
-// fails the reason is in `error`, the temporaries are gone and both targets hold what they held before.
-bool WriteListPair(const std::filesystem::path& gridFile, const GridList& grids,
-                   const std::filesystem::path& blockFile, const BlockList& blocks, std::string* error);
+// Writes a grid list and a piece set list as two files, all-or-nothing: both go to staged names beside
+// their targets (each written and flushed by a replacing write), then both are renamed over the targets.
+// On failure the staged files are gone and both targets hold what they held before.
+Status WriteListPair(const std::filesystem::path& gridFile, const GridList& grids,
+                     const std::filesystem::path& blockFile, const BlockList& blocks);
 
 // The same for the set's own two files in `folder`.
-bool WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,
-                   const BlockList& blocks, std::string* error);
+Status WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,
+                     const BlockList& blocks);
 
-// The decoded list in a file, or no value with the reason (unreadable, not the expected graph).
-std::optional<GridList> ReadGridFile(const std::filesystem::path& file, std::string* error);
-std::optional<BlockList> ReadBlockFile(const std::filesystem::path& file, std::string* error);
+// The decoded list in a file, or why it cannot be had (unreadable, too large, not the expected graph);
+// the error names the file.
+Result<GridList> ReadGridFile(const std::filesystem::path& file);
+Result<BlockList> ReadBlockFile(const std::filesystem::path& file);
 
 // The editor's listing line of one level: "B" and ",type" for each piece in order (B,3,7,12).
 std::string PieceListingLine(const std::optional<PieceSet>& pieces);

@@ -16,6 +16,7 @@
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
 #include "tools/LevelKitData.h"
+#include "tools/LevelFiles.h"
 
 namespace dogbed::levelkit {
 namespace {
@@ -32,15 +33,6 @@ std::string Decimal(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
     return text;
-}
-
-// Writes next to the target and renames over it, so a failed write never leaves half a file.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                         std::string& why) {
-    Status written = Files::WriteAtomic(path, bytes);
-    if (written) return true;
-    why = path.string() + ": " + written.error().message;
-    return false;
 }
 
 }  // namespace
@@ -148,13 +140,9 @@ int Generate(Args args, Streams& io) {
     }
     std::error_code error;
     std::filesystem::create_directories(out, error);
-    std::string why;
-    if (!WriteFileAtomically(std::filesystem::path(out) / GridFileName(*set),
-                             ObjectStream::WriteGridList(grids), why) ||
-        !WriteFileAtomically(std::filesystem::path(out) / BlockFileName(*set),
-                             ObjectStream::WriteBlockList(blocks), why)) {
-        return Fail(io, why);
-    }
+    // The set's two files are replaced together or not at all.
+    if (Status written = WriteLevelSet(out, *set, grids, blocks); !written)
+        return Fail(io, written.error().message);
     io.out << "set " << *set << " seed " << *seed << ": " << levels.size() << " levels in " << seconds
            << " s\n";
     io.out << "boards " << report.boards << ", outside the piece range " << report.outsidePieceRange

@@ -24,7 +24,7 @@ const std::filesystem::path kShipped = std::filesystem::path(DOGBED_SOURCE_DIR) 
 class EditorTest : public ::testing::Test {
   protected:
     void WriteSet(const GridList& grids, const BlockList& blocks, int32_t set = 1) {
-        ASSERT_TRUE(WriteLevelSet(levels.path(), set, grids, blocks, nullptr));
+        ASSERT_TRUE(WriteLevelSet(levels.path(), set, grids, blocks).ok());
     }
     // `count` levels of `pieces` single dogs each, on distinct grid strings.
     void WriteSimpleSet(size_t count, size_t pieces = 1) {
@@ -72,12 +72,12 @@ class EditorTest : public ::testing::Test {
         backend->Step();
     }
     GridList FileGrids(const std::string& name = GridFileName(1)) {
-        std::optional<GridList> grids = ReadGridFile(levels.path() / name, nullptr);
+        Result<GridList> grids = ReadGridFile(levels.path() / name);
         EXPECT_TRUE(grids) << name;
         return grids.value_or(GridList{});
     }
     BlockList FileBlocks(const std::string& name = BlockFileName(1)) {
-        std::optional<BlockList> blocks = ReadBlockFile(levels.path() / name, nullptr);
+        Result<BlockList> blocks = ReadBlockFile(levels.path() / name);
         EXPECT_TRUE(blocks) << name;
         return blocks.value_or(BlockList{});
     }
@@ -224,8 +224,8 @@ TEST_F(EditorTest, OpeningLogsTheLargestSetAndWritesTheSortedFiles) {
 }
 
 TEST_F(EditorTest, MirrorThenTurnGrowTheSetByAHundredEachWithLevelsThatStillSolve) {
-    std::optional<GridList> shippedGrids = ReadGridFile(kShipped / GridFileName(1), nullptr);
-    std::optional<BlockList> shippedBlocks = ReadBlockFile(kShipped / BlockFileName(1), nullptr);
+    std::optional<GridList> shippedGrids = ReadGridFile(kShipped / GridFileName(1)).get();
+    std::optional<BlockList> shippedBlocks = ReadBlockFile(kShipped / BlockFileName(1)).get();
     ASSERT_TRUE(shippedGrids && shippedBlocks);
     shippedGrids->resize(100);
     shippedBlocks->resize(100);
@@ -300,16 +300,18 @@ TEST_F(EditorTest, KeysOnTooFewLevelsChangeNothingAndSayWhyOnce) {
           Case{"T", "T: the listing needs 100"}, Case{"S", "S: no cell of the editor grid is covered"}}) {
         WriteSimpleSet(50);
         Build();
-        const std::optional<Bytes> grids = Files::Read(levels.path() / GridFileName(1));
-        const std::optional<Bytes> blocks = Files::Read(levels.path() / BlockFileName(1));
+        const std::optional<Bytes> grids =
+            Files::Read(levels.path() / GridFileName(1), ReadLimit::kLevelSet).get();
+        const std::optional<Bytes> blocks =
+            Files::Read(levels.path() / BlockFileName(1), ReadLimit::kLevelSet).get();
         log.Clear();
         Key(c.key);
         EXPECT_EQ(log.lines().size(), 1u) << c.key;
         EXPECT_EQ(log.Count(c.why), 1u) << c.key;
         EXPECT_EQ(creator->gridList.size(), 50u) << c.key;
         EXPECT_EQ(creator->blockList.size(), 50u) << c.key;
-        EXPECT_EQ(Files::Read(levels.path() / GridFileName(1)), grids) << c.key;
-        EXPECT_EQ(Files::Read(levels.path() / BlockFileName(1)), blocks) << c.key;
+        EXPECT_EQ(Files::Read(levels.path() / GridFileName(1), ReadLimit::kLevelSet).get(), grids) << c.key;
+        EXPECT_EQ(Files::Read(levels.path() / BlockFileName(1), ReadLimit::kLevelSet).get(), blocks) << c.key;
         EXPECT_FALSE(Files::Exists(levels.path() / PieceListingFileName(1))) << c.key;
     }
 }
@@ -317,17 +319,19 @@ TEST_F(EditorTest, KeysOnTooFewLevelsChangeNothingAndSayWhyOnce) {
 TEST_F(EditorTest, AFailedWriteLeavesTheFilesTheListsAndTheDogsAsTheyWere) {
     // Something in the way of the staged piece set list, then of the piece set list itself: in both cases
     // the grid list must not be replaced alone.
-    for (const std::string& obstacle : {BlockFileName(1) + ".new.tmp", BlockFileName(1)}) {
+    for (const std::string& obstacle : {BlockFileName(1) + ".new", BlockFileName(1)}) {
         WriteSimpleSet(3);
         Build();
-        const std::optional<Bytes> grids = Files::Read(levels.path() / GridFileName(1));
+        const std::optional<Bytes> grids =
+            Files::Read(levels.path() / GridFileName(1), ReadLimit::kLevelSet).get();
         std::filesystem::remove(levels.path() / obstacle);
         std::filesystem::create_directories(levels.path() / obstacle / "in-use");
         Drop(0, creator->blockPositions[0]);
         log.Clear();
         Key("S");
         EXPECT_TRUE(log.Contains("the set's files are unchanged")) << obstacle;
-        EXPECT_EQ(Files::Read(levels.path() / GridFileName(1)), grids) << obstacle;
+        EXPECT_EQ(Files::Read(levels.path() / GridFileName(1), ReadLimit::kLevelSet).get(), grids)
+            << obstacle;
         EXPECT_EQ(creator->gridList.size(), 3u) << obstacle;
         EXPECT_EQ(creator->blockList.size(), 3u) << obstacle;
         EXPECT_TRUE(dog(0).blockPlaced) << obstacle;
