@@ -18,17 +18,20 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dogbed [--size WxH] [--data-dir DIR] [--services DIR] [--date YYYY-MM-DD]\n"
+    "usage: dogbed [--size WxH] [--data-dir DIR] [--services DIR] [--date YYYY-MM-DD] [--dev]\n"
     "                                   play in a window\n"
     "       dogbed --headless [--size WxH] [--data-dir DIR] [--services DIR] [--seed N] [--date YYYY-MM-DD]\n"
-    "              --script FILE        run a script without a window (see ScriptRunner.h)\n"
+    "              [--dev] --script FILE  run a script without a window (see ScriptRunner.h)\n"
     "       --date sets the day the game takes for today (the daily puzzle), in place of the clock\n"
-    "       --services DIR is the simulated game services' folder (default: services/ in the data folder)\n";
+    "       --services DIR is the simulated game services' folder (default: services/ in the data folder)\n"
+    "       --dev adds the developer tools: P writes developer progress, a hand follows the dragged dog,\n"
+    "             C saves numbered screenshots\n";
 
 struct Arguments {
     dogbed::SdlAppOptions app;
     std::string script;
     bool sizeGiven = false;
+    bool developerTools = false;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) {
@@ -59,6 +62,8 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
             const char* v = value("a folder");
             if (!v) return false;
             args->app.servicesFolder = v;
+        } else if (arg == "--dev") {
+            args->developerTools = true;
         } else if (arg == "--seed") {
             const char* v = value("a number");
             if (!v) return false;
@@ -106,7 +111,7 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
 
 // The game scene on the app, then the window's frame loop or the script.
 int Play(dogbed::SdlApp& app, const Arguments& args) {
-    dogbed::BuildGameScene(app.engine());
+    dogbed::BuildGameScene(app.engine(), args.developerTools);
     if (!args.app.headless) {
         app.Run();
         return 0;

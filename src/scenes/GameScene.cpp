@@ -2,17 +2,19 @@
 #include "scenes/GameScene.h"
 
 #include "platform/Engine.h"
+#include "scenes/DeveloperTools.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/ScreensScene.h"
 #include "scenes/StateReport.h"
 
 namespace dogbed {
 
-void BuildGameScene(Engine& engine) {
+void BuildGameScene(Engine& engine, bool developerTools) {
     engine.Build([&] {
         GameplayScene gameplay = BuildGameplayScene(engine);
         gameplay.controller->AddComponent<StateReport>();
         BuildScreens(engine, gameplay);
+        if (developerTools) AddDeveloperTools(engine);
     });
 }
 

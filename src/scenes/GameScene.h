@@ -5,6 +5,7 @@ namespace dogbed {
 
 class Engine;
 
-void BuildGameScene(Engine& engine);
+// `developerTools` adds the developer tools (--dev): never in the player's game.
+void BuildGameScene(Engine& engine, bool developerTools = false);
 
 }  // namespace dogbed

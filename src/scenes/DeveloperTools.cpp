@@ -1,0 +1,40 @@
+// The developer tools' object, its hand and their scene values.
+#include "scenes/DeveloperTools.h"
+
+#include "platform/Engine.h"
+#include "platform/Sprite.h"
+#include "scenes/ArtCatalog.h"
+#include "tools/BTester.h"
+#include "tools/ScreenCaptureScript.h"
+
+namespace dogbed {
+namespace {
+
+// The hand's fingertip rests a little below and right of the dragged dog's reference point.
+constexpr glm::vec3 kHandOffset{0.35f, -0.45f, 0.0f};
+// The screenshots are named for the machine they were taken on.
+constexpr const char* kDeviceLabel = "Desktop";
+
+}  // namespace
+
+DeveloperTools AddDeveloperTools(Engine& engine) {
+    ArtCatalog art(engine.assets());
+    GameObject& hand = engine.CreateObject("TesterHand");
+    auto& renderer = hand.AddComponent<SpriteRenderer>();
+    renderer.sprite = art.WorldSprite("hand");
+    renderer.sortingLayerName = "Effects";
+    renderer.sortingOrder = 11;
+    hand.transform().localPosition = {0.0f, 100.0f, 0.0f};
+    hand.SetActive(false);
+
+    GameObject& tools = engine.CreateObject("DeveloperTools");
+    DeveloperTools d;
+    d.tester = &tools.AddComponent<BTester>();
+    d.tester->tutorialHand = &hand;
+    d.tester->handOffset = kHandOffset;
+    d.capture = &tools.AddComponent<ScreenCaptureScript>();
+    d.capture->typePhone = kDeviceLabel;
+    return d;
+}
+
+}  // namespace dogbed
