@@ -14,7 +14,6 @@
 namespace dogbed {
 namespace {
 
-
 template <class T>
 const T* PickRandom(const std::vector<T>& choices) {
     if (choices.empty()) return nullptr;
