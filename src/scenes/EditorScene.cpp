@@ -12,6 +12,7 @@
 #include "pieces/PieceKinds.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
@@ -21,22 +22,27 @@
 namespace dogbed {
 namespace {
 
-// The dogs wait in rows this wide to the right of the grid, this far apart.
-constexpr float kShelfWidth = 19.0f;
-constexpr float kDogGap = 0.6f;
-constexpr float kViewMargin = 0.8f;
+// The dogs wait at this size in rows this wide to the right of the grid, this far apart; they grow to full
+// size when picked up, as in the game's tray.
+constexpr float kRestScale = 0.6f;
+constexpr float kShelfWidth = 12.0f;
+constexpr float kDogGap = 0.4f;
+constexpr float kViewMargin = 0.6f;
+// Room in the view above and below the grid and dogs for the lines of text.
+constexpr float kTextBand = 1.2f;
 
 struct Box {
     float left, right, bottom, top;
 };
 
-Box CellBox(std::span<const glm::ivec2> cells) {
+// The box of a kind's cells at `scale` about its reference point.
+Box CellBox(std::span<const glm::ivec2> cells, float scale) {
     Box box{1e9f, -1e9f, 1e9f, -1e9f};
     for (glm::ivec2 c : cells) {
-        box.left = std::min(box.left, c.x - 0.5f);
-        box.right = std::max(box.right, c.x + 0.5f);
-        box.bottom = std::min(box.bottom, c.y - 0.5f);
-        box.top = std::max(box.top, c.y + 0.5f);
+        box.left = std::min(box.left, scale * (c.x - 0.5f));
+        box.right = std::max(box.right, scale * (c.x + 0.5f));
+        box.bottom = std::min(box.bottom, scale * (c.y - 0.5f));
+        box.top = std::max(box.top, scale * (c.y + 0.5f));
     }
     return box;
 }
@@ -61,8 +67,8 @@ class EditorView : public Component {
         const float width = content.right - content.left + 2 * kViewMargin;
         const float height = content.top - content.bottom + 2 * kViewMargin;
         camera->orthographicSize = 0.5f * std::max(height, width / std::max(camera->aspect(), 0.1f));
-        transform().localPosition = {0.5f * (content.left + content.right), 0.5f * (content.bottom + content.top),
-                                     -10.0f};
+        transform().localPosition = {0.5f * (content.left + content.right),
+                                     0.5f * (content.bottom + content.top), -10.0f};
     }
 };
 
@@ -106,15 +112,53 @@ class EditorStateReport : public Component {
     int hook_ = -1;
 };
 
+// Keeps the line at the top saying which set is edited and how many levels it holds.
+class EditorStatus : public Component {
+  public:
+    Text* label = nullptr;
+    int32_t set = 0;
+
+  protected:
+    void Update() override {
+        const LevelCreator* creator = LevelCreator::Instance;
+        if (!label || !creator) return;
+        const int32_t side = SetBoardSide(set);
+        label->text = "Set " + std::to_string(set) + " (" + std::to_string(side) + " x " +
+                      std::to_string(side) + "): " + std::to_string(creator->gridList.size()) + " levels";
+    }
+};
+
+Text& AddLine(Engine& engine, GameObject& canvas, const char* name, glm::vec2 anchor, float y) {
+    GameObject& line = engine.CreateObject(name, &canvas.transform());
+    line.AddComponent<UIRect>().Place(anchor, {0.0f, y}, {1240.0f, 34.0f});
+    Text& text = line.AddComponent<Text>();
+    text.fontSize = 26.0f;
+    text.color = {0.35f, 0.22f, 0.16f, 1.0f};
+    return text;
+}
+
+// The two lines of text over the scene: the set and its size, and the keys.
+void AddEditorTexts(Engine& engine, int32_t set) {
+    GameObject& canvas = engine.CreateObject("EditorCanvas");
+    canvas.AddComponent<Canvas>().referenceResolution = {1280.0f, 800.0f};
+    auto& status = canvas.AddComponent<EditorStatus>();
+    status.set = set;
+    status.label = &AddLine(engine, canvas, "EditorStatus", {0.5f, 1.0f}, -30.0f);
+    AddLine(engine, canvas, "EditorKeys", {0.5f, 0.0f}, 30.0f).text =
+        "Drag the dogs onto the grid (R turns the last one)   S capture   M mirror 1-100   Q turn the last "
+        "100   "
+        "Space shuffle   D keep 100   T list";
+}
+
 }  // namespace
 
 std::vector<glm::vec3> EditorDogPlaces(int32_t side) {
     const float half = 0.5f * static_cast<float>(side);
     const float shelfLeft = half + 1.5f;
     std::vector<glm::vec3> places;
-    float x = shelfLeft, shelfTop = std::max(half, 4.0f), shelfHeight = 0.0f;
+    float x = shelfLeft, shelfTop = std::max(half, 3.0f), shelfHeight = 0.0f;
     for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
-        const Box box = CellBox(PieceKindCells(kind));
+        const Box box = CellBox(PieceKindCells(kind), kRestScale);
         const float width = box.right - box.left, height = box.top - box.bottom;
         if (x > shelfLeft && x + width > shelfLeft + kShelfWidth) {
             x = shelfLeft;
@@ -168,19 +212,23 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
         Box content{-0.5f * side, 0.5f * side, -0.5f * side, 0.5f * side};
         for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
             const PieceArt& dogArt = dogs[static_cast<size_t>(kind)];
-            GameObject& dog = engine.Instantiate(MakePieceTemplate(kind, dogArt), places[static_cast<size_t>(kind)]);
-            dog.GetComponent<BlockControl>()->SetupBlock(kind, dogArt.highlight, dogArt.shadow, dogArt.edge);
+            GameObject& dog =
+                engine.Instantiate(MakePieceTemplate(kind, dogArt), places[static_cast<size_t>(kind)]);
+            auto* piece = dog.GetComponent<BlockControl>();
+            piece->smallSize = kRestScale;
+            piece->SetupBlock(kind, dogArt.highlight, dogArt.shadow, dogArt.edge);
             creator.blockObjs.push_back(&dog);
-            const Box box = CellBox(PieceKindCells(kind));
+            const Box box = CellBox(PieceKindCells(kind), kRestScale);
             const glm::vec3 at = places[static_cast<size_t>(kind)];
             content.left = std::min(content.left, at.x + box.left);
             content.right = std::max(content.right, at.x + box.right);
             content.bottom = std::min(content.bottom, at.y + box.bottom);
             content.top = std::max(content.top, at.y + box.top);
         }
-        // Room above the grid for a dog held over its top row (it rides above the finger).
-        content.top = std::max(content.top, 0.5f * side + 2.0f);
+        content.top += kTextBand;
+        content.bottom -= kTextBand;
         view.content = content;
+        AddEditorTexts(engine, set);
     });
     return s;
 }
