@@ -1,0 +1,48 @@
+// The cover sent with every cloud write: the screen drawn and cut down to 1024 x 700, and its PNG encoding,
+// on the start screen of the game drawn by the software renderer at 1080 x 1920.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "platform/Log.h"
+#include "platform/Picture.h"
+#include "platform/sdl/SdlApp.h"
+#include "scenes/GameScene.h"
+#include "state/KorvelSocial.h"
+
+namespace dogbed {
+namespace {
+
+std::unique_ptr<SdlApp> StartScreen() {
+    Log::SetEcho(false);
+    SdlAppOptions options;
+    options.headless = true;
+    options.width = 1080;
+    options.height = 1920;
+    std::string error;
+    auto app = SdlApp::Create(options, &error);
+    if (!app) return nullptr;
+    BuildGameScene(app->engine());
+    for (int i = 0; i < 60; ++i) app->engine().Step(1.0f / 60.0f);
+    return app;
+}
+
+void BM_CoverFromScreen(benchmark::State& state) {
+    auto app = StartScreen();
+    if (!app || !KorvelSocial::Instance) return state.SkipWithError("no headless renderer");
+    for (auto _ : state) benchmark::DoNotOptimize(KorvelSocial::Instance->getScreenshot());
+}
+BENCHMARK(BM_CoverFromScreen)->Unit(benchmark::kMillisecond);
+
+void BM_CoverPng(benchmark::State& state) {
+    auto app = StartScreen();
+    if (!app || !KorvelSocial::Instance) return state.SkipWithError("no headless renderer");
+    Picture cover = KorvelSocial::Instance->getScreenshot();
+    size_t bytes = 0;
+    for (auto _ : state) bytes = EncodePng(cover).size();
+    state.counters["pngBytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CoverPng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dogbed
