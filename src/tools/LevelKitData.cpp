@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/ParseFloat.h"
 #include "tools/LevelCheck.h"
 #include "tools/LevelKit.h"
 
@@ -94,9 +95,7 @@ class FloatSax {
     bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
     bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
     bool number_float(json::number_float_t v, const std::string& text) {
-        float f;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), f);
-        if (error == std::errc() && end == text.data() + text.size()) v = f;
+        if (const auto f = ParseFloat(text)) v = *f;
         return dom_.number_float(v, text);
     }
     bool string(std::string& v) { return dom_.string(v); }

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ParseFloat.h"
 #include "platform/UI.h"
 
 namespace dogbed {
@@ -33,12 +34,6 @@ std::vector<std::string_view> Words(std::string_view s) {
         if (i > start) words.push_back(s.substr(start, i - start));
     }
     return words;
-}
-
-bool ParseFloat(std::string_view word, float* out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, *out);
-    return ec == std::errc() && ptr == end && std::isfinite(*out);
 }
 
 bool ParseInt(std::string_view word, int* out) {
@@ -67,9 +62,9 @@ bool NumbersFrom(const std::vector<std::string_view>& words, size_t first, size_
     numbers->clear();
     if (words.size() != first + count) return false;
     for (size_t i = first; i < words.size(); ++i) {
-        float v = 0;
-        if (!ParseFloat(words[i], &v)) return false;
-        numbers->push_back(v);
+        const auto v = ParseFloat(words[i]);
+        if (!v) return false;
+        numbers->push_back(*v);
     }
     return true;
 }
