@@ -61,6 +61,17 @@ TEST_F(PiecePlayTest, PiecesWaitInTheTrayTurnedAndCentred) {
     EXPECT_EQ(scene.loader->hintObjs[1]->transform().position(), glm::vec3(0, 100, 0));
 }
 
+TEST_F(PiecePlayTest, TheTrayIsCentredOnTheSpanOfItsCells) {
+    ASSERT_TRUE(Load(0, 0));
+    // Two 1 x 2 dogs from x0 = -4: cell centres span -3.5 to -0.5, so the tray moves right by 2.
+    const float centred[] = {-1.5f, 0.5f};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FLOAT_EQ(position(i).x, centred[i]) << i;
+        EXPECT_EQ(piece(i).blockOrigin, position(i)) << i;  // the tray place a reset returns to
+        EXPECT_NEAR(piece(i).blockTemp->transform().position().x - position(i).x, 0.85f * 0.08f, 1e-6f) << i;
+    }
+}
+
 TEST_F(PiecePlayTest, ADropSnapsWholeOrNotAtAll) {
     ASSERT_TRUE(Load(0, 0));
     glm::vec3 origin = scene.grid->gridOrigin;
@@ -172,6 +183,64 @@ TEST_F(PiecePlayTest, LiftingAnyFingerDropsTheHeldPiece) {
     Frames(1);
     EXPECT_FALSE(scene.input->objectSelected);
     EXPECT_FALSE(engine().audio().played().empty());
+}
+
+// At 60 frames a second the held piece closes (4 d + 1) x 11/60 of a gap d in a frame, all of it from
+// about 1.11 units on; and the drag runs once for every touch in the frame's list.
+TEST_F(PiecePlayTest, TheHeldPieceCatchesUpWithTheFingerOncePerTouch) {
+    ASSERT_TRUE(Load(0, 0));
+    glm::vec2 finger(position(0));
+    Down(0, finger);
+    Frames(90);  // settled on the finger's target
+    ASSERT_TRUE(scene.input->objectSelected);
+    auto stepBy = [&](float gap) {
+        float before = position(0).x;
+        finger.x += gap;
+        Move(0, finger);
+        Frames(1);
+        float moved = position(0).x - before;
+        Frames(90);
+        return moved;
+    };
+    EXPECT_NEAR(stepBy(1.0f), 5.0f * 11.0f / 60.0f, 1e-4f);  // 0.92 of the gap
+    EXPECT_NEAR(stepBy(1.2f), 1.2f, 1e-4f);                  // clamped: onto the target
+    EXPECT_NEAR(stepBy(-0.01f), -0.01f * 1.04f * 11.0f / 60.0f, 1e-5f);
+
+    Down(1, {3.0f, 3.0f});  // a second finger, holding nothing
+    Frames(90);
+    float first = 5.0f * 11.0f / 60.0f;
+    float left = 1.0f - first;
+    float second = (4.0f * left + 1.0f) * 11.0f / 60.0f;
+    EXPECT_NEAR(stepBy(1.0f), first + left * second, 1e-4f);  // the gap closed twice in the frame
+}
+
+TEST_F(PiecePlayTest, TouchesCanBeLockedAndTheSelectionAskedFor) {
+    ASSERT_TRUE(Load(0, 0));
+    EXPECT_EQ(scene.input->getSelectedObj(), nullptr);  // nothing picked yet
+    Down(0, glm::vec2(position(0)));
+    Frames(1);
+    ASSERT_TRUE(scene.input->objectSelected);
+    EXPECT_EQ(scene.input->getSelectedObj(), &piece(0).gameObject());
+    // A lock lets go of the hold without dropping the piece, and hides the selection.
+    scene.input->SetTouch(false);
+    EXPECT_FALSE(scene.input->canTouch);
+    EXPECT_FALSE(scene.input->objectSelected);
+    EXPECT_EQ(scene.input->getSelectedObj(), nullptr);
+    glm::vec3 held = position(0);
+    Move(0, glm::vec2(held) + glm::vec2(1.0f, 0.0f));
+    Frames(5);
+    EXPECT_EQ(position(0), held);  // no drag while locked
+    EXPECT_FALSE(piece(0).blockPlaced);
+    Up(0);
+    Frames(1);
+    EXPECT_FALSE(piece(0).blockPlaced);  // nor a drop
+    // Unlocked, a touch on empty space picks nothing; the last piece stays the selection.
+    scene.input->SetTouch(true);
+    EXPECT_TRUE(scene.input->canTouch);
+    EXPECT_EQ(scene.input->getSelectedObj(), &piece(0).gameObject());
+    Down(0, {4.0f, 4.0f});
+    Frames(1);
+    EXPECT_FALSE(scene.input->objectSelected);
 }
 
 TEST_F(PiecePlayTest, AHoldingTouchThatVanishesDropsThePiece) {
