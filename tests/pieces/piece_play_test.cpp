@@ -1,7 +1,10 @@
 // Pieces in play: the tray, drops that fit or not, previews, turns, picking, hearts, hints and the hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/Log.h"
+#include "platform/Particles.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {
@@ -338,8 +341,61 @@ TEST_F(PiecePlayTest, TheWinIsReportedAfterTheHearts) {
     EXPECT_GE(took, 2 * 0.12 + 1.25 - 1e-6);
     EXPECT_LE(took, 2 * 0.12 + 1.25 + 3.0 / 60.0);
     EXPECT_EQ(scene.game->levelData[2], 1);
-    EXPECT_TRUE(scene.loader->hearts[1]->activeSelf() ||
-                scene.loader->hearts[1]->transform().position().y > 4.0f);
+    for (size_t i = 0; i < 2; ++i) {  // every heart has been shown over its piece and is still rising
+        EXPECT_TRUE(scene.loader->hearts[i]->activeSelf()) << i;
+        EXPECT_FLOAT_EQ(scene.loader->hearts[i]->transform().position().x, position(i).x) << i;
+    }
+}
+
+TEST_F(PiecePlayTest, AtTheWinABurstAndASoundThenAHeartRisesFromEachPieceInTurn) {
+    ASSERT_TRUE(Load(0, 0));
+    scene.game->levelData = {0, 10, 0, 0, 0};
+    DragPieceTo(0, {-0.5f, 0.5f});
+    auto* burst = scene.loader->heartParticles->GetComponent<ParticleSystem>();
+    const int burstsBefore = burst->playCount();
+    engine().audio().ClearPlayed();
+    DragPieceTo(1, {-0.5f, -0.5f});  // ends in the frame the win began
+    ASSERT_TRUE(scene.loader->gameWon);
+    EXPECT_EQ(burst->playCount(), burstsBefore + 1);
+    EXPECT_EQ(scene.loader->heartParticles->transform().position(), glm::vec3(0.0f));
+    const auto& played = engine().audio().played();
+    EXPECT_EQ(
+        std::count_if(played.begin(), played.end(), [](const PlayedSound& p) { return p.clip == "win"; }), 1);
+
+    const float dt = backend->frameTime();
+    Transform& first = scene.loader->hearts[0]->transform();
+    GameObject& second = *scene.loader->hearts[1];
+    EXPECT_TRUE(scene.loader->hearts[0]->activeSelf());
+    EXPECT_FLOAT_EQ(first.position().x, position(0).x);
+    EXPECT_NEAR(first.position().y, position(0).y, 1.5f * dt + 1e-5f);
+    EXPECT_FALSE(second.activeSelf());  // its turn comes 0.12 s later
+    EXPECT_EQ(second.transform().position(), glm::vec3(100, 100, 0));
+
+    // Each frame a shown heart rises 1.5 units a second and its scale closes 8 x dt of the way to 0.75.
+    glm::vec3 at = first.position();
+    float scale = first.localScale.x;
+    EXPECT_GT(scale, 1.3f);  // from 1.45
+    Frames(1);
+    EXPECT_NEAR(first.position().y - at.y, 1.5f * dt, 1e-5f);
+    EXPECT_NEAR(first.localScale.x, scale + (0.75f - scale) * 8.0f * dt, 1e-5f);
+    EXPECT_FLOAT_EQ(first.localScale.y, first.localScale.x);
+
+    double start = engine().time() - dt;
+    ASSERT_TRUE(backend->RunUntil([&] { return second.activeSelf(); }, 1.0f));
+    EXPECT_NEAR(engine().time() - start, 0.12, dt + 1e-6);
+    EXPECT_FLOAT_EQ(second.transform().position().x, position(1).x);
+    EXPECT_NEAR(second.transform().position().y, position(1).y, 1.5f * dt + 1e-5f);
+
+    // A heart hides once it passes y = 4, by then shrunk to 0.75.
+    float lastShown = first.position().y;
+    while (scene.loader->hearts[0]->activeSelf() && engine().time() < start + 5.0) {
+        lastShown = first.position().y;
+        Frames(1);
+    }
+    EXPECT_FALSE(scene.loader->hearts[0]->activeSelf());
+    EXPECT_LE(lastShown, 4.0f);
+    EXPECT_GT(first.position().y, 4.0f);
+    EXPECT_NEAR(first.localScale.x, 0.75f, 1e-3f);
 }
 
 TEST_F(PiecePlayTest, HintsGoToTheLargestUnsolvedPieceFirstOfEquals) {
@@ -352,6 +408,9 @@ TEST_F(PiecePlayTest, HintsGoToTheLargestUnsolvedPieceFirstOfEquals) {
     EXPECT_EQ(scene.loader->hintObjs[2]->transform().position(), scene.loader->SolutionPoint(2));
     EXPECT_EQ(scene.game->hintCount(), 2);
     EXPECT_EQ(engine().audio().played().back().clip, "hint");
+    auto* star = scene.loader->effectStar->GetComponent<ParticleSystem>();
+    EXPECT_EQ(star->playCount(), 1);  // the star shines where the hint is shown
+    EXPECT_EQ(scene.loader->effectStar->transform().position(), scene.loader->SolutionPoint(2));
     // A piece lying on its solution point is never chosen, even without a hint.
     piece(3).transform().SetPosition(scene.loader->SolutionPoint(3));
     scene.loader->ShowHint();
@@ -360,9 +419,11 @@ TEST_F(PiecePlayTest, HintsGoToTheLargestUnsolvedPieceFirstOfEquals) {
     scene.loader->ShowHint();
     EXPECT_TRUE(scene.loader->hintUsed[0]);
     size_t sounds = engine().audio().played().size();
-    scene.loader->ShowHint();  // nothing left: nothing spent, nothing heard
+    scene.loader->ShowHint();  // nothing left: nothing spent, nothing heard or seen
     EXPECT_EQ(scene.game->hintCount(), 0);
     EXPECT_EQ(engine().audio().played().size(), sounds);
+    EXPECT_EQ(star->playCount(), 3);
+    EXPECT_EQ(scene.loader->effectStar->transform().position(), scene.loader->SolutionPoint(0));
 
     // Equal sizes: the first in the list wins.
     ASSERT_TRUE(Load(0, 0));
@@ -399,6 +460,28 @@ TEST_F(PiecePlayTest, TheTutorialHandMovesOnOnlyWhenItsPieceIsInPlace) {
     DragPieceTo(1, {-0.5f, -0.5f});
     EXPECT_FALSE(scene.loader->playTutorial);
     EXPECT_FALSE(scene.loader->tutorialHand->activeSelf());
+}
+
+// The hand glides from the piece to its hint in 1/0.85 s, waits out of view as long again, then glides again.
+TEST_F(PiecePlayTest, TheTutorialHandGlidesPausesAndGlidesAgain) {
+    ASSERT_TRUE(Load(0, 0));
+    ASSERT_TRUE(scene.loader->playTutorial);
+    const double start = engine().time() - backend->frameTime();
+    const glm::vec3 from = position(0);
+    const glm::vec3 to = scene.loader->hintObjs[0]->transform().position();
+    Transform& hand = scene.loader->tutorialHand->transform();
+    const glm::vec3 parked(100, 100, 0);
+    const float perFrame = glm::distance(from, to) * 0.85f * backend->frameTime();
+    Frames(30);
+    float t = 0.85f * static_cast<float>(engine().time() - start);
+    EXPECT_LT(glm::distance(hand.position(), from + (to - from) * t), perFrame + 1e-4f);
+
+    ASSERT_TRUE(backend->RunUntil([&] { return hand.position() == parked; }, 2.0f));
+    EXPECT_NEAR(engine().time() - start, 1.0 / 0.85, 1.0 / 60.0 + 1e-6);
+    // The frame that passes 2 starts the count again; the next one shows the hand.
+    ASSERT_TRUE(backend->RunUntil([&] { return hand.position() != parked; }, 2.0f));
+    EXPECT_NEAR(engine().time() - start, 2.0 / 0.85 + 1.0 / 60.0, 1.0 / 60.0 + 1e-6);
+    EXPECT_LT(glm::distance(hand.position(), from), 2.0f * perFrame);  // back at the start of its glide
 }
 
 TEST_F(PiecePlayTest, BadPieceDataIsReportedAndCleanedUp) {
