@@ -124,8 +124,11 @@ TEST_F(AdControlTest, PressesBeforeTheAdvertIsLoadedOrTwiceInARowOnlyLog) {
 }
 
 TEST_F(AdControlTest, ANetworkThatIsNotInitialisedIsNotAskedToShow) {
-    ads->rewardedLoaded = true;  // loaded, but the client has not come up
     LogCapture log;
+    ads->ShowRewardedVideo();  // nothing loaded: the loaded check comes first and ends it silently
+    EXPECT_EQ(log.Count("Show Rewarded Ad"), 1u);
+    EXPECT_EQ(log.Count("not ready"), 0u);
+    ads->rewardedLoaded = true;  // loaded, but the client has not come up
     ads->ShowRewardedVideo();
     EXPECT_TRUE(log.Contains("Rewarded video is not ready at the moment. Please try again later!"));
     EXPECT_TRUE(RequestsOf(Kind::Show).empty());

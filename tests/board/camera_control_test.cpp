@@ -28,22 +28,18 @@ struct Rig {
     CameraControl* control = nullptr;
 };
 
-TEST(CameraControlTest, TheViewFitsTheRowsAndTheScreen) {
-    struct Case {
-        int rows, width, height;
-        float size;
-    };
-    for (const Case& c :
-         {Case{6, 1080, 1920, 8.8888889f}, Case{6, 1080, 2340, 10.833333f}, Case{6, 1536, 2048, 7.9166667f},
-          Case{5, 1080, 1920, 8.0f}, Case{4, 1080, 1920, 7.1111111f}, Case{7, 1080, 1920, 7.1111111f}}) {
-        Rig rig(c.width, c.height);
+// The fit itself, per row count and screen shape, is CameraFit's (tools/geometry_test.cpp); here the
+// control applies it to the camera.
+TEST(CameraControlTest, EachLevelGetsTheFittedViewAndNoZoom) {
+    for (glm::ivec2 screen : {glm::ivec2(1080, 1920), glm::ivec2(1536, 2048)}) {
+        Rig rig(screen.x, screen.y);
         rig.control->zooming = true;
-        rig.control->ResetCam(c.rows);
-        EXPECT_NEAR(rig.camera->orthographicSize, c.size, 1e-4f)
-            << c.rows << " rows " << c.width << "x" << c.height;
-        EXPECT_EQ(rig.camera->transform().position(), glm::vec3(0, -2, -10));
+        rig.control->ResetCam(5);
+        const CameraFit fit = FitCamera(5, screen.x, screen.y, rig.control->scaleAmt);
+        EXPECT_FLOAT_EQ(rig.camera->orthographicSize, fit.view.orthographicSize) << screen.x;
+        EXPECT_EQ(rig.camera->transform().position(), fit.view.position);
         EXPECT_FALSE(rig.control->zooming);
-        EXPECT_FLOAT_EQ(rig.control->smallSize, rig.camera->orthographicSize * rig.control->scaleAmt);
+        EXPECT_FLOAT_EQ(rig.control->smallSize, fit.smallSize);
     }
 }
 
@@ -51,7 +47,10 @@ TEST(CameraControlTest, TheWinZoomApproachesItsTargetWithoutOvershoot) {
     Rig rig(1080, 1920);
     rig.control->ResetCam(6);
     rig.control->scaleSpeed = 0.5f;
-    rig.control->zooming = true;
+    rig.backend.Step(0.1f);
+    EXPECT_NEAR(rig.camera->orthographicSize, 8.888889f, 1e-4f);  // still until the zoom starts
+    rig.control->StartZoom();
+    EXPECT_TRUE(rig.control->zooming);
     float size = rig.camera->orthographicSize;
     rig.backend.Step(0.1f);
     float t = 0.05f;

@@ -172,6 +172,13 @@ TEST_F(ScreenFlowTest, TheHintTutorialHoldsTheBoardUntilItsFreeHint) {
     EXPECT_FALSE(Shown("panelTutorial"));
 }
 
+TEST_F(ScreenFlowTest, TheFirstTutorialIsStoredAsDoneWhateverItsArgument) {
+    Start();
+    EXPECT_FALSE(prefs().HasKey("TutorialA"));
+    ui().TutorialComplete(7);
+    EXPECT_EQ(prefs().GetInt("TutorialA", -1), 1);
+}
+
 TEST_F(ScreenFlowTest, TheHintButtonSpendsPointsAndOpensTheHintPanelWhenNoneAreLeft) {
     Build();
     WriteProgress({0, 1, 0, 0, 0});
