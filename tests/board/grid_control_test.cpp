@@ -1,6 +1,8 @@
 // The board: building from grid strings, tiles and geometry, cell queries, the win, bad level data.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ads/AdControl.h"
 #include "board/GridControl.h"
 #include "input/CameraControl.h"
@@ -170,20 +172,30 @@ TEST_F(BoardTest, TheBedIsCentredAndDrawnAroundItsCells) {
     EXPECT_TRUE(log.Contains("World0"));  // the tray was laid out after the bed
 }
 
-TEST_F(BoardTest, RandomChoicesComeInTheirOrderFromTheSharedGenerator) {
-    Random::Seed(99);
-    ASSERT_TRUE(grid->LoadLevel(0, 4));  // 4,4,0,15: two space holders
-    RandomStream expected(99);
-    int floorPick = expected.Range(0, 2), bedPick = expected.Range(0, 3), flairPick = expected.Range(0, 2);
-    int holder0 = expected.Range(0, 3), holder15 = expected.Range(0, 3);
-    EXPECT_EQ(floor->GetComponent<SpriteRenderer>()->sprite->texture, "floor" + std::to_string(floorPick));
-    EXPECT_EQ(grid->bed->GetComponent<SpriteRenderer>()->sprite->texture, "bed" + std::to_string(bedPick));
-    auto flairs = engine.FindGameObjectsWithTag("Flair");
-    ASSERT_EQ(flairs.size(), 1u);
-    EXPECT_EQ(flairs[0]->name, flairPick == 0 ? "FlairA" : "FlairB");
-    const char* names[] = {"Bone", "Ball", "Slipper"};
-    EXPECT_EQ(grid->spaceObjs[0]->name, names[holder0]);
-    EXPECT_EQ(grid->spaceObjs[1]->name, names[holder15]);
+// The bed's dressing (floor, bed, flair, space holders) is drawn from the shared generator: a seed gives
+// the same board again, and across seeds every variant turns up.
+TEST_F(BoardTest, TheBedsDressingIsRandomAndASeedRepeatsIt) {
+    auto dressing = [&](uint64_t seed) {
+        Random::Seed(seed);
+        grid->UnloadLevel();
+        EXPECT_TRUE(grid->LoadLevel(0, 4));  // 4,4,0,15: two space holders
+        auto flairs = engine.FindGameObjectsWithTag("Flair");
+        EXPECT_EQ(flairs.size(), 1u);
+        return std::vector<std::string>{floor->GetComponent<SpriteRenderer>()->sprite->texture,
+                                        grid->bed->GetComponent<SpriteRenderer>()->sprite->texture,
+                                        flairs.empty() ? "" : flairs[0]->name, grid->spaceObjs[0]->name,
+                                        grid->spaceObjs[1]->name};
+    };
+    std::vector<std::set<std::string>> seen(5);
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        std::vector<std::string> board = dressing(seed);
+        EXPECT_EQ(dressing(seed), board) << "seed " << seed;
+        for (size_t k = 0; k < board.size(); ++k) seen[k].insert(board[k]);
+    }
+    EXPECT_EQ(seen[0], (std::set<std::string>{"floor0", "floor1"}));
+    EXPECT_EQ(seen[1], (std::set<std::string>{"bed0", "bed1", "bed2"}));
+    EXPECT_EQ(seen[2], (std::set<std::string>{"FlairA", "FlairB"}));
+    for (size_t k : {3u, 4u}) EXPECT_EQ(seen[k], (std::set<std::string>{"Bone", "Ball", "Slipper"}));
 }
 
 TEST_F(BoardTest, UnloadingTakesEverythingDownAndPassesOverEmptySlots) {

@@ -7,6 +7,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Particles.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -279,6 +280,19 @@ TEST(RandomTest, SeededSequencesRepeatAndStayInRange) {
     for (int c : counts) EXPECT_GT(c, 800);
     EXPECT_EQ(a.Range(5, 5), 5);  // an empty range gives its bottom
     EXPECT_EQ(a.Range(-3, -2), -3);
+}
+
+// Cosmetic randomness never disturbs gameplay's: a burst and its flight draw from the effect's own stream.
+TEST(RandomTest, ParticlesNeverDrawFromTheSharedGenerator) {
+    HeadlessBackend backend;
+    auto& burst = backend.engine().CreateObject("Burst").AddComponent<ParticleSystem>();
+    Random::Seed(7);
+    RandomStream untouched(7);
+    burst.Play();
+    ASSERT_TRUE(burst.isPlaying());
+    for (int frame = 0; frame < 20; ++frame) backend.Step();
+    EXPECT_NE(burst.particles()[0].velocity, burst.particles()[1].velocity);  // the burst is random
+    EXPECT_EQ(Random::Shared().NextU32(), untouched.NextU32());
 }
 
 TEST(AssetsTest, OnlyPathsBelowTheRootAreServed) {

@@ -586,21 +586,57 @@ TEST(ObjectStreamReader, DeepNestingFailsCleanly) {
     EXPECT_NE(ReadError(Shape::kGrids, arrays).find("not a list"), std::string::npos);
 }
 
-// The fuzz corpus holds real and mutated streams; each must decode or fail, never crash.
+// Decodes in the shape, and for a stream that decodes, the bytes its value writes, written again after a
+// read; empty when it does not decode. Fails the test when a read gives both or neither of value and reason.
+std::optional<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> Rewrite(Shape shape,
+                                                                             std::span<const uint8_t> bytes) {
+    auto twice = [](const auto& read, auto reader,
+                    auto writer) -> std::optional<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> {
+        EXPECT_NE(read.ok(), !read.error.empty()) << read.error;
+        if (!read) return std::nullopt;
+        std::vector<uint8_t> once = writer(*read.value);
+        auto again = reader(once);
+        EXPECT_TRUE(again) << again.error;
+        if (!again) return std::nullopt;
+        return std::pair{once, writer(*again.value)};
+    };
+    switch (shape) {
+        case Shape::kInts:
+            return twice(ObjectStream::ReadInt32Array(bytes), ObjectStream::ReadInt32Array,
+                         [](const auto& v) { return ObjectStream::WriteInt32Array(v); });
+        case Shape::kGrids:
+            return twice(ObjectStream::ReadGridList(bytes), ObjectStream::ReadGridList,
+                         ObjectStream::WriteGridList);
+        default:
+            return twice(ObjectStream::ReadBlockList(bytes), ObjectStream::ReadBlockList,
+                         ObjectStream::WriteBlockList);
+    }
+}
+
+// The fuzz corpus, each folder in its target's shape: the reference streams (ours and the reference
+// writer's) decode, and whatever decodes survives a write and a read unchanged, as the fuzz targets check.
 TEST(ObjectStreamReader, FuzzCorpusReplays) {
     const std::filesystem::path root = std::filesystem::path(DOGBED_SOURCE_DIR) / "fuzz" / "corpus";
-    if (!std::filesystem::exists(root)) GTEST_SKIP() << "no fuzz corpus at " << root;
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) continue;
-        const auto bytes = testing::ReadFileBytes(entry.path().string());
-        for (Shape shape : {Shape::kInts, Shape::kGrids, Shape::kBlocks}) {
-            const bool ok = Decodes(shape, bytes);
-            EXPECT_TRUE(ok || !ReadError(shape, bytes).empty()) << entry.path();
+    const std::pair<const char*, Shape> folders[] = {{"fuzz_object_stream_ints", Shape::kInts},
+                                                     {"fuzz_object_stream_grids", Shape::kGrids},
+                                                     {"fuzz_object_stream_blocks", Shape::kBlocks}};
+    for (const auto& [folder, shape] : folders) {
+        size_t references = 0, decoded = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(root / folder)) {
+            const auto bytes = testing::ReadFileBytes(entry.path().string());
+            const auto rewritten = Rewrite(shape, bytes);
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("mono-") || name.starts_with("ours-")) {
+                ++references;
+                EXPECT_TRUE(rewritten) << entry.path();
+            }
+            if (!rewritten) continue;
+            ++decoded;
+            EXPECT_EQ(rewritten->first, rewritten->second) << entry.path();
         }
-        ++files;
+        EXPECT_EQ(references, 6u) << folder;
+        EXPECT_GT(decoded, references) << folder;  // mutated streams that still decode are replayed too
     }
-    EXPECT_GT(files, 0u);
 }
 
 }  // namespace
