@@ -229,37 +229,41 @@ void SdlApp::HandleFinger(const SDL_TouchFingerEvent& finger) {
 void SdlApp::PumpEvents(bool* quit) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_QUIT:
-                *quit = true;
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP:
-                HandleFinger(event.tfinger);
-                break;
-            case SDL_KEYDOWN:
-                if (!event.key.repeat) engine_->input().KeyDown(KeyName(event.key));
-                break;
-            case SDL_APP_WILLENTERBACKGROUND:
+        if (HandleEvent(event)) *quit = true;
+    }
+}
+
+bool SdlApp::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            HandleFinger(event.tfinger);
+            break;
+        case SDL_KEYDOWN:
+            if (!event.key.repeat) engine_->input().KeyDown(KeyName(event.key));
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            engine_->input().CancelAll();
+            fingers_.clear();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 engine_->input().CancelAll();
                 fingers_.clear();
-                break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    engine_->input().CancelAll();
-                    fingers_.clear();
-                }
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-            case SDL_RENDER_TARGETS_RESET:
-                // The textures are gone with the device: start the caches afresh.
-                scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
-                break;
-            default:
-                break;
-        }
+            }
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+        case SDL_RENDER_TARGETS_RESET:
+            // The textures are gone with the device: start the caches afresh.
+            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
+            break;
+        default:
+            break;
     }
+    return false;
 }
 
 void SdlApp::SyncScreenSize() {

@@ -49,6 +49,10 @@ class SdlApp {
     // After a step: draws the frame as the window loop does and presents it.
     void ShowFrame();
 
+    // Turns one SDL event into engine input; true when it asks the program to quit. Run pumps SDL's queue
+    // through it.
+    bool HandleEvent(const SDL_Event& event);
+
     // Where the program's files are found.
     static std::filesystem::path ProgramFolder();
     static std::filesystem::path FindAssets();

@@ -164,10 +164,13 @@ TEST_F(RenderTest, MissingOrDamagedArtDrawsThePlaceholderAndIsLoggedOnce) {
     Add("damaged", {0.5f, 0});
     Draw();
     Draw();
-    for (glm::vec2 at : {glm::vec2(-0.5f, 0.0f), glm::vec2(0.5f, 0.0f)}) {
-        Rgb c = At(at);
-        EXPECT_TRUE((c.r > 200 && c.g < 60 && c.b > 200) || (c.r > 200 && c.g > 200 && c.b > 200))
-            << c.r << "," << c.g << "," << c.b;
+    // The placeholder is four checks, magenta at the top left and bottom right, white in between.
+    const Rgb magenta{255, 0, 255}, white{255, 255, 255};
+    for (float centre : {-0.5f, 0.5f}) {
+        ExpectNear(At({centre - 0.25f, 0.25f}), magenta, "top left");
+        ExpectNear(At({centre + 0.25f, 0.25f}), white, "top right");
+        ExpectNear(At({centre - 0.25f, -0.25f}), white, "bottom left");
+        ExpectNear(At({centre + 0.25f, -0.25f}), magenta, "bottom right");
     }
     EXPECT_EQ(log.Count("no-such-art"), 1u);
     EXPECT_EQ(log.Count("'damaged'"), 1u);

@@ -1,0 +1,219 @@
+// The SDL backend below the renderer: SDL's touch events turned into engine fingers (slots, the y flip,
+// focus loss), text rendered with SDL2_ttf, and one-shot sounds through SDL2_mixer.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/TempFolder.h"
+#include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlText.h"
+
+namespace dogbed {
+namespace {
+
+std::unique_ptr<SdlApp> HeadlessApp(int width, int height, const std::filesystem::path& assets) {
+    SdlAppOptions options;
+    options.headless = true;
+    options.width = width;
+    options.height = height;
+    options.assetsRoot = assets;
+    std::string error;
+    auto app = SdlApp::Create(options, &error);
+    EXPECT_TRUE(app) << error;
+    return app;
+}
+
+SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
+    SDL_Event event{};
+    event.tfinger.type = type;
+    event.tfinger.touchId = touch;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+struct Seen {
+    int finger;
+    TouchPhase phase;
+    glm::vec2 at;
+    friend bool operator==(const Seen&, const Seen&) = default;
+};
+
+std::vector<Seen> Touches(SdlApp& app) {
+    app.engine().Step(1.0f / 60.0f);
+    std::vector<Seen> seen;
+    for (const Touch& t : app.engine().input().touches()) seen.push_back({t.fingerId, t.phase, t.position});
+    return seen;
+}
+
+TEST(SdlInputTest, FingersTakeTheLowestFreeSlotAndCountPixelsFromTheBottom) {
+    auto app = HeadlessApp(200, 100, DOGBED_SOURCE_DIR "/assets");
+    ASSERT_TRUE(app);
+    // SDL gives 0..1 from the top-left; the same finger id on another touch device is another finger.
+    EXPECT_FALSE(app->HandleEvent(Finger(SDL_FINGERDOWN, 1, 500, 0.25f, 0.25f)));
+    app->HandleEvent(Finger(SDL_FINGERDOWN, 2, 500, 0.5f, 1.0f));
+    EXPECT_EQ(Touches(*app),
+              (std::vector<Seen>{{0, TouchPhase::Began, {50, 75}}, {1, TouchPhase::Began, {100, 0}}}));
+
+    app->HandleEvent(Finger(SDL_FINGERUP, 1, 500, 0.25f, 0.25f));
+    app->HandleEvent(Finger(SDL_FINGERMOTION, 2, 500, 1.0f, 0.0f));
+    app->HandleEvent(Finger(SDL_FINGERMOTION, 3, 9, 0.1f, 0.1f));  // a finger never put down: nothing
+    EXPECT_EQ(Touches(*app),
+              (std::vector<Seen>{{0, TouchPhase::Ended, {50, 75}}, {1, TouchPhase::Moved, {200, 100}}}));
+
+    app->HandleEvent(Finger(SDL_FINGERDOWN, 1, 501, 0.0f, 0.5f));  // slot 0 is free again
+    EXPECT_EQ(Touches(*app),
+              (std::vector<Seen>{{1, TouchPhase::Stationary, {200, 100}}, {0, TouchPhase::Began, {0, 50}}}));
+
+    // Losing the focus cancels every finger and forgets their slots.
+    SDL_Event focus{};
+    focus.window.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    app->HandleEvent(focus);
+    for (const Seen& t : Touches(*app)) EXPECT_EQ(t.phase, TouchPhase::Canceled) << t.finger;
+    app->HandleEvent(Finger(SDL_FINGERDOWN, 2, 500, 0.5f, 0.5f));
+    EXPECT_EQ(Touches(*app), (std::vector<Seen>{{0, TouchPhase::Began, {100, 50}}}));
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_TRUE(app->HandleEvent(quit));
+}
+
+class SdlTextTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app = HeadlessApp(64, 64, DOGBED_SOURCE_DIR "/assets");
+        ASSERT_TRUE(app);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 200, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(renderer) << SDL_GetError();
+        font = FindGameFont({}, DOGBED_SOURCE_DIR "/assets");
+    }
+    void TearDown() override {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    // The brightest red channel the texture leaves on black.
+    int Brightest(const TextTexture& tex) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_Rect to{0, 0, tex.width, tex.height};
+        SDL_RenderCopy(renderer, tex.texture, nullptr, &to);
+        int best = 0;
+        auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+        for (int y = 0; y < std::min(tex.height, surface->h); ++y)
+            for (int x = 0; x < std::min(tex.width, surface->w); ++x)
+                best = std::max<int>(best, pixels[y * surface->pitch + x * 4]);
+        return best;
+    }
+
+    std::unique_ptr<SdlApp> app;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::filesystem::path font;
+};
+
+TEST_F(SdlTextTest, LinesComeOutWhiteSizedAndCached) {
+    TextCache texts(renderer, font);
+    ASSERT_TRUE(texts.hasFont()) << font;
+    TextTexture line = texts.Get("Dog Bed", 32, 0, 0, 0);
+    ASSERT_TRUE(line.texture);
+    EXPECT_GT(line.height, 24);
+    EXPECT_LT(line.height, 64);
+    EXPECT_GT(line.width, 2 * line.height);  // seven characters wide
+    EXPECT_EQ(Brightest(line), 255);
+    EXPECT_EQ(texts.Get("Dog Bed", 32, 0, 0, 0).texture, line.texture);  // rendered once
+
+    TextTexture larger = texts.Get("Dog Bed", 48, 0, 0, 0);
+    EXPECT_GT(larger.width, line.width);
+    TextTexture outline = texts.Get("Dog Bed", 32, 3, 0, 0);
+    EXPECT_GE(outline.width, line.width + 6);
+    // A wrap width breaks the text into lines no wider than it; a line break always breaks.
+    TextTexture wrapped = texts.Get("Dog Bed Dog Bed Dog Bed", 32, 0, 120, 1);
+    EXPECT_LE(wrapped.width, 120);
+    EXPECT_GE(wrapped.height, 2 * line.height);
+    EXPECT_GE(texts.Get("Dog\nBed", 32, 0, 0, 0).height, 2 * line.height);
+
+    EXPECT_FALSE(texts.Get("", 32, 0, 0, 0).texture);
+    EXPECT_FALSE(texts.Get("Dog", 0, 0, 0, 0).texture);
+}
+
+TEST_F(SdlTextTest, WithoutAFontNothingIsDrawnAndTheLogSaysSo) {
+    LogCapture log;
+    TextCache texts(renderer, "/no/such/font.ttf");
+    EXPECT_FALSE(texts.hasFont());
+    EXPECT_TRUE(log.Contains("no font found"));
+    EXPECT_FALSE(texts.Get("Dog Bed", 32, 0, 0, 0).texture);
+}
+
+TEST(SdlTextSizes, FontSizesGoInSteps) {
+    const std::pair<float, int> steps[] = {{1, 8},   {8, 8},   {8.5f, 10},  {9, 10},   {46, 46},
+                                           {47, 48}, {48, 48}, {48.5f, 56}, {100, 104}};
+    for (auto [pixels, size] : steps) EXPECT_EQ(TextCache::SizeStep(pixels), size) << pixels;
+}
+
+// A second of a soft 440 Hz tone, 16-bit mono.
+std::string ToneWav() {
+    const uint32_t rate = 22050, samples = rate;
+    std::string wav;
+    auto u32 = [&](uint32_t v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    wav += "RIFF";
+    u32(36 + samples * 2);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(samples * 2);
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(
+            8000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * i / static_cast<double>(rate)))));
+    return wav;
+}
+
+std::vector<int> PlayingVolumes() {
+    std::vector<int> volumes;
+    for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+        if (Mix_Playing(channel)) volumes.push_back(Mix_Volume(channel, -1));
+    return volumes;
+}
+
+TEST(SdlAudioTest, OneShotsOverlapAtTheirVolumeAndBadSoundsAreReportedOnce) {
+    TempFolder assets;
+    std::filesystem::create_directories(assets.path() / "sounds");
+    std::ofstream(assets.path() / "sounds" / "tone.wav", std::ios::binary) << ToneWav();
+    std::ofstream(assets.path() / "sounds" / "broken.wav", std::ios::binary) << "RIFF and nothing else";
+    auto app = HeadlessApp(64, 64, assets.path());
+    ASSERT_TRUE(app);
+    ASSERT_NE(Mix_AllocateChannels(-1), 0) << "the mixer did not open";
+    AudioSystem& audio = app->engine().audio();
+
+    LogCapture log;
+    audio.Play(AudioClip{"tone", "sounds/tone.wav"}, 0.5f, 0);
+    audio.Play(AudioClip{"tone", "sounds/tone.wav"}, 2.0f, 0);  // louder than full: full
+    EXPECT_EQ(PlayingVolumes(), (std::vector<int>{MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}));
+    for (int i = 0; i < 2; ++i) {
+        audio.Play(AudioClip{"broken", "sounds/broken.wav"}, 1.0f, 0);
+        audio.Play(AudioClip{"missing", "sounds/missing.wav"}, 1.0f, 0);
+    }
+    EXPECT_EQ(log.Count("sounds/broken.wav does not decode"), 1u);
+    EXPECT_EQ(log.Count("sounds/missing.wav not found"), 1u);
+    EXPECT_EQ(PlayingVolumes().size(), 2u);
+}
+
+}  // namespace
+}  // namespace dogbed
