@@ -211,7 +211,7 @@ TEST(SdlAudioTest, OneShotsOverlapAtTheirVolumeAndBadSoundsAreReportedOnce) {
         audio.Play(AudioClip{"missing", "sounds/missing.wav"}, 1.0f, 0);
     }
     EXPECT_EQ(log.Count("sounds/broken.wav does not decode"), 1u);
-    EXPECT_EQ(log.Count("sounds/missing.wav not found"), 1u);
+    EXPECT_EQ(log.Count("sounds/missing.wav: does not exist"), 1u);
     EXPECT_EQ(PlayingVolumes().size(), 2u);
 }
 
