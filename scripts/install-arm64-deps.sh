@@ -6,7 +6,7 @@
 set -euo pipefail
 
 HOST_PACKAGES=(g++-aarch64-linux-gnu qemu-user-static)
-ARM64_PACKAGES=(libgtest-dev:arm64 libgmock-dev:arm64)
+ARM64_PACKAGES=(libgtest-dev:arm64 libgmock-dev:arm64 zlib1g-dev:arm64)
 
 missing=()
 for p in "${HOST_PACKAGES[@]}" "${ARM64_PACKAGES[@]}"; do
