@@ -64,7 +64,9 @@ SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SimulatedGame
     SimulatedSignInPanel* panel = nullptr;
     engine.Build([&] {
         GameObject& root = engine.CreateObject("SignInPanel");
-        root.AddComponent<Canvas>().sortingOrder = settings.sortingOrder;
+        Canvas& canvas = root.AddComponent<Canvas>();
+        canvas.sortingOrder = settings.sortingOrder;
+        canvas.takesBackKey = true;
         panel = &root.AddComponent<SimulatedSignInPanel>();
         panel->services_ = &services;
 
@@ -102,6 +104,10 @@ void SimulatedSignInPanel::Choose(SignInStatus status) {
     answered_ = true;
     if (services_) services_->PanelAnswered(status);
     engine().Destroy(gameObject());
+}
+
+void SimulatedSignInPanel::Update() {
+    if (engine().input().GetKeyDown("Escape")) Choose(SignInStatus::Canceled);
 }
 
 void SimulatedSignInPanel::Detach() {

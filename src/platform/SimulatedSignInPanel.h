@@ -1,6 +1,6 @@
 // SimulatedSignInPanel: the simulated services' sign-in prompt on screen: a dimmed backdrop over the game, a
 // card asking the player to sign in, and two buttons, "Sign in" and "Cancel". It claims every touch while
-// it shows.
+// it shows, and the back key cancels it as a phone's does.
 #pragma once
 
 #include "platform/Component.h"
@@ -24,6 +24,7 @@ class SimulatedSignInPanel : public Component {
     void Detach();
 
   protected:
+    void Update() override;
     void OnDestroy() override;
 
   private:

@@ -20,6 +20,8 @@ class Canvas : public Component {
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     // Canvases draw over the world, lower orders first; equal orders in creation order.
     int sortingOrder = 0;
+    // A dialog of the platform's own (a sign-in prompt): while it shows, the back key is its, not the game's.
+    bool takesBackKey = false;
 
     // Pixels per canvas unit for the engine's current screen.
     float scaleFactor() const;

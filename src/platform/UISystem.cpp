@@ -40,6 +40,15 @@ bool TakesTouches(const UIElement& element) {
 
 }  // namespace
 
+bool UISystem::BackKeyTaken(const Engine& engine) {
+    for (const auto& object : engine.objects()) {
+        if (object->destroying() || !object->activeInHierarchy()) continue;
+        if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->enabled && canvas->takesBackKey)
+            return true;
+    }
+    return false;
+}
+
 std::vector<UIElement> UISystem::DrawList(const Engine& engine) {
     std::vector<Canvas*> canvases;
     for (const auto& object : engine.objects()) {

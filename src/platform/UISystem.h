@@ -47,6 +47,8 @@ class UISystem {
     static const UIElement* HitTest(const std::vector<UIElement>& elements, glm::vec2 screenPixel);
     // The button that element belongs to: its own or its nearest parent's.
     static Button* ButtonOf(const UIElement& element);
+    // A shown canvas takes the back key (a platform dialog is up), so the game must leave it alone.
+    static bool BackKeyTaken(const Engine& engine);
 
     // State dumps for scripts and tests: the shown panels and the named texts, plus what the game adds.
     using StateHook = std::function<void(nlohmann::json&)>;

@@ -390,9 +390,11 @@ void UIControl::UpdateDebugText(const std::string& txt) {
     debugText->text = debugTextContent_.substr(shownFrom);
 }
 
-// Nothing happens while a fade runs: the screen under the cover is about to change.
+// Nothing happens while a fade runs (the screen under the cover is about to change) or while a dialog of
+// the platform's own shows (the key is its).
 void UIControl::BackPressed() {
     if (panelFade && panelFade->activeSelf()) return;
+    if (UISystem::BackKeyTaken(engine())) return;
     if (ui::Shown(panelAdResult)) {
         CloseAdResult();
     } else if (ui::Shown(panelHints)) {

@@ -137,6 +137,27 @@ TEST_F(KorvelSocialTest, ACancelledSignInIsNeverAskedAgainUntilThePlayerPressesT
     EXPECT_TRUE(Shown("panelGame"));
 }
 
+TEST_F(KorvelSocialTest, InTheWindowThePlayerAnswersThePanelAndTheBackKeyCancelsIt) {
+    WriteAccount("success");
+    for (const char* answer : {"ButtonSignIn", "Escape"}) {
+        Build();
+        dynamic_cast<SimulatedGameServices&>(engine().gameServices()).settings.promptOnScreen = true;
+        backend->RunFor(1.0f);
+        ASSERT_TRUE(Shown("SignInPanel")) << answer;
+        EXPECT_TRUE(Shown("panelStart"));
+        if (std::string(answer) == "Escape")
+            input().KeyDown("Escape");
+        else
+            ASSERT_TRUE(Tap(answer));
+        Quiet();
+        EXPECT_FALSE(Shown("SignInPanel")) << answer;
+        EXPECT_FALSE(engine().quitRequested()) << "the back key was the dialog's, not the start screen's";
+        EXPECT_EQ(social().signedIn, std::string(answer) == "ButtonSignIn");
+    }
+    EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 0);
+    EXPECT_EQ(Breadcrumbs(), (std::vector<std::string>{"Allow GPS ", "Sign In Cancel", "StartedLocal4"}));
+}
+
 TEST_F(KorvelSocialTest, RecordsOfAnyLengthMergeFromElementOneAndNeverPastTheLevels) {
     struct Case {
         const char* what;
