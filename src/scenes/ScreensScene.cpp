@@ -267,8 +267,10 @@ void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui) {
         GameObject& button = l.WideButton(
             card, "ButtonDailyDay" + std::to_string(i), i == 0 ? "button_wide_pink" : "button_wide_cream", "",
             kRibbonEdge, kCentre, {0.0f, y}, {760.0f, 130.0f}, [&ui, i] { ui.ButtonDailyDay(i); });
-        Text& date = *button.FindChild("label")->GetComponent<Text>();
-        button.FindChild("label")->name = "date";
+        // The button's label is the day's date, named so the screen can find it.
+        GameObject& label = *button.FindChild("label");
+        label.name = "date";
+        Text& date = *label.GetComponent<Text>();
         if (i > 0) {
             date.outline = false;
             date.color = kInk;
