@@ -25,7 +25,8 @@ struct Drag {
     glm::vec3 target;  // where the dog's reference point is to lie
 };
 
-nlohmann::json ReadJson(const std::filesystem::path& file) {
+// Unused where the editor program is not built (without the SDL backend).
+[[maybe_unused]] nlohmann::json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
     return nlohmann::json::parse(in, nullptr, false);
 }
