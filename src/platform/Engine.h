@@ -112,7 +112,6 @@ class Engine {
     Picture CaptureScreen() const { return screenCapture_ ? screenCapture_() : Picture{}; }
     void SetScreenCapture(std::function<Picture()> capture) { screenCapture_ = std::move(capture); }
 
-
     // The game asks the app to close (the back key on the start screen); the app's frame loop honours it.
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

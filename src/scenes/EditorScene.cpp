@@ -22,9 +22,7 @@
 namespace dogbed {
 namespace {
 
-// The dogs wait at this size in rows this wide to the right of the grid, this far apart; they grow to full
-// size when picked up, as in the game's tray.
-constexpr float kRestScale = 0.6f;
+// The dogs wait in rows this wide to the right of the grid, this far apart.
 constexpr float kShelfWidth = 12.0f;
 constexpr float kDogGap = 0.4f;
 constexpr float kViewMargin = 0.6f;
@@ -158,7 +156,7 @@ std::vector<glm::vec3> EditorDogPlaces(int32_t side) {
     std::vector<glm::vec3> places;
     float x = shelfLeft, shelfTop = std::max(half, 3.0f), shelfHeight = 0.0f;
     for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
-        const Box box = CellBox(PieceKindCells(kind), kRestScale);
+        const Box box = CellBox(PieceKindCells(kind), kEditorDogScale);
         const float width = box.right - box.left, height = box.top - box.bottom;
         if (x > shelfLeft && x + width > shelfLeft + kShelfWidth) {
             x = shelfLeft;
@@ -215,10 +213,10 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
             GameObject& dog =
                 engine.Instantiate(MakePieceTemplate(kind, dogArt), places[static_cast<size_t>(kind)]);
             auto* piece = dog.GetComponent<BlockControl>();
-            piece->smallSize = kRestScale;
+            piece->smallSize = kEditorDogScale;
             piece->SetupBlock(kind, dogArt.highlight, dogArt.shadow, dogArt.edge);
             creator.blockObjs.push_back(&dog);
-            const Box box = CellBox(PieceKindCells(kind), kRestScale);
+            const Box box = CellBox(PieceKindCells(kind), kEditorDogScale);
             const glm::vec3 at = places[static_cast<size_t>(kind)];
             content.left = std::min(content.left, at.x + box.left);
             content.right = std::max(content.right, at.x + box.right);

@@ -24,6 +24,9 @@ struct EditorScene {
 // `levelFolder` holds the set's files; `set` is the size set (0, 1, 2) being edited.
 EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem::path& levelFolder);
 
+// The dogs wait beside the grid at this size; they grow to full size when picked up, as in the game's tray.
+inline constexpr float kEditorDogScale = 0.6f;
+
 // Where the dog of each kind waits beside an editor grid of `side` x `side` cells centred on the origin:
 // in kind order, in rows to the right of the grid, none overlapping another or the grid.
 std::vector<glm::vec3> EditorDogPlaces(int32_t side);

@@ -237,6 +237,10 @@ std::optional<LevelCreator::Capture> LevelCreator::CaptureGrid() {
     }
     const int32_t width = static_cast<int32_t>(maxX - minX) + 1;
     const int32_t height = static_cast<int32_t>(maxY - minY) + 1;
+    if (width > columns || height > rows) {
+        Log::Warning("S: the capture counts cells only on a grid of one-unit steps; nothing captured");
+        return std::nullopt;
+    }
     // The level's rectangle is read from the corner of cell 0: levels are built against that corner.
     bList.clear();
     for (int32_t i = 0, j = 0, p = 0; i < width * height; ++i, ++j, ++p) {
@@ -249,16 +253,21 @@ std::optional<LevelCreator::Capture> LevelCreator::CaptureGrid() {
     Capture capture;
     capture.grid = std::to_string(width) + "," + std::to_string(height);
     for (int32_t cell : bList) capture.grid += "," + std::to_string(cell);
-    // CreateDogListing: the placed dogs in kind order.
+    capture.pieces = CreateDogListing(&capture.placed);
+    return capture;
+}
+
+// The placed dogs in kind order, each at its place measured from the grid's corner.
+PieceSet LevelCreator::CreateDogListing(std::vector<BlockControl*>* placed) const {
+    PieceSet pieces;
     for (size_t kind = 0; kind < blockObjs.size(); ++kind) {
         BlockControl* dog = Dog(kind);
         if (!dog || !dog->blockPlaced) continue;
         const glm::vec3 at = dog->transform().position();
-        capture.pieces.push_back(
-            Block{dog->blockType, at.x - gridOrigin.x, at.y - gridOrigin.y, dog->rotation});
-        capture.placed.push_back(dog);
+        pieces.push_back(Block{dog->blockType, at.x - gridOrigin.x, at.y - gridOrigin.y, dog->rotation});
+        placed->push_back(dog);
     }
-    return capture;
+    return pieces;
 }
 
 void LevelCreator::GenerateGrid() {
@@ -489,8 +498,8 @@ void LevelCreator::GenerateMirrorImage() {
                 throw std::invalid_argument("level " + std::to_string(i) + " has no piece set");
             PieceSet set;
             for (const std::optional<Block>& p : *blockList[i]) {
-                BlockControl* dog = p ? Dog(static_cast<size_t>(std::max(p->type, 0))) : nullptr;
-                if (!p || p->type < 0 || !dog)
+                BlockControl* dog = p && p->type >= 0 ? Dog(static_cast<size_t>(p->type)) : nullptr;
+                if (!dog)
                     throw std::invalid_argument("level " + std::to_string(i) +
                                                 " has a piece of no known kind");
                 // A turn outside 0 to 3 is taken as the game shows it.

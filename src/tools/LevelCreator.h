@@ -104,6 +104,8 @@ class LevelCreator : public Component, public PieceGrid {
         std::vector<BlockControl*> placed;
     };
     std::optional<Capture> CaptureGrid();
+    // The piece set of the dogs lying on the grid, in kind order; `placed` gets those dogs.
+    PieceSet CreateDogListing(std::vector<BlockControl*>* placed) const;
     // Writes the lists with `added` levels appended (or replaced wholesale) and, when that worked, makes
     // them the lists in memory, logs the counts and checks the added levels.
     bool Commit(GridList grids, BlockList blocks, size_t firstAdded);
@@ -114,7 +116,9 @@ class LevelCreator : public Component, public PieceGrid {
     // Turns the dog of a kind until its rotation is `rotation` (0 to 3).
     void TurnDogTo(BlockControl& dog, int32_t rotation);
     std::filesystem::path FileOf(const std::string& name) const { return levelFolder / name; }
-    bool IsCell(int32_t index) const { return index >= 0 && index < static_cast<int32_t>(blockOccupied.size()); }
+    bool IsCell(int32_t index) const {
+        return index >= 0 && index < static_cast<int32_t>(blockOccupied.size());
+    }
 
     int stateHook_ = -1;
 };

@@ -25,6 +25,34 @@ struct Drag {
     glm::vec3 target;  // where the dog's reference point is to lie
 };
 
+TEST(EditorScene, TheDogsWaitApartFromEachOtherAndTheGrid) {
+    for (int32_t side : {4, 5, 6}) {
+        const std::vector<glm::vec3> places = EditorDogPlaces(side);
+        ASSERT_EQ(places.size(), static_cast<size_t>(kPieceKindCount));
+        // Every cell of every resting dog, as a square; the grid's cells are squares of side 1.
+        std::vector<std::pair<glm::vec2, float>> squares;
+        for (int32_t cell = 0; cell < side * side; ++cell)
+            squares.push_back({{static_cast<float>(cell % side) - 0.5f * static_cast<float>(side - 1),
+                                0.5f * static_cast<float>(side - 1) - static_cast<float>(cell / side)},
+                               1.0f});
+        for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
+            for (glm::ivec2 c : PieceKindCells(kind)) {
+                squares.push_back(
+                    {glm::vec2(places[static_cast<size_t>(kind)]) + kEditorDogScale * glm::vec2(c),
+                     kEditorDogScale});
+            }
+        }
+        for (size_t a = 0; a < squares.size(); ++a) {
+            for (size_t b = a + 1; b < squares.size(); ++b) {
+                const glm::vec2 gap = glm::abs(squares[a].first - squares[b].first);
+                const float reach = 0.5f * (squares[a].second + squares[b].second);
+                EXPECT_FALSE(gap.x < reach - 1e-4f && gap.y < reach - 1e-4f)
+                    << side << ": squares " << a << ", " << b;
+            }
+        }
+    }
+}
+
 // Unused where the editor program is not built (without the SDL backend).
 [[maybe_unused]] nlohmann::json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
