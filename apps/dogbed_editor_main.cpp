@@ -130,7 +130,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dogbed-editor: %s\n", error.c_str());
             return 1;
         }
-        dogbed::Log::SetEcho(true);  // the author reads the editor's counts and copies in the terminal
         return Edit(*app, args);
     } catch (const std::exception& e) {
         dogbed::Log::Error(std::string("dogbed-editor stopped: ") + e.what());
