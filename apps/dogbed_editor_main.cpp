@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     args.app.title = "Dog Bed level editor";
+    args.app.logFileName = "dogbed-editor.log";  // beside the game's, not in it
     std::unique_ptr<dogbed::SdlApp> app;
     try {
         app = dogbed::SdlApp::Create(args.app, &error);

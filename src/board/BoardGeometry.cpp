@@ -104,7 +104,8 @@ int32_t ExactFreeCell(const std::vector<glm::vec3>& centres, const std::vector<b
 int32_t CellTile(const std::vector<bool>& blocked, int32_t columns, int32_t rows, int32_t cell,
                  int32_t column) {
     auto isBlocked = [&](int32_t index) {
-        return index >= 0 && index < static_cast<int32_t>(blocked.size()) && blocked[static_cast<size_t>(index)];
+        return index >= 0 && index < static_cast<int32_t>(blocked.size()) &&
+               blocked[static_cast<size_t>(index)];
     };
     int32_t row = columns > 0 ? cell / columns : 0;
     bool left = column == 0 || isBlocked(cell - 1);

@@ -56,7 +56,8 @@ std::string MapGridString(int32_t lType, std::string_view grid, Image image) {
     }
     if (fields.size() < 2)
         throw std::invalid_argument("grid string \"" + std::string(grid) + "\" has no columns and rows");
-    std::string out = std::to_string(ParseField(fields[0], grid)) + "," + std::to_string(ParseField(fields[1], grid));
+    std::string out =
+        std::to_string(ParseField(fields[0], grid)) + "," + std::to_string(ParseField(fields[1], grid));
     for (size_t i = 2; i < fields.size(); ++i) {
         const glm::vec3 label = CellLabel(lType, ParseField(fields[i], grid));
         out += "," + std::to_string(CellOfLabel(lType, image(label)));

@@ -139,6 +139,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     config.screenWidth = sized ? w : options.width;
     config.screenHeight = sized ? h : options.height;
     config.seed = options.seed;
+    config.logFileName = options.logFileName;
     config.date = options.date;
     config.servicesFolder = options.servicesFolder;
     engine_ = std::make_unique<Engine>(config);
