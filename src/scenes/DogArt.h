@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 namespace dogbed {
 
 // One cell of a piece: whole-number offsets from the reference point, one unit per cell, y up.
@@ -16,10 +18,7 @@ struct DogCell {
 };
 
 // A point in the piece's own world units (y up, the reference point at the origin).
-struct DogPoint {
-    float x = 0;
-    float y = 0;
-};
+using DogPoint = glm::vec2;
 
 // The five drawings a piece kind needs. They share one image frame, so one pivot places them all.
 enum class DogSprite { Body, Hint, Highlight, Shadow, Edge };

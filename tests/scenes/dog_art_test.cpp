@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -48,7 +49,7 @@ TEST(DogArtTest, BodyOutlineCoversExactlyTheCellsOfEveryKind) {
         ASSERT_EQ(outline.size(), 1u) << "one shape, no separate pieces or holes";
         for (DogPoint p : outline[0])
             for (int i = 0; i < 8; ++i) {
-                const float a = static_cast<float>(i) * 3.14159265f / 4;
+                const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
                 ASSERT_TRUE(InCells(set, p.x + keepIn * std::cos(a), p.y + keepIn * std::sin(a)))
                     << "outline point " << p.x << "," << p.y;
             }

@@ -1,0 +1,21 @@
+// DogPainter: the body sprite of a dog, drawn over its cells with its coat: body and markings, legs and
+// paws, tail, neckwear and a face looking at the player; a single cell is a puppy curled up asleep.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scenes/DogArt.h"
+#include "scenes/DogCoats.h"
+#include "scenes/DogSvgWriter.h"
+
+namespace dogbed::dogart {
+
+// Draws the dog of these (normalised, joined) cells into svg. The kind seeds its markings, so a kind always
+// gets the same spots.
+void PaintBody(const std::vector<DogCell>& cells, const DogEnds& ends, const Coat& coat, int kind, Svg& svg);
+
+// A paw print centred on c, for the hint sprite.
+void PawPrint(Svg& svg, DogPoint c, const std::string& style);
+
+}  // namespace dogbed::dogart
