@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Random.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,20 +25,10 @@ namespace {
 constexpr int kRate = 22050;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kPeak = 0.708f;  // -3 dBFS
+constexpr uint64_t kNoiseSeed = 0x2545F491u;
 
+using dogbed::RandomStream;
 using Samples = std::vector<float>;
-
-// Reproducible noise: the same files come out on every run.
-class Noise {
-  public:
-    float Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
-    }
-
-  private:
-    uint32_t state_ = 0x2545F491u;
-};
 
 Samples Silence(float seconds) {
     return Samples(static_cast<size_t>(seconds * kRate), 0.0f);
@@ -62,7 +54,8 @@ void AddTone(Samples& out, float start, float length, float f0, float f1, float 
 }
 
 // Adds a short burst of noise through a one-pole low-pass: a soft pat or thud rather than a hiss.
-void AddNoise(Samples& out, float start, float length, float amp, float cutoffHz, float decay, Noise& noise) {
+void AddNoise(Samples& out, float start, float length, float amp, float cutoffHz, float decay,
+              RandomStream& noise) {
     const size_t first = static_cast<size_t>(start * kRate);
     const size_t n = static_cast<size_t>(length * kRate);
     if (out.size() < first + n) out.resize(first + n, 0.0f);
@@ -70,7 +63,7 @@ void AddNoise(Samples& out, float start, float length, float amp, float cutoffHz
     float y = 0;
     for (size_t i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kRate;
-        y += a * (noise.Next() - y);
+        y += a * (noise.Range(-1.0f, 1.0f) - y);
         out[first + i] += amp * y * std::min(1.0f, t / 0.002f) * std::exp(-t / decay);
     }
 }
@@ -125,7 +118,7 @@ void WriteWav(const fs::path& file, const Samples& s) {
 }
 
 // A soft "boop" as a paw lifts a dog: a short rising sine with a touch of its octave and a tiny pat.
-Samples PickUp(float base, Noise& noise) {
+Samples PickUp(float base, RandomStream& noise) {
     Samples s = Silence(0.14f);
     AddTone(s, 0, 0.14f, base, base * 1.45f, 0.8f, 0.006f, 0.045f, {1.0f, 0.18f, 0.05f});
     AddNoise(s, 0, 0.03f, 0.12f, 1800, 0.008f, noise);
@@ -134,7 +127,7 @@ Samples PickUp(float base, Noise& noise) {
 
 // A soft thud and pop as a dog settles into the bed: a falling low sine, a felt-like noise bump, a little
 // pop.
-Samples PutDown(float base, Noise& noise) {
+Samples PutDown(float base, RandomStream& noise) {
     Samples s = Silence(0.2f);
     AddTone(s, 0, 0.2f, base, base * 0.42f, 0.9f, 0.003f, 0.05f, {1.0f, 0.25f});
     AddNoise(s, 0, 0.06f, 0.35f, 600, 0.015f, noise);
@@ -171,7 +164,7 @@ int main(int argc, char** argv) {
     const fs::path out = argc > 1 ? fs::path(argv[1]) : fs::path("assets/sounds");
     try {
         fs::create_directories(out);
-        Noise noise;
+        RandomStream noise(kNoiseSeed);  // the game's generator: the same files come out on every run
         const float pickUp[] = {540.0f, 600.0f, 480.0f};
         const float putDown[] = {300.0f, 340.0f, 265.0f};
         for (int i = 0; i < 3; ++i) {

@@ -8,24 +8,11 @@
 #include <set>
 #include <utility>
 
+#include "platform/Random.h"
 #include "scenes/DogGeometry.h"
 
 namespace dogbed::dogart {
 namespace {
-
-// Deterministic scatter for markings: the same kind always gets the same spots.
-class Scatter {
-  public:
-    explicit Scatter(uint32_t seed) : state_(seed * 2654435761u + 12345u) {}
-    float Next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return static_cast<float>((state_ >> 8) & 0xFFFFFF) / static_cast<float>(0x1000000);
-    }
-    float Between(float lo, float hi) { return lo + (hi - lo) * Next(); }
-
-  private:
-    uint32_t state_;
-};
 
 constexpr const char* kEyeColour = "#2B211E";
 constexpr const char* kBlush = "#FF7F7F";
@@ -110,7 +97,8 @@ class DogPainter {
     }
 
     void Markings() {
-        Scatter rnd(static_cast<uint32_t>(kind_ * 7919 + 17));
+        // The game's generator, seeded by the kind: the same kind always gets the same spots.
+        RandomStream rnd(static_cast<uint64_t>(kind_));
         switch (coat_.marking) {
             case Marking::Plain:
                 break;
@@ -118,20 +106,20 @@ class DogPainter {
                 for (DogCell c : BodyCells(true))
                     for (int i = 0; i < 3; ++i) {
                         const DogPoint p =
-                            Centre(c) + DogPoint{rnd.Between(-0.27f, 0.27f), rnd.Between(-0.27f, 0.27f)};
-                        svg_.Ellipse(p, rnd.Between(0.055f, 0.085f), rnd.Between(0.045f, 0.07f),
-                                     Rotated({1, 0}, rnd.Between(0, 180)), Fill(coat_.markColour));
+                            Centre(c) + DogPoint{rnd.Range(-0.27f, 0.27f), rnd.Range(-0.27f, 0.27f)};
+                        svg_.Ellipse(p, rnd.Range(0.055f, 0.085f), rnd.Range(0.045f, 0.07f),
+                                     Rotated({1, 0}, rnd.Range(0.0f, 180.0f)), Fill(coat_.markColour));
                     }
                 break;
             case Marking::Merle:
                 for (DogCell c : BodyCells(true))
                     for (int i = 0; i < 3; ++i) {
                         const DogPoint p =
-                            Centre(c) + DogPoint{rnd.Between(-0.22f, 0.22f), rnd.Between(-0.22f, 0.22f)};
-                        const DogPoint along = Rotated({1, 0}, rnd.Between(0, 180));
-                        svg_.Ellipse(p, rnd.Between(0.08f, 0.13f), rnd.Between(0.05f, 0.08f), along,
+                            Centre(c) + DogPoint{rnd.Range(-0.22f, 0.22f), rnd.Range(-0.22f, 0.22f)};
+                        const DogPoint along = Rotated({1, 0}, rnd.Range(0.0f, 180.0f));
+                        svg_.Ellipse(p, rnd.Range(0.08f, 0.13f), rnd.Range(0.05f, 0.08f), along,
                                      Fill(coat_.markColour, 0.85f));
-                        svg_.Ellipse(p + along * 0.07f, rnd.Between(0.04f, 0.07f), 0.04f, Rotated(along, 60),
+                        svg_.Ellipse(p + along * 0.07f, rnd.Range(0.04f, 0.07f), 0.04f, Rotated(along, 60),
                                      Fill(coat_.markColour, 0.85f));
                     }
                 break;
@@ -168,7 +156,7 @@ class DogPainter {
                 for (DogCell c : BodyCells(true)) {
                     const LocalFrame f(Centre(c), AxisAt(c));
                     for (float a : {-0.24f, -0.05f, 0.14f}) {
-                        const float w = rnd.Between(-0.05f, 0.05f);
+                        const float w = rnd.Range(-0.05f, 0.05f);
                         svg_.Path("M" + svg_.P(f.L(a + w, -0.30f)) + " Q" + svg_.P(f.L(a + 0.09f, 0.0f)) +
                                       " " + svg_.P(f.L(a - w, 0.30f)),
                                   Stroke(coat_.markColour, 0.05f, 0.75f));
@@ -180,7 +168,7 @@ class DogPainter {
                     if (c == ends_.head) continue;
                     for (int i = 0; i < 5; ++i) {
                         const DogPoint p =
-                            Centre(c) + DogPoint{rnd.Between(-0.28f, 0.28f), rnd.Between(-0.28f, 0.28f)};
+                            Centre(c) + DogPoint{rnd.Range(-0.28f, 0.28f), rnd.Range(-0.28f, 0.28f)};
                         svg_.Circle(p, 0.06f, Stroke(coat_.markColour, 0.03f, 0.9f));
                     }
                 }
