@@ -10,6 +10,14 @@ namespace {
 
 using Cells = std::vector<glm::ivec2>;
 
+// The kinds that are not their own mirror image: each centrally symmetric shape and the kind that is its
+// reflection. The reflections' cells and the editor's mirror partners both come from this table.
+struct MirrorPair {
+    int32_t shape;
+    int32_t reflection;
+};
+constexpr std::array<MirrorPair, 5> kMirrorPairs{{{6, 16}, {9, 17}, {10, 21}, {12, 18}, {20, 22}}};
+
 // A kind that is not its own mirror image is defined by its partner: the reflection about the vertical
 // line through the middle of the partner's bounding box. The editor's mirror only lands such a piece
 // on the reflected cells when the partners are built this way.
@@ -43,17 +51,14 @@ std::array<Cells, kPieceKindCount> BuildKinds() {
     k[15] = {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {2, 0}};
     // Symmetric about the vertical line through the reference point.
     k[19] = {{0, 0}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}};
-    // Centrally symmetric shapes that are not their own mirror image, and their partners.
+    // Centrally symmetric shapes that are not their own mirror image; their partners are their reflections.
     k[6] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}};
     k[9] = {{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}};
     k[10] = {{0, 0}, {1, 0}, {2, 0}, {1, 1}, {2, 1}, {3, 1}};
     k[12] = {{0, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1}, {3, 2}};
     k[20] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}};
-    k[16] = ReflectedInBox(k[6]);
-    k[17] = ReflectedInBox(k[9]);
-    k[21] = ReflectedInBox(k[10]);
-    k[18] = ReflectedInBox(k[12]);
-    k[22] = ReflectedInBox(k[20]);
+    for (const MirrorPair& pair : kMirrorPairs)
+        k[static_cast<size_t>(pair.reflection)] = ReflectedInBox(k[static_cast<size_t>(pair.shape)]);
     return k;
 }
 
@@ -136,30 +141,11 @@ glm::vec3 BottomPos(std::span<const glm::vec3> offsets) {
 }
 
 int32_t MirrorPartner(int32_t type) {
-    switch (type) {
-        case 6:
-            return 16;
-        case 9:
-            return 17;
-        case 10:
-            return 21;
-        case 12:
-            return 18;
-        case 16:
-            return 6;
-        case 17:
-            return 9;
-        case 18:
-            return 12;
-        case 20:
-            return 22;
-        case 21:
-            return 10;
-        case 22:
-            return 20;
-        default:
-            return 0;
+    for (const MirrorPair& pair : kMirrorPairs) {
+        if (type == pair.shape) return pair.reflection;
+        if (type == pair.reflection) return pair.shape;
     }
+    return 0;
 }
 
 int32_t MirrorRotation(int32_t type, int32_t rotation) {
