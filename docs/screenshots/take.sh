@@ -117,4 +117,72 @@ wait 0.3
 screenshot $here/13-hint-points.png
 EOF
 run "$work/broke.txt" "$work/broke-data"
+
+# Drags that carry every dog of the level in a state dump to its place, as for level 1 above.
+drags() {  # drags STATE.json
+    python3 - "$1" <<'EOF'
+import json, sys
+for p in json.load(open(sys.argv[1]))["pieces"]:
+    x, y, _ = p["position"]
+    sx, sy, _ = p["solution"]
+    bottom = min([0.0] + [c[1] for c in p["blockPositions"]])
+    fx, fy = sx, sy - (1.75 - bottom)
+    print(f"down 0 {x} {y}\nwait 0.05")
+    for step in range(1, 11):
+        t = step / 10
+        print(f"move 0 {x + (fx - x) * t} {y + (fy - y) * t}\nwait 0.02")
+    print("wait 0.7\nup 0\nwait 0.3")
+EOF
+}
+
+# A player's data folder: progress(FOLDER, HINTS, EASY, MEDIUM, HARD, EXTRA-PREFS-JSON), the tutorials done.
+progress() {
+    mkdir -p "$1"
+    python3 - "$@" <<'EOF'
+import json, struct, sys
+folder, hints, easy, medium, hard = sys.argv[1], *map(int, sys.argv[2:6])
+header = bytes([0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0])
+array = bytes([0x0F, 1, 0, 0, 0, 5, 0, 0, 0, 8]) + struct.pack("<5i", 0, hints, easy, medium, hard)
+open(f"{folder}/qmsaveP.dat", "wb").write(header + array + bytes([0x0B]))
+prefs = {"Sound": 1, "Tutorial": "TutorialComplete", "TutorialB": "TutorialComplete", **json.loads(sys.argv[6])}
+json.dump({"version": 1, "values": prefs}, open(f"{folder}/prefs.json", "w"))
+EOF
+}
+
+# The last easy level: the page of three-digit levels with their stars, then the set-complete panel. The
+# levels before it earned a mix of hearts.
+hearts="$(python3 -c "print(('3213' * 75)[:299])")"
+to_last="wait 1
+click ButtonStart
+wait 1
+click ButtonModeSelect2
+wait 1"
+progress "$work/last-probe-data" 10 299 0 0 "{\"LastLevel0\": 299, \"Hearts0\": \"$hearts\"}"
+printf '%s\nscreenshot %s\nclick LevelButton11\nwait 1.5\nstate %s\n' "$to_last" \
+    "$here/14-level-select-last-page.png" "$work/last.json" > "$work/last-probe.txt"
+run "$work/last-probe.txt" "$work/last-probe-data"
+progress "$work/last-data" 10 299 0 0 "{\"LastLevel0\": 299, \"Hearts0\": \"$hearts\"}"
+printf '%s\nclick LevelButton11\nwait 1.5\n%s\nwait 3.5\nscreenshot %s\n' "$to_last" "$(drags "$work/last.json")" \
+    "$here/15-set-complete.png" > "$work/last.txt"
+run "$work/last.txt" "$work/last-data"
+
+# A hard level in a landscape window: the tray spreads beside the bed. Then the first dog tapped and
+# turned with R, caught half way: it draws over its glow, its shadow turning with it.
+size=1920x1080
+to_hard="wait 1
+click ButtonStart
+wait 1
+click ButtonModeSelect4
+wait 1
+click LevelButton0
+wait 1.5"
+progress "$work/wide-probe-data" 10 300 300 0 "{}"
+printf '%s\nstate %s\n' "$to_hard" "$work/wide.json" > "$work/wide-probe.txt"
+run "$work/wide-probe.txt" "$work/wide-probe-data"
+first="$(python3 -c "import json,sys; p=json.load(open(sys.argv[1]))['pieces'][0]['position']; print(p[0], p[1])" \
+    "$work/wide.json")"
+progress "$work/wide-data" 10 300 300 0 "{}"
+printf '%s\nscreenshot %s\ndown 0 %s\nwait 0.05\nup 0\nwait 0.1\nkey R\nwait 0.15\nscreenshot %s\n' "$to_hard" \
+    "$here/16-landscape.png" "$first" "$here/17-turning.png" > "$work/wide.txt"
+run "$work/wide.txt" "$work/wide-data"
 echo "screenshots written to $here"

@@ -75,6 +75,9 @@ void AdControl::OnAdShowComplete(const std::string& unitId, AdShowCompletion sta
     if (state == AdShowCompletion::Completed) {
         if (GameControl::Instance) GameControl::Instance->AddCoins(kRewardPoints);
         ReportResult(kResultRewarded);
+    } else if (state == AdShowCompletion::Skipped) {
+        // The player closed it early: a real outcome, said as it is, with no reward.
+        ReportResult(kResultSkipped);
     } else {
         Log::Warning("The ad did not finish due to an error.");
         ReportResult(kResultNotShown);

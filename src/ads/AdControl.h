@@ -1,6 +1,6 @@
 // AdControl: the game's only contact with the ad network. It initialises the client at start-up, keeps one
 // rewarded video loaded, shows it when the player asks, and turns a watched advert into 5 hint points and
-// a message (a skipped or broken one into a message only).
+// a message (a skipped or broken one into a message only: "skipped" says the player closed it early).
 //
 // States: not initialised -> loading -> ready (`rewardedLoaded`) -> showing -> loading again after the
 // advert ends. A failed initialisation, load or show is logged and not retried, so rewarded videos stay
@@ -24,6 +24,7 @@ class AdControl : public Component,
     // Result codes for UIControl.RewardedAdComplete.
     static constexpr int32_t kResultNotShown = 0;
     static constexpr int32_t kResultRewarded = 1;
+    static constexpr int32_t kResultSkipped = 2;
 
     // Scene values: which platform's identifiers to use, and those identifiers.
     bool isAndroid = true;

@@ -1,4 +1,5 @@
-// BackgroundControl: moves the repeating background picture diagonally without end.
+// BackgroundControl: moves the repeating background picture diagonally without end, and keeps a tiled
+// picture large enough to cover the view of any window.
 #pragma once
 
 #include "platform/Component.h"
@@ -11,6 +12,9 @@ class BackgroundControl : public Component {
 
   protected:
     void Update() override;
+
+  private:
+    void CoverView();
 };
 
 }  // namespace dogbed

@@ -48,6 +48,26 @@ bool PiecesFailToLoad(int32_t w, int32_t l, const std::string& reason) {
     return false;
 }
 
+// Of some cell centres, the one nearest their middle: where the hand's fingertip rests on a dog or an
+// outline (a reference point may be an end cell, right by the bed's edge).
+glm::vec3 MiddleCell(const std::vector<glm::vec3>& cells) {
+    if (cells.empty()) return glm::vec3(0.0f);
+    glm::vec3 mean(0.0f);
+    for (const glm::vec3& c : cells) mean += c;
+    mean /= static_cast<float>(cells.size());
+    return *std::min_element(cells.begin(), cells.end(), [&](const glm::vec3& a, const glm::vec3& b) {
+        return glm::dot(a - mean, a - mean) < glm::dot(b - mean, b - mean);
+    });
+}
+
+glm::vec3 DogMiddle(const BlockControl& dog) {
+    std::vector<glm::vec3> cells;
+    const float scale = dog.transform().localScale.x;
+    for (const glm::vec3& offset : dog.blockPositions)
+        cells.push_back(dog.transform().position() + scale * offset);
+    return MiddleCell(cells);
+}
+
 template <class T>
 bool HasKind(const std::vector<T>& byKind, int32_t type) {
     return type >= 0 && type < static_cast<int32_t>(byKind.size());
@@ -73,6 +93,7 @@ glm::vec3 BlockLoader::SolutionPoint(size_t i) const {
 
 void BlockLoader::BeginLoad() {
     hCounter = 0;
+    hintsTaken = 0;
     gameWon = false;
     if (effectStar) effectStar->transform().SetPosition(kParked);
 }
@@ -410,6 +431,7 @@ void BlockLoader::ShowHint() {
     if (choice < 0) return;
     size_t i = static_cast<size_t>(choice);
     ShowHintObject(i);
+    ++hintsTaken;
     if (GameControl::Instance) {
         GameControl::Instance->UpdateHintCount();
         GameControl::Instance->PlaySound(3);
@@ -431,7 +453,7 @@ void BlockLoader::TutorialHint() {
     ShowHintObject(i);
     tutorialIndex = choice;
     playTutorial = true;
-    if (tutorialHand) tutorialHand->transform().SetPosition(blockObjs[i]->transform().position());
+    if (tutorialHand) tutorialHand->transform().SetPosition(DogMiddle(*Piece(i)));
     tStep = 0.0f;
 }
 
@@ -470,9 +492,10 @@ void BlockLoader::MoveTutorialHand(float dt) {
     tStep += kHandSpeed * dt;
     if (!tutorialHand) return;
     size_t i = static_cast<size_t>(tutorialIndex);
-    if (tStep <= 1.0f && i < blockObjs.size() && blockObjs[i]) {
-        glm::vec3 a = blockObjs[i]->transform().position();
-        glm::vec3 b = hintObjs[i]->transform().position();
+    if (tStep <= 1.0f && Piece(i)) {
+        // From the dog's middle to the middle of its outline.
+        glm::vec3 a = DogMiddle(*Piece(i));
+        glm::vec3 b = MiddleCell(solutionCells_[i]);
         tutorialHand->transform().SetPosition(a + (b - a) * std::clamp(tStep, 0.0f, 1.0f));
     } else {
         tutorialHand->transform().SetPosition(kParkedFar);

@@ -42,6 +42,7 @@ class BlockLoader : public Component {
     bool gameWon = false;
     std::vector<GameObject*> hintObjs;
     std::vector<bool> hintUsed;
+    int32_t hintsTaken = 0;  // hints shown by the hint button on this level (what its win is worth)
     bool playTutorial = false;
     int32_t tutorialIndex = 0;
     float tStep = 0.0f;

@@ -88,6 +88,13 @@ UIRect::Frame UIRect::canvasFrame() const {
     return frame;
 }
 
+glm::vec2 UIRect::screenCentre() const {
+    const Canvas* root = canvas();
+    if (!root) return glm::vec2(0.0f);
+    const Frame frame = canvasFrame();
+    return (frame.min + frame.max()) * 0.5f * root->scaleFactor();
+}
+
 bool Button::canClick() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const Transform* t = &transform(); t; t = t->parent()) {

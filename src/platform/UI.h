@@ -59,6 +59,9 @@ class UIRect : public Component {
         bool Contains(glm::vec2 point) const;
     };
     Frame canvasFrame() const;
+    // The middle of the element on screen, in pixels from the bottom-left (where a finger taps it); the
+    // origin when it is on no canvas.
+    glm::vec2 screenCentre() const;
     // The frame of this element inside the given parent frame.
     Frame LayOut(const Frame& parent) const;
     // The canvas this element is drawn on, or null.

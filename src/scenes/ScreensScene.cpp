@@ -296,6 +296,13 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
             card, "LevelButton" + std::to_string(i), ui.spriteLevelUnlocked, kCentre, {x, y},
             [&ui, i] { ui.LevelLoadStart(i); }, kFace);
         l.LabelIn(button, "number", std::to_string(i + 1), 92.0f, kInk, {10.0f, 60.0f, 10.0f, 30.0f});
+        // A won level's best, as stars under its number.
+        const float stars[][3] = {{-42.0f, -52.0f, 34.0f}, {0.0f, -56.0f, 40.0f}, {42.0f, -52.0f, 34.0f}};
+        for (int k = 0; k < 3; ++k) {
+            l.PictureAt(button, "star" + std::to_string(k), ui.spriteStarFull, kCentre,
+                        {stars[k][0], stars[k][1]}, vec2(stars[k][2]))
+                .SetActive(false);
+        }
         ui.levelButtons[static_cast<size_t>(i)] = &button;
     }
     // The page buttons hang under the card, so they stay with it on a taller screen.
@@ -317,8 +324,9 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& hint = l.RoundButton(panel, "UseHint", "button_hint", kTopRight,
                                      {-kCornerInset, -kCornerInset}, [&ui] { ui.UseHint(); });
     ui.btnHint = hint.GetComponent<Button>();
+    // The badge keeps clear of the screen's right edge.
     GameObject& badge =
-        l.PictureAt(hint, "hintCounter", "hint_badge", kTopRight, {-14.0f, -18.0f}, vec2(84.0f));
+        l.PictureAt(hint, "hintCounter", "hint_badge", kTopRight, {-32.0f, -18.0f}, vec2(84.0f));
     ui.hintCounter = &badge;
     ui.hintCount = &Layout::Outlined(
         l.LabelIn(badge, "hintCount", "10", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}), kRibbonEdge, 3.0f);
@@ -358,6 +366,16 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.panelOptions = &panel;
 }
 
+// Three hearts across a card, the middle one larger and higher; the panel dims the ones not earned.
+void AddHearts(Layout& l, GameObject& card, const std::string& name, float y, std::array<Image*, 3>& out) {
+    const float hearts[][3] = {{-150.0f, 0.0f, 110.0f}, {0.0f, 25.0f, 150.0f}, {150.0f, 0.0f, 110.0f}};
+    for (size_t k = 0; k < 3; ++k) {
+        const auto& h = hearts[k];
+        out[k] = l.PictureAt(card, name + std::to_string(k), "heart", kCentre, {h[0], y + h[1]}, vec2(h[2]))
+                     .GetComponent<Image>();
+    }
+}
+
 struct WinParts {
     GameObject* dimmer = nullptr;
     GameObject* card = nullptr;
@@ -371,8 +389,7 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& card = l.Card(panel, "winCard", {0.0f, 40.0f}, {860.0f, 820.0f});
     parts.card = &card;
     l.Ribbon(card, "winRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
-    const float hearts[][3] = {{-150.0f, 200.0f, 110.0f}, {0.0f, 225.0f, 150.0f}, {150.0f, 200.0f, 110.0f}};
-    for (const auto& h : hearts) l.PictureAt(card, "heart", "heart", kCentre, {h[0], h[1]}, vec2(h[2]));
+    AddHearts(l, card, "winHeart", 200.0f, ui.winHearts);
     GameObject& message = l.Node("message", card, kCentre, {0.0f, 30.0f}, {720.0f, 120.0f});
     ui.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
     l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-220.0f, -210.0f},
@@ -468,6 +485,24 @@ void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.panelAdResult = &panel;
 }
 
+PopParts BuildSetComplete(Layout& l, GameObject& canvas, UIControl& ui) {
+    GameObject& panel = l.Panel("panelSetComplete", canvas);
+    PopParts parts;
+    parts.dimmer = &l.Dimmer(panel, "setCompleteDimmer");
+    GameObject& card = l.Card(panel, "setCompleteCard", {0.0f, 40.0f}, {900.0f, 980.0f});
+    parts.card = &card;
+    l.Ribbon(card, "setCompleteRibbon", "Set Complete!", kTop, {0.0f, 0.0f}, 720.0f);
+    AddHearts(l, card, "setCompleteHeart", 250.0f, ui.setCompleteHearts);
+    GameObject& message = l.Node("setCompleteMessage", card, kCentre, {0.0f, 40.0f}, {780.0f, 120.0f});
+    ui.txtSetComplete = &l.LabelIn(message, "txtSetComplete", "Every Easy bed is full!", 70.0f, kInk);
+    GameObject& total = l.Node("setCompleteTotal", card, kCentre, {0.0f, -70.0f}, {700.0f, 80.0f});
+    ui.txtSetHearts = &l.LabelIn(total, "txtSetHearts", "0 of 900 hearts", 54.0f, kSoftInk);
+    l.WideButton(card, "ButtonSetComplete", "button_wide_green", "Choose a Bed", kGreenEdge, kCentre,
+                 {0.0f, -250.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonNextLevel(); });
+    ui.panelSetComplete = &panel;
+    return parts;
+}
+
 void BuildDebugText(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& line = l.Node("debugText", canvas, kBottomLeft, {540.0f, 90.0f}, {1040.0f, 170.0f});
     ui.debugText = &l.Label(line, "", 30.0f, vec4(kInk.r, kInk.g, kInk.b, 0.85f));
@@ -495,7 +530,7 @@ anim::Track Pop(GameObject& dimmer, GameObject& card) {
 }
 
 void AddAnimations(Animator& animator, UIControl& ui, GameObject& fade, const WinParts& win,
-                   const PopParts& tutorial, const PopParts& dailyWin) {
+                   const PopParts& tutorial, const PopParts& dailyWin, const PopParts& setComplete) {
     animator.AddState("UIFadeOut",
                       {kFadeSeconds, anim::Alpha(fade, 0.0f, 1.0f, 0.0f, kFadeSeconds, anim::Ease::InOut),
                        [&ui] { ui.FadeOutComplete(); }});
@@ -509,6 +544,7 @@ void AddAnimations(Animator& animator, UIControl& ui, GameObject& fade, const Wi
                   nullptr});
     animator.AddState("UIDailyWin", {kPopSeconds, Pop(*dailyWin.dimmer, *dailyWin.card), nullptr});
     animator.AddState("UITutorial", {kPopSeconds, Pop(*tutorial.dimmer, *tutorial.card), nullptr});
+    animator.AddState("UISetComplete", {kPopSeconds, Pop(*setComplete.dimmer, *setComplete.card), nullptr});
     // Settles whatever a pop left behind.
     animator.AddState("UIIdle",
                       {0.0f,
@@ -547,9 +583,10 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     PopParts tutorial = BuildTutorial(l, canvas, ui);
     BuildHints(l, canvas, ui);
     BuildAdResult(l, canvas, ui);
+    PopParts setComplete = BuildSetComplete(l, canvas, ui);
     BuildDebugText(l, canvas, ui);
     GameObject& fade = BuildFade(l, canvas, ui);
-    AddAnimations(animator, ui, fade, win, tutorial, dailyWin);
+    AddAnimations(animator, ui, fade, win, tutorial, dailyWin, setComplete);
 
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
     s.social->achievementId = scene::kAchievementId;

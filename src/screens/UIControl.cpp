@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
+#include "screens/LevelHearts.h"
 #include "screens/UIPanels.h"
 #include "state/GameControl.h"
 #include "state/KorvelSocial.h"
@@ -26,6 +27,22 @@ constexpr size_t kDebugTextShown = 400;
 
 std::string Progress(const GameControl* game, int32_t mode) {
     return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/300";
+}
+
+constexpr glm::vec4 kEarnedHeart{1.0f};
+constexpr glm::vec4 kMissedHeart{0.42f, 0.34f, 0.32f, 0.30f};
+
+const char* SetWord(int32_t world) {
+    switch (world) {
+        case 2:
+            return "Easy";
+        case 3:
+            return "Medium";
+        case 4:
+            return "Hard";
+        default:
+            return "";
+    }
 }
 
 }  // namespace
@@ -72,6 +89,11 @@ InputControl* UIControl::input() const {
     return g ? g->GetComponent<InputControl>() : nullptr;
 }
 
+BlockLoader* UIControl::loader() const {
+    GameControl* g = game();
+    return g ? g->GetComponent<BlockLoader>() : nullptr;
+}
+
 Animator* UIControl::animator() const {
     return GetComponent<Animator>();
 }
@@ -111,6 +133,7 @@ void UIControl::ApplyStartState() {
     ui::Show(panelTutorial, false);
     ui::Show(panelDaily, false);
     ui::Show(panelDailyWin, false);
+    ui::Show(panelSetComplete, false);
 }
 
 void UIControl::ApplySoundPreference() {
@@ -163,6 +186,7 @@ void UIControl::ButtonLevelSelect() {
 }
 
 void UIControl::ButtonNextLevel() {
+    if (FadeRunning()) return;
     int32_t level = game() ? game()->level : 0;
     if (level + 1 < kLevelsPerSet) {
         LevelLoadStart(level + 1 - startIndex);
@@ -173,6 +197,7 @@ void UIControl::ButtonNextLevel() {
 }
 
 void UIControl::ButtonReloadLevel() {
+    if (FadeRunning()) return;
     int32_t level = game() ? game()->level : 0;
     if (level < kLevelsPerSet) {
         LevelLoadStart(level - startIndex);
@@ -235,7 +260,7 @@ void UIControl::ProgressLoaded() {
     }
     RefreshProgressShown();
     // While a fade runs, the screen it leads to is built from the new values when the cover is up.
-    bool fadeRunning = panelFade && panelFade->activeSelf();
+    bool fadeRunning = FadeRunning();
     bool onStartScreen = !panelStart || panelStart->activeSelf();
     if (onStartScreen && !fadeRunning) FadeIn();
 }
@@ -250,9 +275,14 @@ void UIControl::RefreshProgressShown() {
     if (ui::Shown(panelGame)) SetUpHintButton();
 }
 
+bool UIControl::FadeRunning() const {
+    return panelFade && panelFade->activeSelf();
+}
+
 void UIControl::FadeOutComplete() {
     ui::Show(panelWin, false);
     ui::Show(panelDailyWin, false);
+    ui::Show(panelSetComplete, false);
     switch (loadIndex) {
         case kStartScreen:
             ShowStartScreen();
@@ -326,12 +356,12 @@ void UIControl::ShowGameScreen() {
 
 // Hints open up with the first win; until then the button is shown but cannot be pressed.
 void UIControl::SetUpHintButton() {
-    SetHintCounter();
     Preferences& prefs = engine().prefs();
     // The daily puzzles have no tutorial: their hints are open from the start.
     bool open =
         PlayingDaily() || (prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone);
     if (btnHint) btnHint->interactable = open;
+    SetHintCounter();
     if (!open) ui::Show(hintCounter, false);
 }
 
@@ -360,9 +390,39 @@ void UIControl::StartWin() {
 
 void UIControl::ShowWinPanel() {
     int32_t level = game() ? game()->level : 0;
+    int32_t hearts = ScoreWin();
+    if (level + 1 >= kLevelsPerSet) {
+        ShowSetComplete(hearts);
+        return;
+    }
     ui::SetText(txtLevelWon, "Level " + std::to_string(level + 1) + " Complete");
+    ShowHearts(winHearts, hearts);
     ui::Show(panelWin, true);
     PlayAnimation("UIWin");
+}
+
+int32_t UIControl::ScoreWin() {
+    BlockLoader* board = loader();
+    int32_t hearts = HeartsForHints(board ? board->hintsTaken : 0);
+    if (GameControl* g = game()) RecordHearts(engine().prefs(), g->world - 2, g->level, hearts);
+    return hearts;
+}
+
+void UIControl::ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned) {
+    for (size_t k = 0; k < hearts.size(); ++k) {
+        if (hearts[k]) hearts[k]->color = static_cast<int32_t>(k) < earned ? kEarnedHeart : kMissedHeart;
+    }
+}
+
+// The last level of a set: a moment for the whole set before the way back to the sets.
+void UIControl::ShowSetComplete(int32_t hearts) {
+    int32_t world = game() ? game()->world : 0;
+    ui::SetText(txtSetComplete, std::string("Every ") + SetWord(world) + " bed is full!");
+    ui::SetText(txtSetHearts, std::to_string(SetHearts(engine().prefs(), world - 2)) + " of " +
+                                  std::to_string(kLevelsPerSet * kMostHearts) + " hearts");
+    ShowHearts(setCompleteHearts, hearts);
+    ui::Show(panelSetComplete, true);
+    PlayAnimation("UISetComplete");
 }
 
 void UIControl::LevelFailedToLoad() {
@@ -393,7 +453,7 @@ void UIControl::UpdateDebugText(const std::string& txt) {
 // Nothing happens while a fade runs (the screen under the cover is about to change) or while a dialog of
 // the platform's own shows (the key is its).
 void UIControl::BackPressed() {
-    if (panelFade && panelFade->activeSelf()) return;
+    if (FadeRunning()) return;
     if (UISystem::BackKeyTaken(engine())) return;
     if (ui::Shown(panelAdResult)) {
         CloseAdResult();
@@ -418,6 +478,8 @@ void UIControl::BackOnGameScreen() {
         ButtonCloseOptions();
     } else if (ui::Shown(panelWin) || ui::Shown(panelDailyWin)) {
         ButtonLevelSelect();
+    } else if (ui::Shown(panelSetComplete)) {
+        ButtonNextLevel();
     } else if (ui::Shown(panelGame)) {
         ButtonOpenOptions();
     }

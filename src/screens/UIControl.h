@@ -23,6 +23,8 @@ class Button;
 class CameraControl;
 class GameControl;
 class GameObject;
+class BlockLoader;
+class Image;
 class InputControl;
 class Text;
 
@@ -55,6 +57,8 @@ class UIControl : public Component {
     GameObject* uiFloor = nullptr;
     GameObject* panelHints = nullptr;
     GameObject* panelAdResult = nullptr;
+    // After the last level of a set: the set's hearts and a way back to the sets.
+    GameObject* panelSetComplete = nullptr;
     GameObject* soundOn = nullptr;
     GameObject* soundOff = nullptr;
     GameObject* hintCounter = nullptr;
@@ -73,12 +77,23 @@ class UIControl : public Component {
     Text* debugText = nullptr;
     Text* hintCount = nullptr;
     Text* txtAdResult = nullptr;
+    Text* txtSetComplete = nullptr;
+    Text* txtSetHearts = nullptr;
+
+    // The hearts a win earned, on the win panel and the set-complete panel (scene): earned ones are drawn
+    // in full, the others dimmed.
+    std::array<Image*, 3> winHearts{};
+    std::array<Image*, 3> setCompleteHearts{};
 
     // Level select (scene): twelve buttons, each with an image, a button and a child text.
     std::array<GameObject*, kLevelsPerPage> levelButtons{};
     std::string spriteLevelWon = "level_won";
     std::string spriteLevelUnlocked = "level_next";
     std::string spriteLevelLocked = "level_locked";
+    // The stars under a won level's number: as many full ones as its best hearts (children "star0" to
+    // "star2" of each level button).
+    std::string spriteStarFull = "level_star";
+    std::string spriteStarEmpty = "level_star_empty";
     GameObject* btnLevelSelectFwd = nullptr;
     GameObject* btnLevelSelectBk = nullptr;
     Text* titleLevSelect = nullptr;
@@ -113,6 +128,8 @@ class UIControl : public Component {
     void ButtonModeSelect(int32_t modeInt);
     void ButtonBack();
     void ButtonLevelSelect();
+    // Next and replay act once: while the fade they started runs, further presses are ignored (each would
+    // otherwise count from the level the last one chose).
     void ButtonNextLevel();
     void ButtonReloadLevel();
     void ButtonResetBlocks();
@@ -198,9 +215,16 @@ class UIControl : public Component {
     void PlayAnimation(const char* state);
     void CamUI();
     void LockInput(bool locked);
+    bool FadeRunning() const;
+    // The hearts this win earned, kept as the level's best; shown on the panel that follows the win.
+    int32_t ScoreWin();
+    void ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned);
+    void ShowSetComplete(int32_t hearts);
+    void ShowLevelStars(GameObject& button, int32_t level, int32_t unlocked);
 
     GameControl* game() const;
     InputControl* input() const;
+    BlockLoader* loader() const;
     Animator* animator() const;
 
     int stateHook_ = 0;

@@ -1,6 +1,7 @@
 // UIControl's side of the hints: the counter badge, the hint button, the one-time hint tutorial and the
 // hint points and advert result panels.
 #include "ads/AdControl.h"
+#include "pieces/BlockLoader.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "screens/UIControl.h"
@@ -9,10 +10,11 @@
 
 namespace dogbed {
 
+// With no points left the badge offers more ("+"): the hint button then opens the offer.
 void UIControl::SetHintCounter() {
     int32_t points = game() ? game()->hintCount() : 0;
-    ui::SetText(hintCount, std::to_string(points));
-    ui::Show(hintCounter, points != 0);
+    ui::SetText(hintCount, points > 0 ? std::to_string(points) : "+");
+    ui::Show(hintCounter, !btnHint || btnHint->interactable);  // not before hints are open
 }
 
 void UIControl::UseHint() {
@@ -25,12 +27,15 @@ void UIControl::UseHint() {
     g->UseHint();
 }
 
-// The tutorial's hint is free: one point is granted and the hint spends it.
+// The tutorial's hint is free: one point is granted and the hint spends it, and it costs no heart.
 void UIControl::UseHintTuTorial() {
     engine().prefs().SetString("TutorialB", "TutorialComplete");
     if (GameControl* g = game()) {
         g->AddCoins(1);
+        BlockLoader* board = loader();
+        int32_t taken = board ? board->hintsTaken : 0;
         g->UseHint();
+        if (board) board->hintsTaken = taken;
     }
     LockInput(false);
     PlayAnimation("UIIdle");
@@ -63,6 +68,7 @@ void UIControl::RewardedAdComplete(int32_t _type) {
             break;
         case 1:
             ui::SetText(txtAdResult, "5 Hint Points Added!");
+            ui::Show(panelHints, false);  // the points it asked for are there: OK goes back to the game
             break;
         case 2:
             ui::SetText(txtAdResult, "Ad skipped. Watch the entire ad to receive 5 hint points.");

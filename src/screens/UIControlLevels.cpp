@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
+#include "screens/LevelHearts.h"
 #include "screens/UIControl.h"
 #include "screens/UIPanels.h"
 #include "state/GameControl.h"
@@ -89,10 +90,23 @@ void UIControl::ShowLevelPage(int32_t start) {
             number->color = locked ? kLockedNumber : kOpenNumber;
             number->text = std::to_string(level + 1);
         }
+        ShowLevelStars(*object, level, unlocked);
         object->SetActive(level < kLevelsPerSet);
     }
     ui::Show(btnLevelSelectBk, start != 0);
     ui::Show(btnLevelSelectFwd, start < kLastPageStart - 1);
+}
+
+// A won level shows its best hearts as stars; one won before they were kept shows none.
+void UIControl::ShowLevelStars(GameObject& button, int32_t level, int32_t unlocked) {
+    int32_t best = level < unlocked ? BestHearts(engine().prefs(), modeIndex - 2, level) : 0;
+    for (int32_t k = 0; k < kMostHearts; ++k) {
+        GameObject* star = button.FindChild("star" + std::to_string(k));
+        if (!star) continue;
+        star->SetActive(best > 0);
+        if (auto* image = star->GetComponent<Image>())
+            image->sprite = k < best ? spriteStarFull : spriteStarEmpty;
+    }
 }
 
 void UIControl::LevelLoadStart(int32_t levelNum) {

@@ -152,16 +152,22 @@ TEST_F(AdControlTest, AWatchedAdvertAddsFivePointsOnceAndLoadsTheNext) {
 }
 
 TEST_F(AdControlTest, AnAdvertEndedAnyOtherWayGrantsNothing) {
-    for (SimulatedAdEnding ending : {SimulatedAdEnding::Skipped, SimulatedAdEnding::Unknown}) {
-        SCOPED_TRACE(static_cast<int>(ending));
+    // A skip is said as a skip; an end the network cannot tell is "not shown".
+    struct Case {
+        SimulatedAdEnding ending;
+        int32_t result;
+        bool loggedAsError;
+    };
+    for (Case c : {Case{SimulatedAdEnding::Skipped, 2, false}, Case{SimulatedAdEnding::Unknown, 0, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.ending));
         ui->results.clear();
         if (!ads->rewardedLoaded) Ready();
         LogCapture log;
         size_t loadsBefore = RequestsOf(Kind::Load).size();
-        Watch(ending);
-        EXPECT_EQ(ui->results, std::vector<int32_t>{0});
+        Watch(c.ending);
+        EXPECT_EQ(ui->results, std::vector<int32_t>{c.result});
         EXPECT_EQ(game->hintCount(), 0);
-        EXPECT_TRUE(log.Contains("The ad did not finish due to an error."));
+        EXPECT_EQ(log.Contains("The ad did not finish due to an error."), c.loggedAsError);
         EXPECT_EQ(RequestsOf(Kind::Load).size(), loadsBefore + 1);
         ASSERT_TRUE(backend.RunUntil([&] { return ads->rewardedLoaded; }, 3.0f));
     }
@@ -173,7 +179,7 @@ TEST_F(AdControlTest, ClosingTheOverlayEarlyIsASkip) {
     backend.RunFor(0.5f);
     network.overlay()->closeButton->Click();
     ASSERT_TRUE(backend.RunUntil([&] { return !ui->results.empty(); }, 1.0f));
-    EXPECT_EQ(ui->results, std::vector<int32_t>{0});
+    EXPECT_EQ(ui->results, std::vector<int32_t>{AdControl::kResultSkipped});
     EXPECT_EQ(game->hintCount(), 0);
 }
 

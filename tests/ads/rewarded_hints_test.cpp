@@ -68,7 +68,8 @@ TEST_F(RewardedHintsTest, WithNoPointsTheHintButtonOffersTheVideoAndASkippedOneB
     StartWith({0, 0, 1, 0, 0}, true);
     EnterLevel(2, 0);
     WaitForAdvertLoaded();
-    EXPECT_FALSE(Shown("hintCounter"));
+    EXPECT_EQ(TextOf("hintCount"), "+");  // no points: the badge offers more
+    EXPECT_TRUE(Shown("hintCounter"));
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_TRUE(Shown("panelHints"));
     EXPECT_EQ(hintsShown(), 0);
@@ -87,9 +88,10 @@ TEST_F(RewardedHintsTest, WithNoPointsTheHintButtonOffersTheVideoAndASkippedOneB
     backend->RunFor(1.0f);
     ASSERT_TRUE(Tap("advertClose"));
     ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelAdResult"); }, 1.0f));
-    EXPECT_EQ(TextOf("txtAdResult"), "Ad not shown. Please try again later.");
+    EXPECT_EQ(TextOf("txtAdResult"), "Ad skipped. Watch the entire ad to receive 5 hint points.");
     EXPECT_EQ(scene.game->hintCount(), 0);
     EXPECT_FALSE(Shown("AdvertOverlay"));
+    EXPECT_TRUE(Shown("panelHints"));  // the offer stays for another try
     // The next advert is on its way.
     WaitForAdvertLoaded();
 }
@@ -102,7 +104,7 @@ TEST_F(RewardedHintsTest, TheTutorialHintWithNoPointsIsFreeAndShowsAHint) {
     EXPECT_EQ(scene.game->hintCount(), 0);
     EXPECT_EQ(StoredProgress()->at(1), 0);
     EXPECT_EQ(hintsShown(), 1);
-    EXPECT_FALSE(Shown("hintCounter"));
+    EXPECT_EQ(TextOf("hintCount"), "+");
 }
 
 TEST_F(RewardedHintsTest, TheTutorialHintWithNoPieceToHintKeepsTheGrantedPoint) {
@@ -150,7 +152,7 @@ TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
         EXPECT_EQ(StoredProgress()->at(1), left);
     }
     EXPECT_EQ(hintsShown(), 3);
-    EXPECT_FALSE(Shown("hintCounter"));
+    EXPECT_EQ(TextOf("hintCount"), "+");
 
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_TRUE(Shown("panelHints"));
@@ -165,8 +167,10 @@ TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
     EXPECT_TRUE(Shown("hintCounter"));
     EXPECT_EQ(TextOf("hintCount"), "5");
 
+    // OK goes straight back to the game, the offer closed, the new count on the badge.
     ASSERT_TRUE(Tap("CloseAdResult"));
-    ASSERT_TRUE(Tap("ButtonCloseHints"));
+    EXPECT_FALSE(Shown("panelHints"));
+    EXPECT_TRUE(Shown("hintCounter"));
     ui().ButtonReloadLevel();  // every piece of this build has been hinted; a fresh one has them all again
     Settle();
     ASSERT_TRUE(Tap("UseHint"));

@@ -6,6 +6,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/ScriptRunner.h"
@@ -40,12 +41,16 @@ class ScriptTest : public ::testing::Test {
         GameObject& panel = engine.CreateObject("panelStart", &canvas.transform());
         panel.AddComponent<UIRect>().Stretch();
         GameObject& button = engine.CreateObject("btnStart", &panel.transform());
-        button.AddComponent<UIRect>();
+        button.AddComponent<UIRect>().Place({0.5f, 0.5f}, {-200.0f, 0.0f}, {100.0f, 100.0f});
         button.AddComponent<Image>();
         button.AddComponent<Button>().onClick = [this] { ++clicks; };
         GameObject& label = engine.CreateObject("Level (1)", &panel.transform());
-        label.AddComponent<UIRect>();
+        label.AddComponent<UIRect>().Place({0.5f, 0.5f}, {200.0f, 0.0f}, {100.0f, 100.0f});
         label.AddComponent<Button>().onClick = [this] { clicks += 10; };
+        cover = &engine.CreateObject("cover", &canvas.transform());
+        cover->AddComponent<UIRect>().Stretch();
+        cover->AddComponent<Image>().raycastTarget = true;
+        cover->SetActive(false);
     }
 
     bool Run(const std::string& text, std::string* error = nullptr) {
@@ -58,6 +63,7 @@ class ScriptTest : public ::testing::Test {
     Engine& engine = backend.engine();
     ScriptRunner runner{engine};
     TouchRecorder* recorder = nullptr;
+    GameObject* cover = nullptr;  // over everything when shown, as a fade is
     int clicks = 0;
 };
 
@@ -111,10 +117,21 @@ TEST_F(ScriptTest, ClickPressesTheNamedButtonAndStateWritesTheDump) {
     ASSERT_TRUE(Run("click btnStart\nclick Level (1)\nclick panelStart/btnStart\nstate " + file + "\n"));
     engine.ui().RemoveStateHook(hook);
     EXPECT_EQ(clicks, 12);
+    // Each a finger's tap on the button's middle: pressed in one frame, released in the next.
+    EXPECT_EQ(runner.framesRun(), 6);
+    EXPECT_EQ(recorder->seen.size(), 6u);
+    EXPECT_EQ(recorder->seen[0].first, TouchPhase::Began);
+    EXPECT_EQ(recorder->seen[1].first, TouchPhase::Ended);
     std::ifstream in(file);
     nlohmann::json state = nlohmann::json::parse(in);
     EXPECT_EQ(state["panels"], nlohmann::json::array({"panelStart"}));
     EXPECT_EQ(state["level"], 3);
+    // What stops a finger stops a click: it lands on the cover, and the log says so.
+    cover->SetActive(true);
+    LogCapture log;
+    ASSERT_TRUE(Run("click btnStart"));
+    EXPECT_EQ(clicks, 12);
+    EXPECT_TRUE(log.Contains("covered by 'cover'"));
     // Without a renderer a screenshot is skipped, not an error.
     EXPECT_TRUE(Run("screenshot " + (folder.path() / "shot.png").string()));
 }

@@ -77,10 +77,7 @@ class ScreensFixture : public PlayFixture {
     bool Tap(const std::string& name) {
         GameObject* object = Find(name);
         if (!object) return false;
-        UIRect::Frame frame = object->GetComponent<UIRect>()->canvasFrame();
-        Canvas* canvas = object->GetComponent<UIRect>()->canvas();
-        glm::vec2 pixel = (frame.min + frame.max()) * 0.5f * canvas->scaleFactor();
-        input().FingerDown(7, pixel);
+        input().FingerDown(7, object->GetComponent<UIRect>()->screenCentre());
         backend->Step();
         input().FingerUp(7);
         backend->Step();

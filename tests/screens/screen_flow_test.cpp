@@ -3,12 +3,15 @@
 // that fails to load and the back key.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ads/AdControl.h"
 #include "board/GridControl.h"
 #include "input/InputControl.h"
 #include "pieces/BlockLoader.h"
 #include "platform/Log.h"
 #include "platform/SimulatedAdNetwork.h"
+#include "platform/headless/ScriptRunner.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
 
@@ -189,7 +192,8 @@ TEST_F(ScreenFlowTest, TheHintButtonSpendsPointsAndOpensTheHintPanelWhenNoneAreL
     ASSERT_TRUE(Shown("hintCounter"));
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_EQ(scene.game->hintCount(), 0);
-    EXPECT_FALSE(Shown("hintCounter")) << "the badge goes with the last point";
+    EXPECT_TRUE(Shown("hintCounter"));
+    EXPECT_EQ(TextOf("hintCount"), "+") << "with the last point gone the badge offers more";
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_TRUE(Shown("panelHints"));
     EXPECT_EQ(std::count(scene.loader->hintUsed.begin(), scene.loader->hintUsed.end(), true), 1);
@@ -222,13 +226,18 @@ TEST_F(ScreenFlowTest, OptionsLeadBackToTheLevelSelection) {
 }
 
 TEST_F(ScreenFlowTest, TheWinPanelNamesTheLevelAndLeadsOn) {
+    // The last level of a set ends on the set-complete panel, whose button leads back to the sets.
     struct Case {
         int32_t level;
+        const char* panel;
+        const char* text;
         const char* message;
+        const char* button;
         const char* nextScreen;
     };
-    for (Case c :
-         {Case{0, "Level 1 Complete", "panelGame"}, Case{299, "Level 300 Complete", "panelModeSelect"}}) {
+    for (Case c : {Case{0, "panelWin", "txtLevelWon", "Level 1 Complete", "ButtonNextLevel", "panelGame"},
+                   Case{299, "panelSetComplete", "txtSetComplete", "Every Easy bed is full!",
+                        "ButtonSetComplete", "panelModeSelect"}}) {
         SCOPED_TRACE(c.level);
         Build();
         WriteProgress({0, 10, 300, 0, 0});
@@ -237,14 +246,86 @@ TEST_F(ScreenFlowTest, TheWinPanelNamesTheLevelAndLeadsOn) {
         ui().StartWin();
         EXPECT_FALSE(Shown("panelGame"));
         scene.game->WinLevel();
-        EXPECT_TRUE(Shown("panelWin"));
-        EXPECT_EQ(TextOf("txtLevelWon"), c.message);
+        EXPECT_TRUE(Shown(c.panel));
+        EXPECT_EQ(TextOf(c.text), c.message);
         backend->RunFor(1.0f);
-        TapAndSettle("ButtonNextLevel");
-        EXPECT_FALSE(Shown("panelWin"));
+        TapAndSettle(c.button);
+        EXPECT_FALSE(Shown(c.panel));
         EXPECT_TRUE(Shown(c.nextScreen));
     }
     EXPECT_EQ(ui().loadIndex, UIControl::kModeSelect);
+    EXPECT_EQ(TextOf("txtSetHearts"), "<no text txtSetHearts>");  // gone with its panel
+}
+
+// Three hearts with no hint, two with one, one with more; the best stays with the level and shows as
+// stars on its button. The tutorial's free hint costs nothing.
+TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
+    Build();
+    WriteProgress({0, 10, 3, 0, 0});
+    prefs().SetString("TutorialB", "TutorialComplete");
+    Settle();
+    FirstWinDone();
+    auto win = [&](int32_t level, int hints) {
+        EnterLevel(2, level);
+        for (int k = 0; k < hints; ++k) EXPECT_TRUE(Tap("UseHint"));
+        scene.game->WinLevel();
+        int earned = 0;
+        for (Image* heart : ui().winHearts) earned += heart->color.a == 1.0f;
+        return earned;
+    };
+    EXPECT_EQ(win(0, 0), 3);
+    EXPECT_EQ(win(1, 1), 2);
+    EXPECT_EQ(win(2, 2), 1);
+    EXPECT_EQ(win(1, 0), 3);  // a better replay is kept
+    EXPECT_EQ(win(0, 2), 1);  // a worse one is not
+    TapAndSettle("ButtonLevelSelect");
+    auto stars = [&](int button) {
+        int full = 0;
+        for (int k = 0; k < 3; ++k) {
+            GameObject* star =
+                ui().levelButtons[static_cast<size_t>(button)]->FindChild("star" + std::to_string(k));
+            if (star->activeSelf() && star->GetComponent<Image>()->sprite == ui().spriteStarFull) ++full;
+        }
+        return full;
+    };
+    EXPECT_EQ(stars(0), 3);
+    EXPECT_EQ(stars(1), 3);
+    EXPECT_EQ(stars(2), 1);
+    EXPECT_FALSE(ui().levelButtons[3]->FindChild("star0")->activeSelf());  // the next level: not won yet
+    EXPECT_FALSE(ui().levelButtons[4]->FindChild("star0")->activeSelf());
+}
+
+TEST_F(ScreenFlowTest, ThreeNextPressesAtOnceOpenOnlyTheNextLevel) {
+    Build();
+    WriteProgress({0, 10, 5, 0, 0});
+    Settle();
+    EnterLevel(2, 4);
+    scene.game->WinLevel();
+    backend->RunFor(1.0f);
+    for (int finger = 0; finger < 3; ++finger) {
+        ASSERT_TRUE(Tap("ButtonNextLevel")) << finger;
+    }
+    Settle();
+    EXPECT_EQ(scene.game->level, 5);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 6");
+    // Pressed by three fingers in the same frame, and by calls that skip the screen, all the same.
+    scene.game->WinLevel();
+    backend->RunFor(1.0f);
+    ui().ButtonNextLevel();
+    ui().ButtonNextLevel();
+    ui().ButtonReloadLevel();
+    Settle();
+    EXPECT_EQ(scene.game->level, 6);
+    // A script's clicks are taps too: the fade the first one starts covers the button from the others.
+    scene.game->WinLevel();
+    backend->RunFor(1.0f);
+    ScriptRunner runner(engine());
+    std::istringstream script(
+        "click ButtonNextLevel\nclick ButtonNextLevel\nclick ButtonNextLevel\nwait 1\n");
+    std::string error;
+    ASSERT_TRUE(runner.Run(script, "next.txt", &error)) << error;
+    EXPECT_EQ(scene.game->level, 7);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 8");
 }
 
 TEST_F(ScreenFlowTest, ReplayBuildsTheSameLevelAfresh) {

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/ParseFloat.h"
 #include "platform/UI.h"
+#include "platform/UISystem.h"
 
 namespace dogbed {
 namespace {
@@ -208,11 +209,24 @@ bool ScriptRunner::Click(const Line& line, std::string* error) {
     if (name.empty()) return Usage(error, "click NAME");
     GameObject* object = FindButtonObject(engine_, name);
     Button* button = object ? object->GetComponent<Button>() : nullptr;
-    if (!button) {
+    UIRect* rect = object ? object->GetComponent<UIRect>() : nullptr;
+    if (!button || !rect || !rect->canvas()) {
         *error = "no active button named '" + std::string(name) + "'";
         return false;
     }
-    if (!button->Click()) Log::Warning("script: button '" + std::string(name) + "' is not interactable");
+    // A finger taps the button's middle: whatever would stop a finger (a fade, a panel over it, the
+    // button switched off) stops the click too. Said in the log, as a player would see nothing happen.
+    const glm::vec2 middle = rect->screenCentre();
+    const UIElement* top = UISystem::HitTest(UISystem::DrawList(engine_), middle);
+    if (!button->canClick())
+        Log::Warning("script: button '" + std::string(name) + "' is not interactable");
+    else if (!top || UISystem::ButtonOf(*top) != button)
+        Log::Warning("script: button '" + std::string(name) + "' is covered by '" +
+                     (top ? top->object->name : std::string("nothing")) + "'");
+    engine_.input().FingerDown(kClickFinger, middle);
+    Frame();
+    engine_.input().FingerUp(kClickFinger, middle);
+    Frame();
     return true;
 }
 

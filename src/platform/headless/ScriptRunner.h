@@ -7,7 +7,9 @@
 //   up ID                    finger ID lifts
 //   drag X0 Y0 X1 Y1 SECS    one finger: down, moved evenly over SECS, up (frames run meanwhile)
 //   key NAME                 a key goes down ("R", "Escape")
-//   click NAME               the button of the active object NAME (or a path "panel/child") is clicked
+//   click NAME               a finger taps the middle of the active button NAME (or a path "panel/child"):
+//                            down in one frame, up in the next (both frames run), so a fade or a panel
+//                            over the button stops it as it stops a finger
 //   screenshot FILE.png      the screen as drawn now (only where a renderer is attached)
 //   state FILE.json          the shown panels, named texts, buttons and the game's own part
 //
@@ -62,6 +64,9 @@ class ScriptRunner {
     void Frame();
     void RunFrames(float seconds);
     bool ToPixels(float x, float y, glm::vec2* out, std::string* error) const;
+
+    // The finger a click taps with, apart from the ones the script's own lines move.
+    static constexpr int kClickFinger = 1000;
 
     Engine& engine_;
     float frameTime_;

@@ -80,8 +80,8 @@ bool SdlApp::StartSdl(const SdlAppOptions& options, std::string* error) {
         *error = "no display found";
         return false;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        Log::Warning(std::string("no audio device: ") + SDL_GetError());
+    // Without an audio device the mixer says "no sound" once when it fails to open (SdlAudio).
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) Log::Warning(std::string("SDL_ttf: ") + TTF_GetError());
     return true;

@@ -3,11 +3,38 @@
 
 #include <algorithm>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/Log.h"
 
 namespace dogbed {
+namespace {
+
+#if defined(__linux__)
+void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// Without a sound card, ALSA's library reports the missing card itself, eight lines on stderr, before the
+// mixer says it in one. Its own reports are turned off (SDL loads the same library, which stays loaded),
+// so "no sound" is said once.
+void QuietAlsa() {
+#if defined(__linux__)
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaReport);
+#endif
+}
+
+}  // namespace
 
 SdlAudio::SdlAudio(const Assets& assets) : assets_(assets) {
+    QuietAlsa();
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Warning(std::string("no sound: ") + Mix_GetError());
         return;

@@ -1,0 +1,59 @@
+// LevelHearts: the hearts a win earns and the per-level best in the preference store.
+#include "screens/LevelHearts.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Preferences.h"
+
+namespace dogbed {
+namespace {
+
+constexpr int32_t kLevels = 300;
+
+std::string KeyOf(int32_t set) {
+    return "Hearts" + std::to_string(set);
+}
+
+bool Valid(int32_t set, int32_t level) {
+    return set >= 0 && set <= 2 && level >= 0 && level < kLevels;
+}
+
+// A stored digit; anything else (a damaged string) counts as nothing recorded.
+int32_t Digit(const std::string& record, int32_t level) {
+    if (static_cast<size_t>(level) >= record.size()) return 0;
+    char c = record[static_cast<size_t>(level)];
+    return c >= '1' && c <= '0' + kMostHearts ? c - '0' : 0;
+}
+
+}  // namespace
+
+int32_t HeartsForHints(int32_t hintsTaken) {
+    return std::clamp(kMostHearts - hintsTaken, 1, kMostHearts);
+}
+
+int32_t BestHearts(const Preferences& prefs, int32_t set, int32_t level) {
+    if (!Valid(set, level)) return 0;
+    return Digit(prefs.GetString(KeyOf(set)), level);
+}
+
+void RecordHearts(Preferences& prefs, int32_t set, int32_t level, int32_t hearts) {
+    if (!Valid(set, level) || hearts < 1 || hearts > kMostHearts) return;
+    std::string record = prefs.GetString(KeyOf(set));
+    if (Digit(record, level) >= hearts) return;
+    record.resize(kLevels, '0');
+    for (char& c : record) {
+        if (c < '0' || c > '0' + kMostHearts) c = '0';
+    }
+    record[static_cast<size_t>(level)] = static_cast<char>('0' + hearts);
+    prefs.SetString(KeyOf(set), record);
+}
+
+int32_t SetHearts(const Preferences& prefs, int32_t set) {
+    const std::string record = prefs.GetString(KeyOf(set));
+    int32_t total = 0;
+    for (int32_t level = 0; level < kLevels; ++level) total += Digit(record, level);
+    return total;
+}
+
+}  // namespace dogbed
