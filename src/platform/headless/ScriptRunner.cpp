@@ -217,7 +217,8 @@ bool ScriptRunner::Click(const Line& line, std::string* error) {
     // A finger taps the button's middle: whatever would stop a finger (a fade, a panel over it, the
     // button switched off) stops the click too. Said in the log, as a player would see nothing happen.
     const glm::vec2 middle = rect->screenCentre();
-    const UIElement* top = UISystem::HitTest(UISystem::DrawList(engine_), middle);
+    const std::vector<UIElement> shown = UISystem::DrawList(engine_);
+    const UIElement* top = UISystem::HitTest(shown, middle);
     if (!button->canClick())
         Log::Warning("script: button '" + std::string(name) + "' is not interactable");
     else if (!top || UISystem::ButtonOf(*top) != button)
