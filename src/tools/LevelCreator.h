@@ -106,8 +106,8 @@ class LevelCreator : public Component, public PieceGrid {
     std::optional<Capture> CaptureGrid();
     // The piece set of the dogs lying on the grid, in kind order; `placed` gets those dogs.
     PieceSet CreateDogListing(std::vector<BlockControl*>* placed) const;
-    // Writes the lists with `added` levels appended (or replaced wholesale) and, when that worked, makes
-    // them the lists in memory, logs the counts and checks the added levels.
+    // Writes these lists as the set's files and, when that worked, makes them the lists in memory, logs the
+    // counts and checks the levels from `firstAdded` on.
     bool Commit(GridList grids, BlockList blocks, size_t firstAdded);
     void CheckAddedLevels(size_t first) const;
     void LogMostDogs() const;
