@@ -1,8 +1,12 @@
 // Camera fitting per row count and screen, the win zoom, the menu framing and the scrolling background.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "input/BackgroundControl.h"
 #include "input/CameraControl.h"
+#include "platform/Camera.h"
+#include "platform/Sprite.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace dogbed {
@@ -113,6 +117,29 @@ TEST(BackgroundControlTest, TheBackgroundJumpsBackOnlyPastBothBounds) {
         glm::vec3 expected = c.resets ? glm::vec3(0.0f) : glm::vec3(c.start, 0.0f);
         EXPECT_EQ(object.transform().localPosition, expected) << c.start.x << "," << c.start.y;
     }
+}
+
+// However wide the window, the tiled wallpaper reaches past both sides of the view wherever the scroll
+// stands, and its size stays a whole number of double repeats, so the pattern does not jump.
+TEST(BackgroundControlTest, TheWallpaperCoversAVeryWideView) {
+    HeadlessOptions options;
+    options.screenWidth = 4000;
+    options.screenHeight = 800;
+    HeadlessBackend backend(options);
+    GameObject& cameraObject = backend.engine().CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.transform().localPosition = {0.0f, -2.0f, -10.0f};
+    cameraObject.AddComponent<Camera>().orthographicSize = 8.0f;  // the menus' framing: 80 units wide
+    GameObject& object = backend.engine().CreateObject("Background");
+    auto& wallpaper = object.AddComponent<SpriteRenderer>();
+    wallpaper.drawMode = DrawMode::Tiled;
+    wallpaper.size = {40.0f, 40.0f};
+    object.AddComponent<BackgroundControl>();
+    backend.Step(0.0f);
+    const float halfWidth = 8.0f * 4000.0f / 800.0f;
+    EXPECT_GE(wallpaper.size.x / 2.0f, halfWidth + 4.0f);  // covers the view even scrolled 4 units
+    EXPECT_EQ(std::fmod(wallpaper.size.x, 8.0f), 0.0f);
+    EXPECT_EQ(wallpaper.size.x, wallpaper.size.y);
 }
 
 }  // namespace
