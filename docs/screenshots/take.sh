@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots in this folder with the game's own script mode: a new player's tour from the start
 # screen through level 1 (every dog dragged to its place), the win, level 2 with its free hint, and back to
-# the menus; then the hint points panel of a player with no points left.
+# the menus; the hint points panel of a player with no points left; the last page of the easy set with its
+# stars and the set-complete panel after level 300; a hard level in a landscape window and a dog turning.
 #
 #   docs/screenshots/take.sh [path/to/dogbed]      (default: build/debug/apps/dogbed)
 set -euo pipefail

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "board/GridControl.h"
 #include "input/CameraFit.h"
 #include "pieces/PieceKinds.h"
 #include "pieces/TrayLayout.h"
@@ -14,9 +15,6 @@ namespace {
 
 constexpr ScreenShape kScreens[] = {{"9:16", 1080, 1920}, {"9:19.5", 1080, 2340}, {"3:4", 1536, 2048}};
 
-// The bed is drawn 0.58 units larger than its cells, with its edge 0.2 below it.
-constexpr float kBedMargin = 0.58f;
-constexpr float kBedEdgeDrop = 0.2f;
 // Touching is fine; overlapping by more than this is not.
 constexpr float kSlack = 1e-4f;
 
@@ -80,10 +78,11 @@ std::vector<std::string> TrayProblems(const GridString& grid, std::span<const Bl
     for (const Block& b : pieces) {
         if (!IsPieceKind(b.type)) return {"no such piece kind " + std::to_string(b.type)};
     }
-    const Rect bed{-0.5f * (static_cast<float>(grid.columns) + kBedMargin),
-                   0.5f * (static_cast<float>(grid.columns) + kBedMargin),
-                   -0.5f * (static_cast<float>(grid.rows) + kBedMargin) - kBedEdgeDrop,
-                   0.5f * (static_cast<float>(grid.rows) + kBedMargin)};
+    const Rect bed{
+        -0.5f * (static_cast<float>(grid.columns) + GridControl::kBedMargin),
+        0.5f * (static_cast<float>(grid.columns) + GridControl::kBedMargin),
+        -0.5f * (static_cast<float>(grid.rows) + GridControl::kBedMargin) - GridControl::kBedEdgeDrop,
+        0.5f * (static_cast<float>(grid.rows) + GridControl::kBedMargin)};
     for (const ScreenShape& screen : kScreens) {
         const CameraView view = FitCamera(grid.rows, screen.width, screen.height, 1.0f).view;
         const float halfWidth =
