@@ -1,6 +1,7 @@
 // One frame of the game's update (no drawing) on the busiest hard level, with a dog being dragged.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "board/GridControl.h"
 #include "input/InputControl.h"
 #include "pieces/BlockControl.h"
@@ -15,20 +16,6 @@
 namespace dogbed {
 namespace {
 
-int BusiestHardLevel(const Assets& assets) {
-    auto list = ObjectStream::ReadBlockList(*assets.Read("levels/dataBlocks2.txt", ReadLimit::kLevelSet));
-    int best = 0;
-    size_t most = 0;
-    for (size_t l = 0; l < list.value->size(); ++l) {
-        size_t pieces = (*list.value)[l] ? (*list.value)[l]->size() : 0;
-        if (pieces > most) {
-            most = pieces;
-            best = static_cast<int>(l);
-        }
-    }
-    return best;
-}
-
 void BM_FrameWhileDragging(benchmark::State& state) {
     Log::SetEcho(false);
     HeadlessOptions options;
@@ -39,7 +26,7 @@ void BM_FrameWhileDragging(benchmark::State& state) {
     engine.Build([&] { scene = BuildGameplayScene(engine); });
     engine.prefs().SetString("Tutorial", "TutorialComplete");
     backend.Step();
-    int level = BusiestHardLevel(engine.assets());
+    int level = bench::BusiestHardLevel(engine.assets());
     scene.game->SetLevel(level, 4);
     scene.game->LoadLevel();
     backend.Step();

@@ -2,6 +2,7 @@
 // start screen, and the busiest hard level with its tray.
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "board/GridControl.h"
 #include "pieces/BlockLoader.h"
 #include "platform/Log.h"
@@ -13,15 +14,7 @@ namespace dogbed {
 namespace {
 
 std::unique_ptr<SdlApp> MakeApp() {
-    SdlAppOptions options;
-    options.headless = true;
-    options.width = 1080;
-    options.height = 1920;
-    options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
-    std::string error;
-    std::unique_ptr<SdlApp> app = SdlApp::Create(options, &error);
-    if (app) BuildGameScene(app->engine());
-    return app;
+    return bench::MakeHeadlessApp(1080, 1920);
 }
 
 // Pictures and text already rasterised: the cost of every later frame.

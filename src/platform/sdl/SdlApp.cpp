@@ -285,12 +285,13 @@ void SdlApp::ShowFrame() {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlApp::Run() {
+void SdlApp::Run(double seconds) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
+    const Uint64 begin = last;
     double dt = 1.0 / 60.0;
     bool quit = false;
-    while (!quit) {
+    while (!quit && static_cast<double>(last - begin) / frequency < seconds) {
         PumpEvents(&quit);
         if (quit) break;
         SyncScreenSize();

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,8 +43,8 @@ class SdlApp {
     Engine& engine() { return *engine_; }
     SceneRenderer& renderer() { return *scene_; }
 
-    // Runs frames until the window is closed.
-    void Run();
+    // Runs frames until the window is closed, or for at most `seconds` (benchmarks leave it alone a while).
+    void Run(double seconds = std::numeric_limits<double>::infinity());
     // Draws the current scene into the renderer without presenting it, then saves it as a PNG.
     bool Screenshot(const std::filesystem::path& file);
     void DrawFrame();
