@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "input/BackgroundControl.h"
 #include "input/InputControl.h"
 #include "pieces/BlockControl.h"
 #include "pieces/BlockLoader.h"
@@ -27,27 +28,39 @@ namespace {
 
 const std::filesystem::path kGolden = std::filesystem::path(DOGBED_SOURCE_DIR) / "tests/golden/render";
 
+// A pixel counts as different when no pixel of the other picture within one pixel of it is close in colour:
+// an edge drawn a fraction of a pixel apart (samplers round differently) does not count, a picture missing,
+// moved or recoloured does.
 struct Difference {
-    double meanPerChannel = 0.0;
-    double farFraction = 0.0;  // pixels with a channel off by more than 48
+    double farFraction = 0.0;  // of the pixels, both ways
 };
 
-Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    Difference d;
-    size_t pixels = a.size() / 4, far = 0;
-    uint64_t total = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-        int worst = 0;
-        for (int c = 0; c < 3; ++c) {
-            int delta = std::abs(static_cast<int>(a[i * 4 + c]) - static_cast<int>(b[i * 4 + c]));
-            total += static_cast<uint64_t>(delta);
-            worst = std::max(worst, delta);
+double FarShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height) {
+    size_t far = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p =
+                &a[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            int best = 255;
+            for (int dy = -1; dy <= 1 && best > 40; ++dy) {
+                for (int dx = -1; dx <= 1 && best > 40; ++dx) {
+                    int nx = std::clamp(x + dx, 0, width - 1), ny = std::clamp(y + dy, 0, height - 1);
+                    const uint8_t* q =
+                        &b[(static_cast<size_t>(ny) * static_cast<size_t>(width) + static_cast<size_t>(nx)) *
+                           4];
+                    int worst = 0;
+                    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(p[c] - q[c]));
+                    best = std::min(best, worst);
+                }
+            }
+            if (best > 40) ++far;
         }
-        if (worst > 48) ++far;
     }
-    d.meanPerChannel = static_cast<double>(total) / static_cast<double>(pixels * 3);
-    d.farFraction = static_cast<double>(far) / static_cast<double>(pixels);
-    return d;
+    return static_cast<double>(far) / (static_cast<double>(width) * height);
+}
+
+Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height) {
+    return Difference{std::max(FarShare(a, b, width, height), FarShare(b, a, width, height))};
 }
 
 class RenderScenesTest : public ::testing::Test {
@@ -118,13 +131,13 @@ class RenderScenesTest : public ::testing::Test {
                         static_cast<uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
                         static_cast<size_t>(kWidth) * 4);
         SDL_FreeSurface(rgba);
-        Difference d = Compare(pixels, before);
+        Difference d = Compare(pixels, before, kWidth, kHeight);
         std::filesystem::path now =
             std::filesystem::temp_directory_path() / ("dogbed-render-" + name + ".png");
-        bool same = d.meanPerChannel <= 2.0 && d.farFraction <= 0.005;
+        bool same = d.farFraction <= 0.005;
         if (!same) app->renderer().SaveScreenshot(now);
-        EXPECT_TRUE(same) << name << ": mean difference " << d.meanPerChannel << " per channel, "
-                          << d.farFraction * 100.0 << " % of pixels far off; drawn now: " << now;
+        EXPECT_TRUE(same && !std::getenv("DOGBED_SHOW_RENDER_DIFF"))
+            << name << ": " << d.farFraction * 100.0 << " % of the pixels differ; drawn now: " << now;
     }
 
     TempFolder data{"dogbed-render"};
@@ -145,6 +158,34 @@ TEST_F(RenderScenesTest, LevelSelectPage) {
 TEST_F(RenderScenesTest, HardLevelWithADogHeldOverTheBed) {
     HoldADogOverTheHardLevel();
     ExpectLooksAsBefore("hard-level-drag");
+}
+
+// Frames drawn only where they changed add up to the frame drawn whole.
+TEST_F(RenderScenesTest, ChangedAreasAddUpToTheWholeFrame) {
+    // The wallpaper stands still, so that only the held dog's area changes.
+    for (const auto& object : app->engine().objects()) {
+        if (auto* background = object->GetComponent<BackgroundControl>()) background->moveSpeed = 0.0f;
+    }
+    HoldADogOverTheHardLevel();
+    EXPECT_LT(app->renderer().pixelsLastFrame(), kWidth * kHeight / 2);  // the held dog's area, not all
+    int w = 0, h = 0;
+    std::vector<uint8_t> piecewise = app->renderer().ReadPixels(&w, &h);
+    app->renderer().Invalidate();
+    app->ShowFrame();
+    EXPECT_EQ(app->renderer().pixelsLastFrame(), kWidth * kHeight);
+    std::vector<uint8_t> whole = app->renderer().ReadPixels(&w, &h);
+    ASSERT_EQ(piecewise.size(), whole.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < whole.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(piecewise[i + c] - whole[i + c]) > 2) {
+                if (differ < 20) ADD_FAILURE() << "at " << (i / 4) % kWidth << "," << (i / 4) / kWidth;
+                ++differ;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(RenderScenesTest, OptionsPanelOverTheFirstLevel) {

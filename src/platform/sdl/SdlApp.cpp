@@ -150,7 +150,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     audio_ = std::make_unique<SdlAudio>(engine_->assets());
     if (audio_->open()) engine_->audio().SetOutput(audio_.get());
     fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, surface_ != nullptr);
     ConnectServices(options);
 }
 
@@ -259,7 +259,7 @@ bool SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             // The textures are gone with the device: start the caches afresh.
-            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_);
+            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, surface_ != nullptr);
             break;
         default:
             break;
@@ -281,8 +281,7 @@ void SdlApp::DrawFrame() {
 }
 
 void SdlApp::ShowFrame() {
-    scene_->Draw();
-    SDL_RenderPresent(renderer_);
+    if (scene_->Draw()) SDL_RenderPresent(renderer_);
 }
 
 void SdlApp::Run(double seconds) {

@@ -1,10 +1,12 @@
-// Drawing sprites, tiles, nine-slices, particles, images and texts as batched textured quads.
+// Drawing sprites, tiles, nine-slices, particles, images and texts: the frame's drawing list, then the
+// areas that changed, with plain copies for upright pictures and batched triangles for turned ones.
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
@@ -17,8 +19,20 @@
 namespace dogbed {
 namespace {
 
-// The largest side, in screen pixels, of one textured quad handed to SDL.
-constexpr float kMaxQuadPixels = 256.0f;
+// A picture turned less than this (a half turn's rounding) is drawn upright.
+constexpr float kUprightSlack = 1e-4f;
+
+SDL_Rect Bounds(const glm::vec2* points, int count) {
+    glm::vec2 low = points[0], high = points[0];
+    for (int i = 1; i < count; ++i) {
+        low = glm::min(low, points[i]);
+        high = glm::max(high, points[i]);
+    }
+    // Whole pixels, one more around for the samplers' rounding.
+    int x0 = static_cast<int>(std::floor(low.x)) - 1, y0 = static_cast<int>(std::floor(low.y)) - 1;
+    int x1 = static_cast<int>(std::ceil(high.x)) + 1, y1 = static_cast<int>(std::ceil(high.y)) + 1;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
 
 // A sprite tiled finer than this is drawn with its last tiles left out rather than stalling the frame.
 constexpr int kMaxTiles = 4096;
@@ -32,6 +46,28 @@ struct WorldItem {
     const ParticleSystem* particles;
 };
 
+// An upright quad whose texels fall one to a pixel (within a pixel of the drawn size, as pictures are
+// rasterised at the size they are drawn) is a plain copy: its source and target rectangles. A copy is also
+// drawn the same when clipped to a changed area, where SDL's scaled copies are not.
+bool CopyOneToOne(const glm::vec2* points, glm::vec2 flo, glm::vec2 fhi, int tw, int th, DrawCommand* c) {
+    glm::vec2 low = glm::min(points[0], points[2]), high = glm::max(points[0], points[2]);
+    int x0 = static_cast<int>(std::lround(low.x)), y0 = static_cast<int>(std::lround(low.y));
+    int x1 = static_cast<int>(std::lround(high.x)), y1 = static_cast<int>(std::lround(high.y));
+    auto texel = [](float fraction, int size) {
+        return static_cast<int>(std::lround(fraction * static_cast<float>(size)));
+    };
+    int sx0 = texel(std::min(flo.x, fhi.x), tw), sx1 = texel(std::max(flo.x, fhi.x), tw);
+    int sy0 = texel(1.0f - std::max(flo.y, fhi.y), th), sy1 = texel(1.0f - std::min(flo.y, fhi.y), th);
+    int sw = sx1 - sx0, sh = sy1 - sy0, dw = x1 - x0, dh = y1 - y0;
+    if (sw <= 0 || sh <= 0 || std::abs(dw - sw) > 1 || std::abs(dh - sh) > 1 || dw > tw || dh > th)
+        return false;
+    // The target keeps its rounded edges, so that slices and tiles meet without a seam; the source gives or
+    // takes the texel of difference.
+    c->source = SDL_Rect{std::min(sx0, tw - dw), std::min(sy0, th - dh), dw, dh};
+    c->target = SDL_Rect{x0, y0, dw, dh};
+    return true;
+}
+
 }  // namespace
 
 SDL_Color ToSdlColor(glm::vec4 c) {
@@ -39,25 +75,47 @@ SDL_Color ToSdlColor(glm::vec4 c) {
     return SDL_Color{to8(c.r), to8(c.g), to8(c.b), to8(c.a)};
 }
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::filesystem::path& fontFile)
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::filesystem::path& fontFile,
+                             bool outputKeeps)
     : renderer_(renderer),
       engine_(engine),
       textures_(renderer, engine.art(), engine.assets()),
-      texts_(renderer, fontFile) {
+      texts_(renderer, fontFile),
+      outputKeeps_(outputKeeps) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
-void SceneRenderer::Draw() {
+SceneRenderer::~SceneRenderer() {
+    if (frame_) SDL_DestroyTexture(frame_);
+}
+
+SDL_Texture* SceneRenderer::FrameTexture(int w, int h) {
+    int fw = 0, fh = 0;
+    if (frame_ && (SDL_QueryTexture(frame_, nullptr, nullptr, &fw, &fh) != 0 || fw != w || fh != h)) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (!frame_) {
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!frame_) Log::Error(std::string("no texture to keep the frame in: ") + SDL_GetError());
+        whole_ = true;
+    }
+    return frame_;
+}
+
+bool SceneRenderer::Draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != outputWidth_ || h != outputHeight_) whole_ = true;
     outputWidth_ = w;
     outputHeight_ = h;
     quads_ = 0;
+    list_.Clear();
     Camera* camera = Camera::main();
-    glm::vec4 clear = camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1);
-    SDL_Color c = ToSdlColor(clear);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-    SDL_RenderClear(renderer_);
+    SDL_Color clear = ToSdlColor(camera ? camera->backgroundColor : glm::vec4(0, 0, 0, 1));
+    clear.a = 255;
+    if (std::memcmp(&clear, &clear_, sizeof clear) != 0) whole_ = true;
+    clear_ = clear;
     if (camera && camera->orthographicSize > 0.0f) {
         View view;
         glm::vec3 eye = camera->transform().position();
@@ -67,10 +125,71 @@ void SceneRenderer::Draw() {
         DrawWorld(view);
     }
     for (const UIElement& element : UISystem::DrawList(engine_)) DrawUIElement(element);
-    Flush();
     quadsLastFrame_ = quads_;
+
+    // A texture let go may come back at the same address with other pixels: compare nothing then.
+    int64_t dropped = textures_.dropped() + texts_.dropped();
+    if (dropped != texturesDropped_) whole_ = true;
+    texturesDropped_ = dropped;
+    SDL_Texture* target = outputKeeps_ ? nullptr : FrameTexture(w, h);
+    if (!outputKeeps_ && !target) whole_ = true;  // no kept frame: draw it all every time
+    const SDL_Rect screen{0, 0, w, h};
+    std::vector<SDL_Rect> areas =
+        whole_ ? std::vector<SDL_Rect>{screen} : DrawList::Changes(previous_, list_, screen);
+    whole_ = false;
+    pixelsLastFrame_ = 0;
+    if (!areas.empty()) {
+        if (target) SDL_SetRenderTarget(renderer_, target);
+        for (const SDL_Rect& area : areas) {
+            DrawArea(area);
+            pixelsLastFrame_ += static_cast<int64_t>(area.w) * area.h;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        if (target) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, target, nullptr, nullptr);
+        }
+    }
+    std::swap(previous_, list_);
     textures_.EndFrame();
     texts_.EndFrame();
+    return !areas.empty();
+}
+
+void SceneRenderer::DrawArea(const SDL_Rect& area) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const DrawCommand& c : list_.commands()) {
+        if (!SDL_HasIntersection(&c.bounds, &area)) continue;
+        switch (c.kind) {
+            case DrawCommand::Kind::Quad: {
+                if (c.texture != batchTexture_) {
+                    Flush();
+                    batchTexture_ = c.texture;
+                }
+                int base = static_cast<int>(vertices_.size());
+                vertices_.insert(vertices_.end(), c.corners, c.corners + 4);
+                for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
+                break;
+            }
+            case DrawCommand::Kind::Copy:
+                Flush();
+                SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                SDL_RenderCopyEx(renderer_, c.texture, &c.source, &c.target, 0.0, nullptr, c.flip);
+                break;
+            case DrawCommand::Kind::Fill:
+                Flush();
+                SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRect(renderer_, &c.target);
+                break;
+        }
+    }
+    Flush();
 }
 
 void SceneRenderer::DrawWorld(const View& view) {
@@ -171,7 +290,7 @@ void SceneRenderer::DrawParticles(const ParticleSystem& system, const View& view
         map.ay = glm::vec2(up.x, -up.y) * view.pixelsPerUnit;
         float half = p.size * 0.5f;
         TextureRef tex =
-            textures_.Get(system.sprite, p.size * view.pixelsPerUnit, p.size * view.pixelsPerUnit);
+            textures_.Get(system.sprite, p.size * view.pixelsPerUnit, p.size * view.pixelsPerUnit, false);
         Quad(tex.texture, map, {-half, -half}, {half, half}, {0, 0}, {1, 1}, ToSdlColor(tint));
     }
 }
@@ -342,70 +461,68 @@ void SceneRenderer::DrawSlices(const TextureRef& tex, const Mapper& map, const s
 
 void SceneRenderer::Quad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                          glm::vec2 fhi, SDL_Color color) {
-    if (!texture && map.ax.y == 0.0f && map.ay.x == 0.0f) {
+    float slack = kUprightSlack * (glm::length(map.ax) + glm::length(map.ay));
+    bool upright = std::abs(map.ax.y) <= slack && std::abs(map.ay.x) <= slack;
+    if (!texture && upright) {
         FillQuad(map, lo, hi, color);
         return;
-    }
-    // SDL's software renderer draws a very large upright picture shifted and wrapped round, so big upright
-    // pictures are drawn as a grid of smaller quads. (Turned pictures draw right whole, and must stay whole:
-    // cut up, their pieces come out turned the wrong way.)
-    if (texture && map.ax.y == 0.0f && map.ay.x == 0.0f) {
-        glm::vec2 across = map(glm::vec2(hi.x, lo.y)) - map(lo);
-        glm::vec2 up = map(glm::vec2(lo.x, hi.y)) - map(lo);
-        int columns = static_cast<int>(std::ceil(glm::length(across) / kMaxQuadPixels));
-        int rows = static_cast<int>(std::ceil(glm::length(up) / kMaxQuadPixels));
-        if (columns > 1 || rows > 1) {
-            columns = std::clamp(columns, 1, 16);
-            rows = std::clamp(rows, 1, 16);
-            for (int r = 0; r < rows; ++r) {
-                for (int c = 0; c < columns; ++c) {
-                    glm::vec2 a(static_cast<float>(c) / columns, static_cast<float>(r) / rows);
-                    glm::vec2 b(static_cast<float>(c + 1) / columns, static_cast<float>(r + 1) / rows);
-                    EmitQuad(texture, map, lo + (hi - lo) * a, lo + (hi - lo) * b, flo + (fhi - flo) * a,
-                             flo + (fhi - flo) * b, color);
-                }
-            }
-            return;
-        }
     }
     EmitQuad(texture, map, lo, hi, flo, fhi, color);
 }
 
 void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
                              glm::vec2 flo, glm::vec2 fhi, SDL_Color color) {
-    if (texture != batchTexture_) {
-        Flush();
-        batchTexture_ = texture;
-    }
+    if (color.a == 0) return;
     // Corners bottom-left, bottom-right, top-right, top-left; the texture's v runs from its top.
     const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
-    const glm::vec2 uvs[4] = {
-        {flo.x, 1.0f - flo.y}, {fhi.x, 1.0f - flo.y}, {fhi.x, 1.0f - fhi.y}, {flo.x, 1.0f - fhi.y}};
     glm::vec2 points[4];
     for (int i = 0; i < 4; ++i) points[i] = map(corners[i]);
-    // Quads wholly off screen (most of a wallpaper's tiles) are left out.
-    glm::vec2 low = glm::min(glm::min(points[0], points[1]), glm::min(points[2], points[3]));
-    glm::vec2 high = glm::max(glm::max(points[0], points[1]), glm::max(points[2], points[3]));
-    if (high.x < 0.0f || high.y < 0.0f || low.x > static_cast<float>(outputWidth_) ||
-        low.y > static_cast<float>(outputHeight_))
-        return;
+    DrawCommand c;
+    c.texture = texture;
+    c.color = color;
+    c.bounds = Bounds(points, 4);
+    // Wholly off screen (most of a wallpaper's tiles): left out.
+    const SDL_Rect screen{0, 0, outputWidth_, outputHeight_};
+    if (!SDL_HasIntersection(&c.bounds, &screen)) return;
+    float slack = kUprightSlack * (glm::length(map.ax) + glm::length(map.ay));
+    int tw = 0, th = 0;
+    bool upright = std::abs(map.ax.y) <= slack && std::abs(map.ay.x) <= slack;
+    if (upright && texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 &&
+        CopyOneToOne(points, flo, fhi, tw, th, &c)) {
+        // A plain copy onto whole pixels; mirrored by the fractions' order or by the mapping's sign.
+        bool mirrorX = (fhi.x < flo.x) != (map.ax.x < 0.0f);
+        bool mirrorY = (fhi.y < flo.y) != (map.ay.y > 0.0f);
+        c.kind = DrawCommand::Kind::Copy;
+        c.flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) |
+                                               (mirrorY ? SDL_FLIP_VERTICAL : 0));
+        c.bounds = c.target;
+    } else {
+        c.kind = DrawCommand::Kind::Quad;
+        const glm::vec2 uvs[4] = {
+            {flo.x, 1.0f - flo.y}, {fhi.x, 1.0f - flo.y}, {fhi.x, 1.0f - fhi.y}, {flo.x, 1.0f - fhi.y}};
+        for (int i = 0; i < 4; ++i)
+            c.corners[i] =
+                SDL_Vertex{SDL_FPoint{points[i].x, points[i].y}, color, SDL_FPoint{uvs[i].x, uvs[i].y}};
+    }
     ++quads_;
-    int base = static_cast<int>(vertices_.size());
-    for (int i = 0; i < 4; ++i)
-        vertices_.push_back(
-            SDL_Vertex{SDL_FPoint{points[i].x, points[i].y}, color, SDL_FPoint{uvs[i].x, uvs[i].y}});
-    for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
+    list_.Add(c);
 }
 
 void SceneRenderer::FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color) {
-    // An upright plain rectangle (a fade cover, a tint panel) is a fill, far cheaper than two triangles in
-    // the software renderer. Pictures stay on the triangle path, whose sampling is the same everywhere.
+    // An upright plain rectangle (a fade cover, a tint panel) is a fill, far cheaper than two triangles.
+    if (color.a == 0) return;
     glm::vec2 a = map(lo), b = map(hi);
-    SDL_FRect dst{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-    Flush();
-    if (dst.w <= 0.0f || dst.h <= 0.0f) return;
-    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
-    SDL_RenderFillRectF(renderer_, &dst);
+    int x0 = static_cast<int>(std::lround(std::min(a.x, b.x))),
+        y0 = static_cast<int>(std::lround(std::min(a.y, b.y)));
+    int x1 = static_cast<int>(std::lround(std::max(a.x, b.x))),
+        y1 = static_cast<int>(std::lround(std::max(a.y, b.y)));
+    if (x1 <= x0 || y1 <= y0) return;
+    DrawCommand c;
+    c.kind = DrawCommand::Kind::Fill;
+    c.color = color;
+    c.target = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    c.bounds = c.target;
+    list_.Add(c);
 }
 
 void SceneRenderer::Flush() {

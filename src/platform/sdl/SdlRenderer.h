@@ -1,6 +1,7 @@
 // The renderer: draws the engine's scene through an SDL renderer (a window's, or the software renderer
 // on a surface): world sprites and particles through the main camera, sorted by layer, order and
-// creation, then the UI canvases over them.
+// creation, then the UI canvases over them. Each frame becomes one drawing list; only the areas where it
+// differs from the frame before are drawn again, onto a picture that keeps the rest.
 #pragma once
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/UI.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlTextures.h"
 
@@ -25,10 +27,18 @@ struct UIElement;
 
 class SceneRenderer {
   public:
-    SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::filesystem::path& fontFile);
+    // `outputKeeps`: the renderer's own output keeps its pixels from one frame to the next (the software
+    // renderer on a surface); otherwise the frame is kept in a texture of its own and copied out.
+    SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::filesystem::path& fontFile,
+                  bool outputKeeps = false);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears and draws one frame (the caller presents it).
-    void Draw();
+    // Draws one frame where it changed; tells whether anything changed (then the caller presents it).
+    bool Draw();
+    // The next Draw draws the whole frame (the window's pixels were lost, or a test compares).
+    void Invalidate() { whole_ = true; }
     // Writes what was last drawn to a PNG file; tells whether it worked (the reason goes to the log).
     bool SaveScreenshot(const std::filesystem::path& file);
     // What was last drawn, as RGBA rows from the top.
@@ -36,6 +46,9 @@ class SceneRenderer {
 
     TextureCache& textures() { return textures_; }
     int quadsLastFrame() const { return quadsLastFrame_; }
+    // Output pixels drawn again in the last Draw (the changed areas).
+    int64_t pixelsLastFrame() const { return pixelsLastFrame_; }
+    const DrawList& drawList() const { return previous_; }
 
   private:
     // Local coordinates to output pixels (y down): pixel = origin + ax * x + ay * y.
@@ -75,20 +88,31 @@ class SceneRenderer {
     void EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                   glm::vec2 fhi, SDL_Color color);
     void FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color);
+    // Draws the list's commands that touch `area`, clipped to it, over the clear colour.
+    void DrawArea(const SDL_Rect& area);
     void Flush();
+    SDL_Texture* FrameTexture(int w, int h);
     Mapper WorldMapper(const Transform& transform, const View& view) const;
 
     SDL_Renderer* renderer_;
     Engine& engine_;
     TextureCache textures_;
     TextCache texts_;
+    DrawList list_;
+    DrawList previous_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool outputKeeps_ = false;
+    SDL_Texture* frame_ = nullptr;  // the kept frame, when the output does not keep it
+    bool whole_ = true;
+    SDL_Color clear_{0, 0, 0, 255};
+    int64_t texturesDropped_ = 0;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     int quads_ = 0;
     int quadsLastFrame_ = 0;
+    int64_t pixelsLastFrame_ = 0;
 };
 
 SDL_Color ToSdlColor(glm::vec4 color);

@@ -79,6 +79,7 @@ void TextCache::EndFrame() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kUnusedFrames) {
             if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+            ++dropped_;
             it = entries_.erase(it);
         } else {
             ++it;

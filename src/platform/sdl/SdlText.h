@@ -30,6 +30,8 @@ class TextCache {
     // wrapWidth > 0 breaks lines there; align 0 left, 1 centre, 2 right for the lines of a block.
     TextTexture Get(const std::string& text, int pixelSize, int outline, int wrapWidth, int align);
     void EndFrame();
+    // How many textures were let go so far.
+    int64_t dropped() const { return dropped_; }
 
     // Fonts sizes go in steps so that a text that grows in an animation opens only a few sizes.
     static int SizeStep(float pixels);
@@ -45,6 +47,7 @@ class TextCache {
     std::map<std::tuple<int, int>, TTF_Font*> fonts_;
     std::map<std::tuple<std::string, int, int, int, int>, Entry> entries_;
     int64_t frame_ = 0;
+    int64_t dropped_ = 0;
 };
 
 // The game's font: beside the program, then in the assets, then the system's.

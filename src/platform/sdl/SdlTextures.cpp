@@ -14,8 +14,6 @@ namespace {
 constexpr int kMinStep = 8;
 constexpr int kMaxStep = 4096;
 constexpr float kStepRatio = 1.25f;
-// A picture unused this many frames is dropped (the renderer asks for every visible one each frame).
-constexpr int64_t kUnusedFrames = 180;
 
 bool LooksLikeSvg(const Bytes& bytes) {
     size_t n = std::min<size_t>(bytes.size(), 512);
@@ -36,8 +34,15 @@ bool LooksLikeSvg(const Bytes& bytes) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets)
-    : renderer_(renderer), art_(art), assets_(assets) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets,
+                           size_t budgetBytes)
+    : renderer_(renderer), art_(art), assets_(assets), budget_(budgetBytes) {
+    // SDL's software renderer samples its triangles at the nearest texel; its copies do the same, so that
+    // a picture looks alike drawn either way. The accelerated renderers filter both.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+        scaleMode_ = SDL_ScaleModeNearest;
+}
 
 TextureCache::~TextureCache() {
     for (auto& [key, entry] : entries_) {
@@ -53,39 +58,75 @@ int TextureCache::SizeStep(float pixels) {
     return std::min(kMaxStep, static_cast<int>(std::ceil(kMinStep * std::pow(kStepRatio, k))));
 }
 
-TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pixelHeight) {
+TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pixelHeight, bool exact) {
     if (name.empty()) return TextureRef{};
-    auto fixed = fixedSize_.find(name);
-    int step = fixed != fixedSize_.end() ? 0 : SizeStep(std::max(pixelWidth, pixelHeight));
-    auto key = std::make_tuple(name, step);
+    // Rounded up: a picture drawn at a fraction of a pixel covers the next whole one too.
+    float longer = std::max(pixelWidth, pixelHeight);
+    int size = 0;  // bitmap art: one picture whatever the size asked
+    if (!fixedSize_.contains(name))
+        size =
+            exact ? std::clamp(static_cast<int>(std::ceil(longer - 0.01f)), 1, kMaxStep) : SizeStep(longer);
     int revision = art_.revision(name);
-    auto it = entries_.find(key);
+    auto it = entries_.find(Key(name, size));
     if (it != entries_.end() && it->second.revision == revision) {
         it->second.lastUsed = frame_;
         return it->second.ref;
     }
-    if (it != entries_.end()) {
-        if (it->second.ref.texture && it->second.ref.texture != placeholder_)
-            SDL_DestroyTexture(it->second.ref.texture);
-        entries_.erase(it);
+    if (it != entries_.end()) Drop(it);
+    // A size asked for the first time borrows the nearest picture, unless it was asked last frame too.
+    if (Entry* nearest = Nearest(name, size, revision)) {
+        Wish& wish = wishes_[name];
+        bool steady = wish.size == size && wish.frame == frame_ - 1;
+        if (!steady) {
+            if (wish.size != size || wish.frame != frame_) wish = Wish{size, frame_};
+            nearest->lastUsed = frame_;
+            return nearest->ref;
+        }
     }
+    wishes_.erase(name);
     bool scalable = true;
-    TextureRef ref = Rasterise(name, step, &scalable);
+    TextureRef ref = Rasterise(name, size, &scalable);
     if (!scalable) {
-        fixedSize_[name] = true;
-        key = std::make_tuple(name, 0);
+        fixedSize_.insert(name);
+        size = 0;
     }
-    entries_[key] = Entry{ref, revision, frame_};
+    size_t bytes = ref.placeholder ? 0 : static_cast<size_t>(ref.width) * static_cast<size_t>(ref.height) * 4;
+    bytes_ += bytes;
+    entries_[Key(name, size)] = Entry{ref, revision, frame_, bytes};
     return ref;
 }
 
-TextureRef TextureCache::Rasterise(const std::string& name, int step, bool* scalable) {
+TextureCache::Entry* TextureCache::Nearest(const std::string& name, int size, int revision) {
+    Entry* best = nullptr;
+    int distance = 0;
+    for (auto it = entries_.lower_bound(Key(name, 0)); it != entries_.end() && std::get<0>(it->first) == name;
+         ++it) {
+        if (it->second.revision != revision || it->second.ref.placeholder) continue;
+        int d = std::abs(std::get<1>(it->first) - size);
+        if (!best || d < distance) {
+            best = &it->second;
+            distance = d;
+        }
+    }
+    return best;
+}
+
+void TextureCache::Drop(std::map<Key, Entry>::iterator it) {
+    if (it->second.ref.texture && it->second.ref.texture != placeholder_) {
+        SDL_DestroyTexture(it->second.ref.texture);
+        ++dropped_;
+    }
+    bytes_ -= it->second.bytes;
+    entries_.erase(it);
+}
+
+TextureRef TextureCache::Rasterise(const std::string& name, int size, bool* scalable) {
     std::optional<Bytes> bytes = art_.Load(assets_, name);  // logs a missing name or file once
     if (!bytes) return Placeholder();
     SDL_RWops* src = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     SDL_Surface* surface = nullptr;
     if (LooksLikeSvg(*bytes)) {
-        surface = RasteriseSvg(src, step);
+        surface = RasteriseSvg(src, size);
         SDL_RWclose(src);
     } else {
         *scalable = false;
@@ -116,7 +157,7 @@ SDL_Texture* TextureCache::Upload(SDL_Surface* surface) {
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture, scaleMode_);
     return texture;
 }
 
@@ -145,17 +186,19 @@ TextureRef TextureCache::Placeholder() {
 }
 
 void TextureCache::EndFrame() {
-    ++frame_;
-    if (frame_ % 60 != 0) return;
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            if (it->second.ref.texture && it->second.ref.texture != placeholder_)
-                SDL_DestroyTexture(it->second.ref.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
+    if (bytes_ > budget_) {
+        std::vector<std::map<Key, Entry>::iterator> byAge;
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->second.lastUsed < frame_ && it->second.bytes > 0) byAge.push_back(it);
+        }
+        std::sort(byAge.begin(), byAge.end(),
+                  [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+        for (auto it : byAge) {
+            if (bytes_ <= budget_) break;
+            Drop(it);
         }
     }
+    ++frame_;
 }
 
 }  // namespace dogbed

@@ -1,10 +1,12 @@
-// The texture cache: art rasterised by name at the pixel size the screen needs, kept per size step, with a
-// visible placeholder for art that is missing or damaged.
+// The texture cache: art rasterised by name at the pixel size the screen draws it, so that it is drawn
+// with plain copies; kept within a byte budget (the least recently used go first), with a visible
+// placeholder for art that is missing or damaged.
 #pragma once
 
 #include <SDL.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -23,17 +25,27 @@ struct TextureRef {
 
 class TextureCache {
   public:
-    TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets);
+    // About what the art of a few screens takes at 1536 x 2048.
+    static constexpr size_t kDefaultBudget = 40u << 20;
+
+    TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets,
+                 size_t budgetBytes = kDefaultBudget);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // The art drawn about `pixelWidth` x `pixelHeight` pixels on screen. SVG art is rasterised at the next
-    // size step above (steps of 25%), so small changes of size reuse a picture and big ones re-rasterise.
-    TextureRef Get(const std::string& name, float pixelWidth, float pixelHeight);
-    // Drops pictures not used for a while; call once per frame.
+    // The art drawn `pixelWidth` x `pixelHeight` pixels on screen. SVG art is rasterised at that size once
+    // it is drawn at it two frames running (or when there is no picture of it yet); a size that keeps
+    // changing (an animation) borrows the nearest picture there is. `exact` false: sizes in steps of 25%
+    // (particles, which change size all the time).
+    TextureRef Get(const std::string& name, float pixelWidth, float pixelHeight, bool exact = true);
+    // Keeps to the budget, dropping the least recently used pictures (never one of this frame); call
+    // once per frame, after drawing.
     void EndFrame();
     size_t size() const { return entries_.size(); }
+    size_t bytes() const { return bytes_; }
+    // How many textures were let go so far.
+    int64_t dropped() const { return dropped_; }
 
     static int SizeStep(float pixels);
 
@@ -42,19 +54,33 @@ class TextureCache {
         TextureRef ref;
         int revision = 0;
         int64_t lastUsed = 0;
+        size_t bytes = 0;
     };
-    TextureRef Rasterise(const std::string& name, int step, bool* scalable);
+    using Key = std::tuple<std::string, int>;
+    struct Wish {
+        int size = 0;
+        int64_t frame = -1;
+    };
+    TextureRef Rasterise(const std::string& name, int size, bool* scalable);
     TextureRef Placeholder();
     SDL_Texture* Upload(SDL_Surface* surface);
+    // The picture of this name nearest in size, or null.
+    Entry* Nearest(const std::string& name, int size, int revision);
+    void Drop(std::map<Key, Entry>::iterator it);
 
     SDL_Renderer* renderer_;
     const ArtLibrary& art_;
     const Assets& assets_;
-    std::map<std::tuple<std::string, int>, Entry> entries_;
-    std::map<std::string, bool> fixedSize_;  // bitmap art: one picture whatever the size asked
+    std::map<Key, Entry> entries_;
+    std::map<std::string, Wish> wishes_;  // the size each name was last asked for without a picture
+    std::set<std::string> fixedSize_;     // bitmap art: one picture whatever the size asked
     std::map<std::string, bool> reported_;
     SDL_Texture* placeholder_ = nullptr;
+    SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
     int64_t frame_ = 0;
+    int64_t dropped_ = 0;
+    size_t budget_;
+    size_t bytes_ = 0;
 };
 
 }  // namespace dogbed
