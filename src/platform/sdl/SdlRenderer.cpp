@@ -498,6 +498,11 @@ void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 
         c.bounds = c.target;
     } else {
         c.kind = DrawCommand::Kind::Quad;
+        // An upright picture scaled keeps to whole pixels like the copies beside it (the middle of a
+        // sliced button between its two caps), or a seam shows between them.
+        if (upright) {
+            for (glm::vec2& p : points) p = glm::round(p);
+        }
         const glm::vec2 uvs[4] = {
             {flo.x, 1.0f - flo.y}, {fhi.x, 1.0f - flo.y}, {fhi.x, 1.0f - fhi.y}, {flo.x, 1.0f - fhi.y}};
         for (int i = 0; i < 4; ++i)
@@ -538,8 +543,13 @@ std::vector<uint8_t> SceneRenderer::ReadPixels(int* width, int* height) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    if (w <= 0 || h <= 0 ||
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+    // The kept frame, when there is one: a window's output holds it only until it is presented.
+    if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+    int read = w > 0 && h > 0
+                   ? SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4)
+                   : -1;
+    if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
+    if (read != 0) {
         Log::Error(std::string("cannot read the screen: ") + SDL_GetError());
         pixels.clear();
         w = h = 0;
