@@ -133,11 +133,7 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     hintUsed.assign(count, false);
     solutionCells_.assign(count, {});
 
-    float bannerPos = 0.0f;
-    if (cam) {
-        if (auto* camera = cam->GetComponent<CameraControl>()) bannerPos = camera->bannerPos();
-    }
-    TrayCursor cursor(w, bannerPos);
+    TrayCursor cursor(w, BannerPos());
     for (size_t i = 0; i < count; ++i) {
         if (!tempList[i]) return PiecesFailToLoad(w, l, "piece " + std::to_string(i) + " is missing");
         if (!LoadPiece(i, *tempList[i], cursor, w, l)) return false;
@@ -227,6 +223,11 @@ void BlockLoader::ResetBlocks() {
     if (!TrayPlacesFit()) LayOutTrayAgain();
 }
 
+float BlockLoader::BannerPos() const {
+    const auto* camera = cam ? cam->GetComponent<CameraControl>() : nullptr;
+    return camera ? camera->bannerPos() : 0.0f;
+}
+
 TrayRoom BlockLoader::Room() const {
     TrayRoom room;
     room.view = {-1e6f, 1e6f, -1e6f, 1e6f};
@@ -251,12 +252,12 @@ TrayRoom BlockLoader::Room() const {
     const float halfHeight = camera->orthographicSize;
     const float halfWidth = halfHeight * camera->aspect();
     const float worldPerPixel = 2.0f * halfHeight / static_cast<float>(std::max(1, screen.height));
-    const auto* control = cam ? cam->GetComponent<CameraControl>() : nullptr;
     const float topBar = kTopBarCanvasUnits *
                          Canvas::ScaleFactorFor(glm::vec2(screen.width, screen.height), {1080.0f, 1920.0f});
     const bool sideRoom = halfWidth - room.bed.right >= kSideRoomWidth;
     room.view = {
-        centre.x - halfWidth, centre.x + halfWidth, control ? control->bannerPos() : centre.y - halfHeight,
+        centre.x - halfWidth, centre.x + halfWidth,
+        cam && cam->GetComponent<CameraControl>() ? BannerPos() : centre.y - halfHeight,
         sideRoom ? std::min(room.bed.top, centre.y + halfHeight - topBar * worldPerPixel) : room.bed.bottom};
     return room;
 }
@@ -315,12 +316,8 @@ void BlockLoader::LayOutTrayAgain() {
         if (!Piece(i)) return;  // a tray that failed to load is left as it is
         offsets.push_back(Piece(i)->blockPositions);
     }
-    float bannerPos = 0.0f;
-    if (cam) {
-        if (auto* camera = cam->GetComponent<CameraControl>()) bannerPos = camera->bannerPos();
-    }
     const TrayRoom room = Room();
-    std::vector<glm::vec3> places = LayoutTray(offsets, traySet_, bannerPos).Final();
+    std::vector<glm::vec3> places = LayoutTray(offsets, traySet_, BannerPos()).Final();
     float scale = kTrayScale;
     auto rowsFit = [&] {
         for (size_t i = 0; i < places.size(); ++i) {

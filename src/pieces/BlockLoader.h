@@ -99,6 +99,8 @@ class BlockLoader : public Component {
     void MoveTutorialHand(float dt);
     // Every shown hint is visible unless a dog covers its solution.
     void RefreshHints();
+    // The camera's bottom band line the tray keeps clear of (0 without a camera).
+    float BannerPos() const;
     // Where dogs may rest on the screen as the camera shows it now.
     TrayRoom Room() const;
     // Every dog at rest but `skip`, where it lies.
