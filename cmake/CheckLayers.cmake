@@ -1,21 +1,32 @@
 # Refuses the build when a source reaches across the layers in a way the include roots cannot stop:
 #   - SDL (an SDL header, or an SDL_ name in code) anywhere but the SDL backend, its tests and the programs;
-#   - a game header (state/ board/ pieces/ input/ screens/ ads/ tools/ scenes/) included from src/platform/;
+#   - a game header (any folder of src/ but platform/, the scenes too) included from src/platform/;
 #   - the engine layer including a backend, or one backend the other; the game including a scene.
 # Run by the build (the dogbed_layer_check target) as: cmake -DSOURCE_DIR=... -DFILE_LIST=... -DSTAMP=... -P
 cmake_minimum_required(VERSION 3.25)
 
 set(sdl_allowed "^(src/platform/sdl|apps|tests/platform/sdl)/")
-set(game_folders "(state|board|pieces|input|screens|ads|tools|scenes)")
+# Every folder of src/ but the engine's is the game's (the scenes included), so a new subsystem is covered.
+file(GLOB src_entries LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+set(game_list)
+foreach(entry IN LISTS src_entries)
+  if(IS_DIRECTORY ${SOURCE_DIR}/src/${entry} AND NOT entry STREQUAL "platform")
+    list(APPEND game_list ${entry})
+  endif()
+endforeach()
+set(rules_list ${game_list})
+list(REMOVE_ITEM rules_list scenes)
+list(JOIN game_list "|" game_folders)
+list(JOIN rules_list "|" rules_folders)
 # Path of the including file -> includes it may not have.
 set(rule_paths
     "^src/platform/"
     "^src/platform/[^/]+$"
     "^src/platform/headless/"
     "^src/platform/sdl/"
-    "^src/(state|board|pieces|input|screens|ads|tools)/")
+    "^src/(${rules_folders})/")
 set(rule_includes
-    "^${game_folders}/"
+    "^(${game_folders})/"
     "^platform/(sdl|headless)/"
     "^platform/sdl/"
     "^platform/headless/"
