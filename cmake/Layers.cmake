@@ -3,8 +3,10 @@
 # Each layer gets its own include root: a folder in the build tree holding links to just that layer's
 # headers, laid out as in src/ (so code keeps writing "platform/Log.h" or "state/GameControl.h"). A library
 # sees only its own root and the roots of what it links, so a header of a layer above it is simply not
-# found. SDL's headers come only with the SDL targets. The rules the compiler cannot see (<SDL2/SDL.h> is
-# in /usr/include for everyone) are checked over the sources by CheckLayers.cmake in every build.
+# found. SDL's headers come only with the SDL targets. Each layer is also linked whole on its own
+# (dogbed_layer_link_check), which refuses a call upward that a hand-written declaration slipped past the
+# include roots. The rules the compiler cannot see (<SDL2/SDL.h> is in /usr/include for everyone) are checked
+# over the sources by CheckLayers.cmake in every build.
 
 # The sources (*.cpp) and headers (*.h) of a layer: whole folders of src/, plus single-file patterns
 # (FILES), less what another layer owns (EXCLUDE). Globbed, so a new file in a folder needs no CMake edit.
@@ -43,4 +45,16 @@ function(dogbed_layer target)
   endforeach()
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# Links every object of the layer's library into a do-nothing program with only what the layer itself links,
+# so a call into a layer above it (a declaration written out by hand gets past the include roots) fails the
+# build with an undefined reference, here rather than in whichever program happens to link both.
+function(dogbed_layer_link_check target)
+  set(main ${CMAKE_BINARY_DIR}/layers/link_check_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "// Links one layer whole with what it links and nothing else; never run.\nint main() { return 0; }\n")
+  endif()
+  add_executable(${target}_link_check ${main})
+  target_link_libraries(${target}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${target}>")
 endfunction()
