@@ -8,7 +8,9 @@ set(CMAKE_CXX_COMPILER ${DOGBED_TARGET_TRIPLE}-g++)
 # Debian's multiarch folders: arm64 libraries in /usr/lib/aarch64-linux-gnu, headers shared with the host.
 set(CMAKE_LIBRARY_ARCHITECTURE ${DOGBED_TARGET_TRIPLE})
 
-# Never pick up a host (x86-64) library: only the cross sysroot and the arm64 multiarch folders.
+# Libraries and packages come from the cross sysroot or the host's folders, where the architecture's own
+# subfolders (lib/aarch64-linux-gnu) hold the arm64 ones and the header-only packages are shared; the
+# host's x86-64 subfolders are never searched. Programs (the tools the build runs) are the host's.
 set(CMAKE_FIND_ROOT_PATH /usr/${DOGBED_TARGET_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
