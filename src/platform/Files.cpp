@@ -174,6 +174,22 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+// Moves `from` to the first free name of `path`'s set-aside chain: ".bad", ".bad.1", ".bad.2", ...
+Result<std::filesystem::path> MoveToFreeBadName(const std::filesystem::path& from,
+                                                const std::filesystem::path& path) {
+    for (int n = 0; n < Files::kSetAsideNames; ++n) {
+        std::filesystem::path aside = path;
+        aside += n == 0 ? ".bad" : ".bad." + std::to_string(n);
+        if (RenameNoReplace(from, aside)) {
+            SyncFolder(path.parent_path());
+            return aside;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY) return WriteFailure("cannot be moved aside", errno);
+    }
+    return Error{ErrorKind::WriteFailed,
+                 "cannot be moved aside: all " + std::to_string(Files::kSetAsideNames) + " names are taken"};
+}
+
 }  // namespace
 
 AppendFile& AppendFile::operator=(AppendFile&& other) noexcept {
@@ -255,17 +271,22 @@ Status Files::WriteAtomic(const std::filesystem::path& path, std::string_view te
 }
 
 Result<std::filesystem::path> Files::SetAside(const std::filesystem::path& path) {
-    for (int n = 0; n < kSetAsideNames; ++n) {
-        std::filesystem::path aside = path;
-        aside += n == 0 ? ".bad" : ".bad." + std::to_string(n);
-        if (RenameNoReplace(path, aside)) {
-            SyncFolder(path.parent_path());
-            return aside;
-        }
-        if (errno != EEXIST && errno != ENOTEMPTY) return WriteFailure("cannot be moved aside", errno);
-    }
-    return Error{ErrorKind::WriteFailed,
-                 "cannot be moved aside: all " + std::to_string(kSetAsideNames) + " names are taken"};
+    return MoveToFreeBadName(path, path);
+}
+
+Result<std::filesystem::path> Files::KeepAside(const std::filesystem::path& path,
+                                               std::span<const uint8_t> bytes) {
+    int raw = -1;
+    Result<std::filesystem::path> temp = CreateTemporary(path, raw);
+    if (!temp) return temp.error();
+    Descriptor fd(raw);
+    bool crashed = false;
+    Status written = WriteAll(fd.get(), bytes, crashed);
+    if (written && ::fsync(fd.get()) != 0) written = WriteFailure("cannot flush", errno);
+    if (::close(fd.release()) != 0 && written) written = WriteFailure("cannot close", errno);
+    Result<std::filesystem::path> kept = written ? MoveToFreeBadName(*temp, path) : written.error();
+    if (!kept) ::unlink(temp->c_str());
+    return kept;
 }
 
 Result<AppendFile> Files::OpenAppend(const std::filesystem::path& path) {

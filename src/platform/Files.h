@@ -76,6 +76,9 @@ class Files {
     // Moves a damaged file (or folder, FIFO, link...) out of the way as "<name>.bad", or ".bad.1",
     // ".bad.2", ... when those exist: never over an earlier one, never deleting anything. Gives the new name.
     static Result<std::filesystem::path> SetAside(const std::filesystem::path& path);
+    // Keeps a copy of `bytes` under the name SetAside would give the file, leaving the file where it is.
+    static Result<std::filesystem::path> KeepAside(const std::filesystem::path& path,
+                                                   std::span<const uint8_t> bytes);
     // How many names SetAside tries before it gives up.
     static constexpr int kSetAsideNames = 1000;
 

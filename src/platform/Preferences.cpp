@@ -84,6 +84,29 @@ int Preferences::GetInt(const std::string& key, int defaultValue) const {
     return defaultValue;
 }
 
+int Preferences::GetIntInRange(const std::string& key, int defaultValue, int min, int max) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    if (value && *value >= min && *value <= max) return *value;
+    std::string what = value ? std::to_string(*value) : "a text";
+    // Kept aside by a copy: the good values stay in the file that replaces it.
+    Result<std::filesystem::path> aside =
+        file_.empty() || keepOff_ ? Result<std::filesystem::path>(Error{}) : KeepCopyAside();
+    Log::Error("preference " + key + " holds " + what + ", not " + std::to_string(min) + " to " +
+               std::to_string(max) + "; it is dropped" +
+               (aside ? " (the file is kept as " + aside->string() + ")" : ""));
+    values_.erase(it);
+    Save();
+    return defaultValue;
+}
+
+Result<std::filesystem::path> Preferences::KeepCopyAside() const {
+    Result<Bytes> bytes = Files::Read(file_, ReadLimit::kPreferences, Links::Refuse);
+    if (!bytes) return bytes.error();
+    return Files::KeepAside(file_, *bytes);
+}
+
 std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;

@@ -27,6 +27,9 @@ class Preferences {
 
     bool HasKey(const std::string& key) const;
     int GetInt(const std::string& key, int defaultValue = 0) const;
+    // An integer key whose value must lie in min to max. A value outside is damage: the file as it was is
+    // kept aside (never deleted), the key is dropped, the rest saved again, and `defaultValue` given.
+    int GetIntInRange(const std::string& key, int defaultValue, int min, int max);
     // An integer key has no text: it reads as "".
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
     // Every change is written at once; a failed write is logged and the value is kept in memory.
@@ -40,6 +43,7 @@ class Preferences {
   private:
     void Load();
     void Save() const;
+    Result<std::filesystem::path> KeepCopyAside() const;
 
     std::filesystem::path file_;
     Values values_;

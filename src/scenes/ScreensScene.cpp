@@ -13,6 +13,7 @@
 #include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/SceneValues.h"
+#include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
 #include "state/KorvelSocial.h"
 
@@ -521,6 +522,19 @@ GameObject& BuildFade(Layout& l, GameObject& canvas, UIControl& ui) {
     return fade;
 }
 
+// The notice toast sits above everything, the fade included (a reset progress is told while the start
+// screen is still covered), and takes no touch: neither its card nor its text is a raycast target.
+void BuildNotice(Layout& l, GameObject& canvas, NoticeControl& notice) {
+    GameObject& toast =
+        l.PictureAt(canvas, "panelNotice", "panel_card", kTop, {0.0f, -330.0f}, {940.0f, 190.0f}, 0.8f);
+    notice.fader = &toast.AddComponent<CanvasGroup>();
+    notice.fader->blocksRaycasts = false;
+    notice.fader->interactable = false;
+    notice.txtNotice = &l.LabelIn(toast, "txtNotice", "", 50.0f, kInk, {60.0f, 30.0f, 60.0f, 30.0f});
+    notice.txtNotice->wrap = true;
+    notice.panelNotice = &toast;
+}
+
 // ---------------------------------------------------------------------------------------- animations
 
 anim::Track Pop(GameObject& dimmer, GameObject& card) {
@@ -586,6 +600,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     PopParts setComplete = BuildSetComplete(l, canvas, ui);
     BuildDebugText(l, canvas, ui);
     GameObject& fade = BuildFade(l, canvas, ui);
+    BuildNotice(l, canvas, uiObject.AddComponent<NoticeControl>());
     AddAnimations(animator, ui, fade, win, tutorial, dailyWin, setComplete);
 
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();

@@ -139,7 +139,7 @@ void UIControl::ApplyStartState() {
 void UIControl::ApplySoundPreference() {
     Preferences& prefs = engine().prefs();
     if (prefs.HasKey(kSoundKey)) {
-        ButtonSound(prefs.GetInt(kSoundKey));
+        ButtonSound(prefs.GetIntInRange(kSoundKey, 1, 0, 1));
     } else {
         prefs.SetInt(kSoundKey, 1);
         ButtonSound(1);

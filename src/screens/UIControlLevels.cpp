@@ -48,8 +48,9 @@ void UIControl::LevelSelectInitialize() {
     int32_t start = getStartIntLevel(unlocked);
     if (const SetNames* names = NamesOf(modeIndex)) {
         Preferences& prefs = engine().prefs();
-        if (prefs.HasKey(names->lastLevelKey)) start = getStartIntLevel(prefs.GetInt(names->lastLevelKey));
-        // A damaged preference must not open a page before the first level.
+        // A damaged preference (not a level of the set) is dropped: the page of the next level opens.
+        if (prefs.HasKey(names->lastLevelKey))
+            start = getStartIntLevel(prefs.GetIntInRange(names->lastLevelKey, start, 0, kLevelsPerSet - 1));
         start = std::clamp(start, 0, kLastPageStart);
         SetPageTitle(start);
     }

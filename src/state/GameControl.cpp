@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/Random.h"
+#include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
 #include "state/KorvelSocial.h"
 
@@ -61,13 +62,16 @@ void GameControl::LoadData() {
         case ProgressLoad::Damaged:
             Log::Error("progress file " + progressPath() + " is damaged (" + loaded.reason +
                        "); starting from the defaults");
+            Notify(NoticeControl::kProgressReset);
             CreateSaveData();
             break;
         case ProgressLoad::Unreadable:
-            // Saving now would replace a file we could neither read nor keep: play on the defaults and
-            // let the next change try to save.
+            // Saving would replace a file we could neither read nor keep: play on the defaults in memory
+            // and leave the file as it is.
             Log::Error("progress file " + progressPath() + " is unusable (" + loaded.reason +
-                       "); playing from the defaults");
+                       "); playing from the defaults without saving");
+            Notify(NoticeControl::kProgressKeptOff);
+            keepOffFile_ = true;
             levelData = kDefaults;
             break;
     }
@@ -76,14 +80,22 @@ void GameControl::LoadData() {
 }
 
 void GameControl::SaveData() {
-    if (progressPath().empty()) return;
+    if (progressPath().empty() || keepOffFile_) return;
     std::string error;
-    if (!progressFile().Save(levelData, &error)) {
-        Log::Error("cannot save the progress: " + error);
-        return;
-    }
+    bool saved = progressFile().Save(levelData, &error);
+    if (!saved) Log::Error("cannot save the progress: " + error);
+    // Told once when saving starts to fail, and once when it works again.
+    if (saved == saveFailing_) Notify(saved ? NoticeControl::kSavedAgain : NoticeControl::kSaveFailed);
+    saveFailing_ = !saved;
     // A signed-in player's cloud copy follows every change.
-    if (KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
+    if (saved && KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
+}
+
+void GameControl::Notify(const char* notice) {
+    if (NoticeControl::Instance)
+        NoticeControl::Instance->Show(notice);
+    else
+        Log::Info(std::string("notice: ") + notice);
 }
 
 void GameControl::CreateSaveData() {

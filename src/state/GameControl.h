@@ -95,6 +95,12 @@ class GameControl : public Component {
     std::string dailyFilePath() const;
     bool LoadDailyLevel();
     void WinDailyLevel();
+    static void Notify(const char* notice);
+
+    // The progress file is damaged and could not be moved aside: it is never written over this run.
+    bool keepOffFile_ = false;
+    // The last save failed: the player has been told once and is told again when a save works.
+    bool saveFailing_ = false;
 };
 
 }  // namespace dogbed

@@ -134,7 +134,8 @@ class RecordReader {
     }
 
     RecordTableResult Read() {
-        if (!ReadHeader() || !ReadBody() || !ResolveReferences() || !CheckLibraries() || !FindRoot()) {
+        if (!ReadHeader() || !ReadBody() || !Ended() || !ResolveReferences() || !CheckLibraries() ||
+            !FindRoot()) {
             return {std::nullopt, std::move(error_)};
         }
         return {std::move(table_), {}};
@@ -686,6 +687,11 @@ class RecordReader {
     }
 
     // ---- after MessageEnd ----
+
+    bool Ended() {
+        table_.end = pos_;
+        return true;
+    }
 
     bool ResolveReferences() {
         for (Slot& slot : table_.slots) {

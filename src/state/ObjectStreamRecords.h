@@ -60,6 +60,7 @@ struct Object {
 // All objects of one stream, every reference resolved to an object index.
 struct RecordTable {
     std::span<const uint8_t> bytes;
+    size_t end = 0;  // just past MessageEnd: what follows is not part of the stream
     std::vector<Object> objects;
     std::vector<Slot> slots;
     std::vector<ClassLayout> layouts;

@@ -5,6 +5,22 @@
 #include "state/ObjectStream.h"
 
 namespace dogbed {
+namespace {
+
+// Why the values cannot be the player's progress, or nothing when they can. Element 0 is not used.
+std::string ProgressProblem(const std::vector<int32_t>& values) {
+    if (values.size() != std::tuple_size_v<ProgressValues>)
+        return "it holds " + std::to_string(values.size()) + " values instead of 5";
+    if (values[1] < 0) return "hint points " + std::to_string(values[1]) + " are below 0";
+    for (size_t set = 2; set < values.size(); ++set) {
+        if (values[set] < 0 || values[set] > kLevelsPerSet)
+            return "the progress " + std::to_string(values[set]) + " of set " + std::to_string(set - 2) +
+                   " is not 0 to " + std::to_string(kLevelsPerSet);
+    }
+    return {};
+}
+
+}  // namespace
 
 StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes,
                               const std::function<std::string(const std::vector<int32_t>&)>& problem) {
@@ -12,8 +28,14 @@ StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes
     Result<Bytes> bytes = Files::Read(path, maxBytes, Links::Refuse);
     if (!bytes && bytes.error().kind == ErrorKind::Missing) return result;
     if (bytes) {
-        auto decoded = ObjectStream::ReadInt32Array(*bytes);
-        result.reason = decoded ? problem(*decoded.value) : decoded.error;
+        size_t end = 0;
+        auto decoded = ObjectStream::ReadInt32Array(*bytes, &end);
+        if (!decoded)
+            result.reason = decoded.error;
+        else if (end != bytes->size())
+            result.reason = std::to_string(bytes->size() - end) + " bytes follow the values";
+        else
+            result.reason = problem(*decoded.value);
         if (result.reason.empty()) {
             result.status = ProgressLoad::Loaded;
             result.values = std::move(*decoded.value);
@@ -35,12 +57,7 @@ StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes
 
 ProgressLoadResult ProgressFile::Load() const {
     ProgressLoadResult result;
-    StoredIntsLoad loaded =
-        LoadStoredInts(path_, ReadLimit::kProgress, [&](const std::vector<int32_t>& values) {
-            return values.size() == result.values.size()
-                       ? std::string()
-                       : "it holds " + std::to_string(values.size()) + " values instead of 5";
-        });
+    StoredIntsLoad loaded = LoadStoredInts(path_, ReadLimit::kProgress, ProgressProblem);
     result.status = loaded.status;
     result.reason = std::move(loaded.reason);
     if (loaded.status == ProgressLoad::Loaded)

@@ -13,10 +13,13 @@ namespace dogbed {
 
 using ProgressValues = std::array<int32_t, 5>;
 
+// The levels of each size set: a set's progress (the levels won in order) lies in 0 to this.
+inline constexpr int32_t kLevelsPerSet = 300;
+
 enum class ProgressLoad {
     Loaded,      // the file held five values
     Missing,     // first run: no file
-    Damaged,     // the file exists but does not hold five values; it has been moved aside
+    Damaged,     // the file exists but is not five values in range and nothing else; it has been moved aside
     Unreadable,  // the file exists but could not be read or moved aside; it is left alone
 };
 
@@ -43,7 +46,9 @@ class ProgressFile {
     explicit ProgressFile(std::filesystem::path path) : path_(std::move(path)) {}
     const std::filesystem::path& path() const { return path_; }
 
-    // A damaged file is never overwritten: it is renamed to "<name>.bad" before anything else happens.
+    // A damaged file is never overwritten: it is renamed to "<name>.bad" (or ".bad.1", ...) before
+    // anything else happens. Damaged is anything but a regular file holding exactly one stream of five
+    // values, each in range (hint points not below 0, a set's progress 0 to kLevelsPerSet).
     ProgressLoadResult Load() const;
     // Replaces the file's content atomically; on failure the old file stays whole and `error` says why.
     bool Save(const ProgressValues& values, std::string* error = nullptr) const;

@@ -26,9 +26,9 @@ struct Kind {
     StreamResult<AnyGraph> (*read)(std::span<const uint8_t>);
 };
 
-template <class T, StreamResult<T> (*ReadT)(std::span<const uint8_t>)>
+template <class T, StreamResult<T> (*ReadT)(std::span<const uint8_t>, size_t*)>
 StreamResult<AnyGraph> ReadAs(std::span<const uint8_t> bytes) {
-    auto r = ReadT(bytes);
+    auto r = ReadT(bytes, nullptr);
     if (!r) return StreamResult<AnyGraph>::Failure(r.error);
     return StreamResult<AnyGraph>::Success(std::move(*r.value));
 }

@@ -61,12 +61,12 @@ TEST_F(LevelSelectTest, TheSetOpensOnThePageOfTheLastOrNextLevel) {
         {2, 300, std::nullopt, "Easy 289-300", "wwwwwwwwwwww", true, false},
         {3, 40, 27, "Medium 25-36", "wwwwwwwwwwww", true, true},
         {4, 5, 299, "Hard 289-300", "llllllllllll", true, false},
-        // A damaged preference still opens a page of the set.
+        // A last level that is no level of the set is dropped: the page of the next level opens, even at the
+        // very ends of the integers. So does a progress beyond the set, which resets the progress file.
         {3, 0, -13, "Medium 1-12", "nlllllllllll", false, true},
-        {4, 0, 4000, "Hard 289-300", "llllllllllll", true, false},
-        // So do values at the very ends of the integers.
-        {4, 0, INT32_MAX, "Hard 289-300", "llllllllllll", true, false},
-        {2, INT32_MAX, std::nullopt, "Easy 289-300", "wwwwwwwwwwww", true, false},
+        {4, 26, 4000, "Hard 25-36", "wwnlllllllll", true, true},
+        {4, 0, INT32_MAX, "Hard 1-12", "nlllllllllll", false, true},
+        {2, INT32_MAX, std::nullopt, "Easy 1-12", "nlllllllllll", false, true},
         {3, 0, INT32_MIN, "Medium 1-12", "nlllllllllll", false, true},
     };
     for (const Case& c : cases) {

@@ -67,9 +67,11 @@ TEST_F(ScreenFlowTest, StoredSoundPreferenceSetsTheSwitch) {
         int stored;
         bool onFace, offFace;
         float volume;
+        int after;
     };
-    // A value that is neither leaves the switch and the volume as the scene made them.
-    for (Case c : {Case{0, false, true, 0.0f}, Case{1, true, false, 1.0f}, Case{7, true, false, 1.0f}}) {
+    // A value that is neither is damage: the file is kept aside and the sound is on, as for a new player.
+    for (Case c :
+         {Case{0, false, true, 0.0f, 0}, Case{1, true, false, 1.0f, 1}, Case{7, true, false, 1.0f, 1}}) {
         SCOPED_TRACE(c.stored);
         Build();
         prefs().SetInt("Sound", c.stored);
@@ -77,7 +79,8 @@ TEST_F(ScreenFlowTest, StoredSoundPreferenceSetsTheSwitch) {
         EXPECT_EQ(ui().soundOn->activeSelf(), c.onFace);
         EXPECT_EQ(ui().soundOff->activeSelf(), c.offFace);
         EXPECT_EQ(scene.game->audioPlayer->volume, c.volume);
-        EXPECT_EQ(prefs().GetInt("Sound"), c.stored);
+        EXPECT_EQ(prefs().GetInt("Sound"), c.after);
+        EXPECT_EQ(std::filesystem::exists(prefs().file().string() + ".bad"), c.stored != c.after);
     }
 }
 

@@ -1,0 +1,56 @@
+// The toast: shown, faded out at the end of its time, and reported in the state dump as "notice".
+#include "screens/NoticeControl.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/UI.h"
+
+namespace dogbed {
+
+void NoticeControl::Awake() {
+    Instance = this;
+    stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
+        std::optional<std::string> text = shown();
+        state["notice"] = text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+    });
+    Hide();
+}
+
+void NoticeControl::OnDestroy() {
+    engine().ui().RemoveStateHook(stateHook_);
+    if (Instance == this) Instance = nullptr;
+}
+
+void NoticeControl::Show(const std::string& text) {
+    Log::Info("notice: " + text);
+    text_ = text;
+    remaining_ = kShowSeconds;
+    if (txtNotice) txtNotice->text = text;
+    if (fader) fader->alpha = 1.0f;
+    if (panelNotice) panelNotice->SetActive(true);
+}
+
+std::optional<std::string> NoticeControl::shown() const {
+    if (remaining_ <= 0.0f) return std::nullopt;
+    return text_;
+}
+
+void NoticeControl::Update() {
+    if (remaining_ <= 0.0f) return;
+    remaining_ -= engine().deltaTime();
+    if (remaining_ <= 0.0f) {
+        Hide();
+        return;
+    }
+    if (fader) fader->alpha = std::min(1.0f, remaining_ / kFadeSeconds);
+}
+
+void NoticeControl::Hide() {
+    remaining_ = 0.0f;
+    if (panelNotice) panelNotice->SetActive(false);
+}
+
+}  // namespace dogbed
