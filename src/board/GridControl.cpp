@@ -5,6 +5,7 @@
 #include "input/CameraControl.h"
 #include "input/InputControl.h"
 #include "pieces/BlockLoader.h"
+#include "pieces/LevelChecks.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "screens/UIControl.h"
@@ -45,8 +46,10 @@ std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
     if (!bytes)
         return fail("the grid list asset \"" + gridText[static_cast<size_t>(world)] + "\" " +
                     bytes.error().message);
-    auto decoded = ObjectStream::ReadGridList(*bytes);
+    size_t end = 0;
+    auto decoded = ObjectStream::ReadGridList(*bytes, &end);
     if (!decoded) return fail("the grid list does not decode: " + decoded.error);
+    WarnOfTrailingBytes(gridText[static_cast<size_t>(world)], bytes->size() - end);
     gridList = std::move(*decoded.value);
     Log::Info("GridList " + std::to_string(gridList.size()));
     if (level < 0 || level >= static_cast<int32_t>(gridList.size()))
@@ -97,6 +100,12 @@ bool GridControl::BuildLevel(const GridString& grid, int32_t world,
     if (!piecesLoaded) {
         UnloadLevel();
         return false;
+    }
+    // A level that cannot be won is still played (the player may find a way the data does not), but said.
+    if (auto* loader = GetComponent<BlockLoader>()) {
+        if (std::optional<std::string> problem = FitProblem(*grid, loader->tempList))
+            Log::Warning("level " + std::to_string(level) + " of size set " + std::to_string(world) +
+                         " does not fit: " + *problem);
     }
     levelWon = false;
     if (auto* input = GetComponent<InputControl>()) input->canTouch = true;

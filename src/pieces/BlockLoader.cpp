@@ -6,6 +6,7 @@
 #include "board/GridControl.h"
 #include "input/CameraControl.h"
 #include "pieces/BlockControl.h"
+#include "pieces/LevelChecks.h"
 #include "pieces/PieceKinds.h"
 #include "pieces/TrayLayout.h"
 #include "pieces/TraySpace.h"
@@ -106,8 +107,10 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     if (!bytes)
         return fail("the piece set asset \"" + blockText[static_cast<size_t>(w)] + "\" " +
                     bytes.error().message);
-    auto decoded = ObjectStream::ReadBlockList(*bytes);
+    size_t end = 0;
+    auto decoded = ObjectStream::ReadBlockList(*bytes, &end);
     if (!decoded) return fail("the piece set list does not decode: " + decoded.error);
+    WarnOfTrailingBytes(blockText[static_cast<size_t>(w)], bytes->size() - end);
     blockList = std::move(*decoded.value);
     if (l < 0 || l >= static_cast<int32_t>(blockList.size()))
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");

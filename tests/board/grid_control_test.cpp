@@ -223,6 +223,18 @@ TEST_F(BoardTest, TheGameControllerBuildsTheChosenLevel) {
     EXPECT_FLOAT_EQ(camera->orthographicSize, 8.0f);  // five rows on a 9:16 screen
 }
 
+// Odd but readable level data loads, and the log says what is odd about it: bytes after the stream, and a
+// level whose dogs cannot cover its bed (here: none at all), with its set and index.
+TEST_F(BoardTest, ALevelSetWithJunkAfterItOrALevelThatCannotBeWonStillLoads) {
+    Bytes bytes = ObjectStream::WriteGridList({std::string("4,4"), std::string("4,4,3")});
+    bytes.insert(bytes.end(), 10, 0xee);
+    ASSERT_TRUE(Files::WriteAtomic(assets.path() / "grids0.dat", bytes));
+    LogCapture log;
+    EXPECT_TRUE(grid->LoadLevel(0, 1));
+    EXPECT_TRUE(log.Contains("level set asset \"grids0.dat\": 10 bytes after its end are ignored"));
+    EXPECT_TRUE(log.Contains("level 1 of size set 0 does not fit: cell 0 is left bare"));
+}
+
 TEST_F(BoardTest, BadLevelDataIsReportedAndLeavesNothingBehind) {
     struct Case {
         int set, level;
