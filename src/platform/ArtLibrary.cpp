@@ -29,17 +29,23 @@ size_t ArtLibrary::LoadManifest(const Assets& assets, std::string_view manifestP
         Log::Warning("art manifest " + std::string(manifestPath) + " " + bytes.error().message);
         return 0;
     }
-    nlohmann::json manifest = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object()) {
-        Log::Error("art manifest " + std::string(manifestPath) + " is not a JSON object");
+    Result<size_t> added =
+        AddManifest(*bytes, std::string(manifestPath.substr(0, manifestPath.rfind('/') + 1)));
+    if (!added) {
+        Log::Error("art manifest " + std::string(manifestPath) + " " + added.error().message);
         return 0;
     }
+    return *added;
+}
+
+Result<size_t> ArtLibrary::AddManifest(std::span<const uint8_t> bytes, const std::string& folder) {
+    nlohmann::json manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (manifest.is_discarded() || !manifest.is_object()) return Damaged("is not a JSON object");
     // The names may sit at the top or under "art" / "sprites".
     const nlohmann::json* table = &manifest;
     for (const char* key : {"art", "sprites"}) {
         if (manifest.contains(key) && manifest[key].is_object()) table = &manifest[key];
     }
-    std::string folder = std::string(manifestPath.substr(0, manifestPath.rfind('/') + 1));
     size_t added = 0;
     for (const auto& [name, value] : table->items()) {
         std::string file;

@@ -2,8 +2,10 @@
 // art manifest (assets/art/manifest.json). The renderer asks here; the engine layer never rasterises.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ class ArtLibrary {
     // or as an object with a "file" (or "path") member. A damaged manifest is logged and ignored.
     // Tells how many names it added.
     size_t LoadManifest(const Assets& assets, std::string_view manifestPath = "art/manifest.json");
+    // The same from the manifest's bytes, its files taken as below `folder`: how many names it added, or why
+    // the bytes are not a manifest.
+    Result<size_t> AddManifest(std::span<const uint8_t> bytes, const std::string& folder);
 
     bool Has(const std::string& name) const;
     // The picture's bytes (SVG, or PNG for file art), or nothing when the name is unknown or its file is

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "platform/Log.h"
 
@@ -24,12 +23,20 @@ ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
         Log::Error("the art manifest " + manifestPath + " " + bytes.error().message);
         return;
     }
+    if (Status read = ReadManifest(*bytes); !read)
+        Log::Error("the art manifest " + manifestPath + " is damaged: " + read.error().message);
+}
+
+Status ArtCatalog::ReadManifest(std::span<const uint8_t> bytes) {
+    std::map<std::string, ArtEntry> entries;
+    float pixelsPerUnit = kDefaultPixelsPerUnit;
+    // The JSON library reports a value of the wrong type by throwing; here that is damage like any other.
     try {
-        auto doc = nlohmann::json::parse(bytes->begin(), bytes->end());
-        pixelsPerUnit_ = doc.value("pixelsPerUnit", kDefaultPixelsPerUnit);
+        auto doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+        pixelsPerUnit = doc.value("pixelsPerUnit", kDefaultPixelsPerUnit);
         // Every sprite size is divided by it.
-        if (!(pixelsPerUnit_ > 0.0f) || !std::isfinite(pixelsPerUnit_))
-            throw std::runtime_error("pixelsPerUnit " + std::to_string(pixelsPerUnit_) + " is not a size");
+        if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
+            return Damaged("pixelsPerUnit " + std::to_string(pixelsPerUnit) + " is not a size");
         for (const auto& [name, value] : doc.at("sprites").items()) {
             ArtEntry entry;
             entry.file = value.value("file", "");
@@ -44,13 +51,14 @@ ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
                                 slice[1].get<float>()};
             }
             entry.draw = value.value("draw", "simple");
-            entries_[name] = entry;
+            entries[name] = entry;
         }
-    } catch (const std::exception& e) {
-        Log::Error("the art manifest " + manifestPath + " is damaged: " + e.what());
-        entries_.clear();
-        pixelsPerUnit_ = kDefaultPixelsPerUnit;
+    } catch (const nlohmann::json::exception& e) {
+        return Damaged(e.what());
     }
+    entries_ = std::move(entries);
+    pixelsPerUnit_ = pixelsPerUnit;
+    return {};
 }
 
 const ArtEntry* ArtCatalog::Find(const std::string& name) const {

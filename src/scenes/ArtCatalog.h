@@ -3,7 +3,9 @@
 // art library.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -28,6 +30,10 @@ class ArtCatalog {
     // Reads "art/manifest.json" below the assets; a missing or damaged manifest is logged and leaves the
     // catalog empty, so the scene still builds (with pictures the renderer shows as missing).
     explicit ArtCatalog(const Assets& assets, const std::string& manifestPath = "art/manifest.json");
+    ArtCatalog() = default;
+
+    // Takes the pictures of a manifest's bytes, or leaves the catalog as it was and says why not.
+    Status ReadManifest(std::span<const uint8_t> bytes);
 
     bool Has(const std::string& name) const { return entries_.contains(name); }
     const ArtEntry* Find(const std::string& name) const;

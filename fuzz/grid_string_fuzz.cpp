@@ -1,0 +1,22 @@
+// libFuzzer target for the grid string parser. Beyond crashes: a string that parses names only cells of
+// its board, and writes back to a string that parses to the same board.
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "board/BoardGeometry.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    dogbed::GridString grid;
+    try {
+        grid = dogbed::ParseGridString(text);
+    } catch (const dogbed::GridStringError&) {
+        return 0;
+    }
+    for (int32_t index : grid.blocked) {
+        if (index < 0 || index >= grid.cellCount()) std::abort();
+    }
+    if (dogbed::ParseGridString(dogbed::FormatGridString(grid)) != grid) std::abort();
+    return 0;
+}
