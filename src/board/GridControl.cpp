@@ -67,12 +67,26 @@ bool GridControl::LoadLevel(int32_t world, int32_t level) {
     Log::Info(engine().dataFolder().string() + "/dataGrids" + std::to_string(world) + ".dat");
     std::optional<GridString> grid = ReadLevel(world, level);
     if (!grid) return false;
-    return BuildLevel(*grid, world, [&](BlockLoader& loader) { return loader.LoadBlocks(world, level); });
+    if (!BuildLevel(*grid, world, [&](BlockLoader& loader) { return loader.LoadBlocks(world, level); }))
+        return false;
+    WarnIfUnfit(*grid, "level " + std::to_string(level) + " of size set " + std::to_string(world));
+    return true;
 }
 
 bool GridControl::LoadLevel(const GridString& grid, const PieceSet& pieces, int32_t world) {
-    return BuildLevel(grid, world,
-                      [&](BlockLoader& loader) { return loader.LoadBlocks(world, pieces, false); });
+    if (!BuildLevel(grid, world,
+                    [&](BlockLoader& loader) { return loader.LoadBlocks(world, pieces, false); }))
+        return false;
+    WarnIfUnfit(grid, "the daily level");
+    return true;
+}
+
+// A level that cannot be won is still played (the player may find a way the data does not), but said.
+void GridControl::WarnIfUnfit(const GridString& grid, const std::string& name) const {
+    const BlockLoader* loader = GetComponent<BlockLoader>();
+    if (!loader) return;
+    if (std::optional<std::string> problem = FitProblem(grid, loader->tempList))
+        Log::Warning(name + " does not fit: " + *problem);
 }
 
 bool GridControl::BuildLevel(const GridString& grid, int32_t world,
@@ -100,12 +114,6 @@ bool GridControl::BuildLevel(const GridString& grid, int32_t world,
     if (!piecesLoaded) {
         UnloadLevel();
         return false;
-    }
-    // A level that cannot be won is still played (the player may find a way the data does not), but said.
-    if (auto* loader = GetComponent<BlockLoader>()) {
-        if (std::optional<std::string> problem = FitProblem(*grid, loader->tempList))
-            Log::Warning("level " + std::to_string(level) + " of size set " + std::to_string(world) +
-                         " does not fit: " + *problem);
     }
     levelWon = false;
     if (auto* input = GetComponent<InputControl>()) input->canTouch = true;

@@ -89,6 +89,7 @@ class GridControl : public Component, public PieceGrid {
 
   private:
     std::optional<GridString> ReadLevel(int32_t world, int32_t level);
+    void WarnIfUnfit(const GridString& grid, const std::string& name) const;
     bool BuildLevel(const GridString& grid, int32_t world,
                     const std::function<bool(BlockLoader&)>& loadPieces);
     void BuildBed();
