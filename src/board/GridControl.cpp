@@ -46,10 +46,9 @@ std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
     if (!bytes)
         return fail("the grid list asset \"" + gridText[static_cast<size_t>(world)] + "\" " +
                     bytes.error().message);
-    size_t end = 0;
-    auto decoded = ObjectStream::ReadGridList(*bytes, &end);
+    auto decoded = ObjectStream::ReadGridList(*bytes);
     if (!decoded) return fail("the grid list does not decode: " + decoded.error);
-    WarnOfTrailingBytes(gridText[static_cast<size_t>(world)], bytes->size() - end);
+    WarnOfTrailingBytes(gridText[static_cast<size_t>(world)], bytes->size() - decoded.end);
     gridList = std::move(*decoded.value);
     Log::Info("GridList " + std::to_string(gridList.size()));
     if (level < 0 || level >= static_cast<int32_t>(gridList.size()))

@@ -107,10 +107,9 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     if (!bytes)
         return fail("the piece set asset \"" + blockText[static_cast<size_t>(w)] + "\" " +
                     bytes.error().message);
-    size_t end = 0;
-    auto decoded = ObjectStream::ReadBlockList(*bytes, &end);
+    auto decoded = ObjectStream::ReadBlockList(*bytes);
     if (!decoded) return fail("the piece set list does not decode: " + decoded.error);
-    WarnOfTrailingBytes(blockText[static_cast<size_t>(w)], bytes->size() - end);
+    WarnOfTrailingBytes(blockText[static_cast<size_t>(w)], bytes->size() - decoded.end);
     blockList = std::move(*decoded.value);
     if (l < 0 || l >= static_cast<int32_t>(blockList.size()))
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");

@@ -29,6 +29,7 @@ template <class T>
 struct StreamResult {
     std::optional<T> value;
     std::string error;
+    size_t end = 0;  // where the stream's end record ends: bytes after it are not part of the stream
 
     static StreamResult Success(T v) { return {std::move(v), {}}; }
     static StreamResult Failure(std::string reason) { return {std::nullopt, std::move(reason)}; }
@@ -62,26 +63,24 @@ struct ObjectStreamNames {
 // Pure functions from bytes to values and back. Reads accept any stream of the binary object format
 // that holds the expected shape, whatever its numbering or record order, and fail with a reason on
 // anything else; they never read past the bytes given, and the memory they use stays within a small
-// multiple of the input's size whatever the records claim. Bytes after the stream's end record are not
-// read; `streamEnd`, when given, is set to where that record ends. Writes cannot fail.
+// multiple of the input's size whatever the records claim. Writes cannot fail.
 class ObjectStream {
   public:
-    static StreamResult<std::vector<int32_t>> ReadInt32Array(std::span<const uint8_t> bytes,
-                                                             size_t* streamEnd = nullptr);
+    static StreamResult<std::vector<int32_t>> ReadInt32Array(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> WriteInt32Array(std::span<const int32_t> values);
 
-    static StreamResult<GridList> ReadGridList(std::span<const uint8_t> bytes, size_t* streamEnd = nullptr);
+    static StreamResult<GridList> ReadGridList(std::span<const uint8_t> bytes);
     // Strings are written as UTF-8; a byte sequence that is not valid UTF-8 is written with U+FFFD in
     // place of each bad sequence, so that every stream we write can be read back.
     static std::vector<uint8_t> WriteGridList(const GridList& entries);
 
-    static StreamResult<BlockList> ReadBlockList(std::span<const uint8_t> bytes, size_t* streamEnd = nullptr);
+    static StreamResult<BlockList> ReadBlockList(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> WriteBlockList(const BlockList& sets);
 
     // For tools that look at a file of unknown kind. The shape is told by the structure alone: an
     // integer array, or a list whose first present entry is a string or a list; a list with no present
     // entry is a grid list when its array is declared to hold strings, else a piece set list.
-    static StreamResult<AnyGraph> ReadAny(std::span<const uint8_t> bytes, size_t* streamEnd = nullptr);
+    static StreamResult<AnyGraph> ReadAny(std::span<const uint8_t> bytes);
 };
 
 }  // namespace dogbed

@@ -373,14 +373,15 @@ class ShapeReader {
 };
 
 template <class T, class Extract>
-StreamResult<T> ReadShape(std::span<const uint8_t> bytes, size_t* streamEnd, Extract extract) {
+StreamResult<T> ReadShape(std::span<const uint8_t> bytes, Extract extract) {
     auto records = nrbf::ReadRecords(bytes);
     if (!records.table) return StreamResult<T>::Failure(std::move(records.error));
-    if (streamEnd) *streamEnd = records.table->end;
     ShapeReader reader(*records.table, bytes.size());
     T value;
     if (!extract(reader, value)) return StreamResult<T>::Failure(reader.error());
-    return StreamResult<T>::Success(std::move(value));
+    StreamResult<T> result = StreamResult<T>::Success(std::move(value));
+    result.end = records.table->end;
+    return result;
 }
 
 template <class T>
@@ -393,8 +394,8 @@ bool ExtractInto(ShapeReader& reader, AnyGraph& out, bool (ShapeReader::*extract
 
 }  // namespace
 
-StreamResult<AnyGraph> ObjectStream::ReadAny(std::span<const uint8_t> bytes, size_t* streamEnd) {
-    return ReadShape<AnyGraph>(bytes, streamEnd, [](ShapeReader& r, AnyGraph& v) {
+StreamResult<AnyGraph> ObjectStream::ReadAny(std::span<const uint8_t> bytes) {
+    return ReadShape<AnyGraph>(bytes, [](ShapeReader& r, AnyGraph& v) {
         switch (r.GuessKind()) {
             case ShapeReader::Kind::kInts:
                 return ExtractInto(r, v, &ShapeReader::Int32Array);
@@ -406,18 +407,16 @@ StreamResult<AnyGraph> ObjectStream::ReadAny(std::span<const uint8_t> bytes, siz
     });
 }
 
-StreamResult<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_t> bytes,
-                                                                size_t* streamEnd) {
-    return ReadShape<std::vector<int32_t>>(bytes, streamEnd,
-                                           [](ShapeReader& r, auto& v) { return r.Int32Array(v); });
+StreamResult<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_t> bytes) {
+    return ReadShape<std::vector<int32_t>>(bytes, [](ShapeReader& r, auto& v) { return r.Int32Array(v); });
 }
 
-StreamResult<GridList> ObjectStream::ReadGridList(std::span<const uint8_t> bytes, size_t* streamEnd) {
-    return ReadShape<GridList>(bytes, streamEnd, [](ShapeReader& r, auto& v) { return r.GridList(v); });
+StreamResult<GridList> ObjectStream::ReadGridList(std::span<const uint8_t> bytes) {
+    return ReadShape<GridList>(bytes, [](ShapeReader& r, auto& v) { return r.GridList(v); });
 }
 
-StreamResult<BlockList> ObjectStream::ReadBlockList(std::span<const uint8_t> bytes, size_t* streamEnd) {
-    return ReadShape<BlockList>(bytes, streamEnd, [](ShapeReader& r, auto& v) { return r.BlockList(v); });
+StreamResult<BlockList> ObjectStream::ReadBlockList(std::span<const uint8_t> bytes) {
+    return ReadShape<BlockList>(bytes, [](ShapeReader& r, auto& v) { return r.BlockList(v); });
 }
 
 }  // namespace dogbed

@@ -134,8 +134,7 @@ class RecordReader {
     }
 
     RecordTableResult Read() {
-        if (!ReadHeader() || !ReadBody() || !Ended() || !ResolveReferences() || !CheckLibraries() ||
-            !FindRoot()) {
+        if (!ReadHeader() || !ReadBody() || !ResolveReferences() || !CheckLibraries() || !FindRoot()) {
             return {std::nullopt, std::move(error_)};
         }
         return {std::move(table_), {}};
@@ -248,7 +247,10 @@ class RecordReader {
             if (stack_.empty()) {
                 bool end = false;
                 if (!ReadTopLevelRecord(end)) return false;
-                if (end) return true;
+                if (end) {
+                    table_.end = pos_;
+                    return true;
+                }
             } else if (!Advance(stack_.back())) {
                 return false;
             }
@@ -687,11 +689,6 @@ class RecordReader {
     }
 
     // ---- after MessageEnd ----
-
-    bool Ended() {
-        table_.end = pos_;
-        return true;
-    }
 
     bool ResolveReferences() {
         for (Slot& slot : table_.slots) {

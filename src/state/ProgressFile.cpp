@@ -28,12 +28,11 @@ StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes
     Result<Bytes> bytes = Files::Read(path, maxBytes, Links::Refuse);
     if (!bytes && bytes.error().kind == ErrorKind::Missing) return result;
     if (bytes) {
-        size_t end = 0;
-        auto decoded = ObjectStream::ReadInt32Array(*bytes, &end);
+        auto decoded = ObjectStream::ReadInt32Array(*bytes);
         if (!decoded)
             result.reason = decoded.error;
-        else if (end != bytes->size())
-            result.reason = std::to_string(bytes->size() - end) + " bytes follow the values";
+        else if (decoded.end != bytes->size())
+            result.reason = std::to_string(bytes->size() - decoded.end) + " bytes follow the values";
         else
             result.reason = problem(*decoded.value);
         if (result.reason.empty()) {

@@ -26,9 +26,9 @@ struct Kind {
     StreamResult<AnyGraph> (*read)(std::span<const uint8_t>);
 };
 
-template <class T, StreamResult<T> (*ReadT)(std::span<const uint8_t>, size_t*)>
+template <class T, StreamResult<T> (*ReadT)(std::span<const uint8_t>)>
 StreamResult<AnyGraph> ReadAs(std::span<const uint8_t> bytes) {
-    auto r = ReadT(bytes, nullptr);
+    auto r = ReadT(bytes);
     if (!r) return StreamResult<AnyGraph>::Failure(r.error);
     return StreamResult<AnyGraph>::Success(std::move(*r.value));
 }
