@@ -85,3 +85,30 @@ BENCHMARK(BM_SoftwareFrameHardLevel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dogbed
+
+namespace dogbed {
+namespace {
+
+// The whole screen drawn again (what each step of the scrolling wallpaper costs), at 720 x 1280: arg 0 the
+// start screen, 1 the busiest hard level.
+void BM_SoftwareWholeFrame720x1280(benchmark::State& state) {
+    Log::SetEcho(false);
+    std::unique_ptr<SdlApp> app = bench::MakeHeadlessApp(720, 1280);
+    if (!app) return state.SkipWithError("SDL did not start");
+    if (state.range(0) == 1) {
+        bench::ShowBusiestHardLevel(*app);
+    } else {
+        for (int i = 0; i < 90; ++i) {
+            app->engine().Step(1.0f / 60.0f);
+            app->ShowFrame();
+        }
+    }
+    for (auto _ : state) {
+        app->renderer().Invalidate();
+        app->ShowFrame();
+    }
+}
+BENCHMARK(BM_SoftwareWholeFrame720x1280)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dogbed

@@ -20,6 +20,8 @@ namespace {
 
 // A frame after a stall (a debugger, the app coming back from the background) counts as at most this.
 constexpr double kMaxFrameTime = 1.0 / 3.0;
+// The window's frame rate cap.
+constexpr double kFrameTime = 1.0 / 60.0;
 
 bool IsVirtualVideoDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -100,8 +102,12 @@ bool SdlApp::OpenRenderer(const SdlAppOptions& options, std::string* error) {
             *error = std::string("no window: ") + SDL_GetError();
             return false;
         }
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        // No vertical sync: the frame loop keeps to 60 frames a second itself, and draws none when nothing
+        // changed (a present that waits for the display would spend the frame's time asleep there).
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (!driver || std::strcmp(driver, "software") != 0)
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) OpenWindowSurfaceRenderer();
     }
     if (!renderer_) {
         *error = std::string("no renderer: ") + SDL_GetError();
@@ -110,6 +116,29 @@ bool SdlApp::OpenRenderer(const SdlAppOptions& options, std::string* error) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info(std::string("renderer ") + info.name);
     return true;
+}
+
+bool SdlApp::OpenWindowSurfaceRenderer() {
+    // The software renderer draws straight into the window's own pixels, which stay from one frame to the
+    // next, and only the changed areas are sent to the display. (SDL would otherwise show the window's
+    // pixels through an OpenGL texture, uploading all of them every frame.)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    renderer_ = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    windowSurface_ = renderer_ != nullptr;
+    return windowSurface_;
+}
+
+void SdlApp::ReopenWindowSurfaceRenderer() {
+    // A resized window has new pixels, and the textures belong to the renderer that made them.
+    scene_.reset();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (!OpenWindowSurfaceRenderer()) {
+        Log::Error(std::string("the window lost its renderer: ") + SDL_GetError());
+        return;
+    }
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, true);
 }
 
 std::filesystem::path SdlApp::DataFolder(const SdlAppOptions& options) {
@@ -150,7 +179,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     audio_ = std::make_unique<SdlAudio>(engine_->assets());
     if (audio_->open()) engine_->audio().SetOutput(audio_.get());
     fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, surface_ != nullptr);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, OutputKeepsPixels());
     ConnectServices(options);
 }
 
@@ -249,22 +278,49 @@ bool SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_APP_WILLENTERBACKGROUND:
             engine_->input().CancelAll();
             fingers_.clear();
+            background_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            scene_->Invalidate();  // what the window showed may be gone
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                engine_->input().CancelAll();
-                fingers_.clear();
-            }
+            HandleWindowEvent(event.window);
             break;
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             // The textures are gone with the device: start the caches afresh.
-            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, surface_ != nullptr);
+            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, OutputKeepsPixels());
             break;
         default:
             break;
     }
     return false;
+}
+
+void SdlApp::HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine_->input().CancelAll();
+            fingers_.clear();
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (windowSurface_) ReopenWindowSurfaceRenderer();
+            [[fallthrough]];
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+            hidden_ = false;
+            if (scene_) scene_->Invalidate();  // the window's pixels were lost or are stale
+            break;
+        default:
+            break;
+    }
 }
 
 void SdlApp::SyncScreenSize() {
@@ -277,35 +333,47 @@ void SdlApp::SyncScreenSize() {
 
 void SdlApp::DrawFrame() {
     SyncScreenSize();
-    scene_->Draw();
+    if (scene_) scene_->Draw();
 }
 
 void SdlApp::ShowFrame() {
-    if (scene_->Draw()) SDL_RenderPresent(renderer_);
+    if (!scene_ || !scene_->Draw()) return;
+    if (!windowSurface_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    const std::vector<SDL_Rect>& areas = scene_->areasLastFrame();
+    SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
 }
 
 void SdlApp::Run(double seconds) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    const Uint64 begin = last;
-    double dt = 1.0 / 60.0;
+    auto since = [frequency](Uint64 then) {
+        return static_cast<double>(SDL_GetPerformanceCounter() - then) / frequency;
+    };
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    Uint64 last = begin;
     bool quit = false;
-    while (!quit && static_cast<double>(last - begin) / frequency < seconds) {
+    while (!quit && since(begin) < seconds) {
+        if (!drawing()) {
+            // Hidden or in the background: nothing is drawn and the game waits, asleep until SDL has news.
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 100) && HandleEvent(event)) break;
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
         PumpEvents(&quit);
         if (quit) break;
         SyncScreenSize();
-        engine_->Step(static_cast<float>(std::min(dt, kMaxFrameTime)));
+        double dt = since(last);
+        last = SDL_GetPerformanceCounter();
+        engine_->Step(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
         if (engine_->quitRequested()) break;
+        // Presented only when something on screen changed.
         ShowFrame();
-        Uint64 now = SDL_GetPerformanceCounter();
-        dt = static_cast<double>(now - last) / frequency;
-        // Without vsync (some drivers ignore it) keep to about 120 frames a second.
-        if (dt < 1.0 / 120.0) {
-            SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - dt) * 1000.0));
-            now = SDL_GetPerformanceCounter();
-            dt = static_cast<double>(now - last) / frequency;
-        }
-        last = now;
+        // At most 60 frames a second, by the clock rather than the display's vertical sync.
+        double spare = kFrameTime - since(last);
+        if (spare > 0.0) SDL_Delay(static_cast<Uint32>(spare * 1000.0));
     }
 }
 

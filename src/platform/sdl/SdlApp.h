@@ -55,6 +55,9 @@ class SdlApp {
     // through it.
     bool HandleEvent(const SDL_Event& event);
 
+    // Whether the window is on screen with the app in the foreground (the loop draws only then).
+    bool drawing() const { return !hidden_ && !background_; }
+
     // Where the program's files are found.
     static std::filesystem::path ProgramFolder();
     static std::filesystem::path FindAssets();
@@ -72,11 +75,20 @@ class SdlApp {
     void StartEngine(const SdlAppOptions& options);
     void ConnectServices(const SdlAppOptions& options);
     void PumpEvents(bool* quit);
+    void HandleWindowEvent(const SDL_WindowEvent& window);
+    // The software renderer on the window's own pixels; tells whether it opened.
+    bool OpenWindowSurfaceRenderer();
+    void ReopenWindowSurfaceRenderer();
+    // The headless picture and the window's own pixels keep what was drawn; a window's renderer may not.
+    bool OutputKeepsPixels() const { return surface_ != nullptr || windowSurface_; }
     void HandleFinger(const SDL_TouchFingerEvent& finger);
     void SyncScreenSize();
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);
 
     bool sdlStarted_ = false;
+    bool hidden_ = false;
+    bool windowSurface_ = false;  // drawing into the window's own pixels (the software path)
+    bool background_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the headless picture
     SDL_Renderer* renderer_ = nullptr;

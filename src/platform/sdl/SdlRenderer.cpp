@@ -134,8 +134,8 @@ bool SceneRenderer::Draw() {
     SDL_Texture* target = outputKeeps_ ? nullptr : FrameTexture(w, h);
     if (!outputKeeps_ && !target) whole_ = true;  // no kept frame: draw it all every time
     const SDL_Rect screen{0, 0, w, h};
-    std::vector<SDL_Rect> areas =
-        whole_ ? std::vector<SDL_Rect>{screen} : DrawList::Changes(previous_, list_, screen);
+    areas_ = whole_ ? std::vector<SDL_Rect>{screen} : DrawList::Changes(previous_, list_, screen);
+    const std::vector<SDL_Rect>& areas = areas_;
     whole_ = false;
     pixelsLastFrame_ = 0;
     if (!areas.empty()) {

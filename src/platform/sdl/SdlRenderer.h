@@ -48,6 +48,7 @@ class SceneRenderer {
     int quadsLastFrame() const { return quadsLastFrame_; }
     // Output pixels drawn again in the last Draw (the changed areas).
     int64_t pixelsLastFrame() const { return pixelsLastFrame_; }
+    const std::vector<SDL_Rect>& areasLastFrame() const { return areas_; }
     const DrawList& drawList() const { return previous_; }
 
   private:
@@ -113,6 +114,7 @@ class SceneRenderer {
     int quads_ = 0;
     int quadsLastFrame_ = 0;
     int64_t pixelsLastFrame_ = 0;
+    std::vector<SDL_Rect> areas_;
 };
 
 SDL_Color ToSdlColor(glm::vec4 color);
