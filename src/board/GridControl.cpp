@@ -42,14 +42,18 @@ std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
         return std::nullopt;
     };
     if (world < 0 || world >= static_cast<int32_t>(gridText.size())) return fail("there is no such size set");
-    auto bytes = engine().assets().Read(gridText[static_cast<size_t>(world)], ReadLimit::kLevelSet);
-    if (!bytes)
-        return fail("the grid list asset \"" + gridText[static_cast<size_t>(world)] + "\" " +
-                    bytes.error().message);
-    auto decoded = ObjectStream::ReadGridList(*bytes);
-    if (!decoded) return fail("the grid list does not decode: " + decoded.error);
-    WarnOfTrailingBytes(gridText[static_cast<size_t>(world)], bytes->size() - decoded.end);
-    gridList = std::move(*decoded.value);
+    const std::string& path = gridText[static_cast<size_t>(world)];
+    auto found = decodedGrids_.Get(engine().assets(), path);
+    if (!found.list) {
+        if (found.unreadable) return fail("the grid list asset \"" + path + "\" " + found.reason);
+        return fail("the grid list does not decode: " + found.reason);
+    }
+    WarnOfTrailingBytes(path, found.trailingBytes);  // on its first decode only
+    // Copied only when the set changes: the next level of the same set copies nothing.
+    if (gridListFrom_ != path) {
+        gridList = *found.list;
+        gridListFrom_ = path;
+    }
     Log::Info("GridList " + std::to_string(gridList.size()));
     if (level < 0 || level >= static_cast<int32_t>(gridList.size()))
         return fail("the grid list has " + std::to_string(gridList.size()) + " levels");

@@ -16,6 +16,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "state/DecodedSets.h"
 #include "state/ObjectStream.h"
 
 namespace dogbed {
@@ -88,6 +89,8 @@ class GridControl : public Component, public PieceGrid {
     void OnDestroy() override;
 
   private:
+    DecodedSets<GridList> decodedGrids_{&ObjectStream::ReadGridList};
+    std::string gridListFrom_;  // the asset gridList holds
     std::optional<GridString> ReadLevel(int32_t world, int32_t level);
     void WarnIfUnfit(const GridString& grid, const std::string& name) const;
     bool BuildLevel(const GridString& grid, int32_t world,

@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "state/DecodedSets.h"
 #include "state/ObjectStream.h"
 
 namespace dogbed {
@@ -87,6 +88,8 @@ class BlockLoader : public Component {
     void Update() override;
 
   private:
+    DecodedSets<BlockList> decodedBlocks_{&ObjectStream::ReadBlockList};
+    std::string blockListFrom_;  // the asset blockList holds
     void BeginLoad();
     bool LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial);
     bool LoadPiece(size_t i, const Block& record, TrayCursor& cursor, int32_t w, int32_t l);

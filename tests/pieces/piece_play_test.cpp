@@ -505,3 +505,37 @@ TEST_F(PiecePlayTest, BadPieceDataIsReportedAndCleanedUp) {
 
 }  // namespace
 }  // namespace dogbed
+
+namespace dogbed {
+namespace {
+
+// A set's two files are read and decoded once: later levels of the set come from the decoded set, even
+// when the files have changed since (the assets do not change while the game runs). A set that failed to
+// load is read again the next time.
+using DecodedSetTest = testing::PlayFixture;
+
+TEST_F(DecodedSetTest, ASetIsDecodedOnceAndAFailedOneIsReadAgain) {
+    WriteLevels(
+        {std::string("2,2"), std::string("2,2")},
+        {PieceSet{Block{1, 0.5f, -0.5f, 0}, Block{1, 0.5f, -1.5f, 0}}, PieceSet{Block{3, 0.5f, -0.5f, 0}}});
+    BuildScene();
+    ASSERT_TRUE(Load(0, 0));
+    ASSERT_TRUE(Files::WriteAtomic(assets.path() / "grids.dat", std::string("damaged")));
+    ASSERT_TRUE(Files::WriteAtomic(assets.path() / "blocks.dat", std::string("damaged")));
+    ASSERT_TRUE(Load(0, 1));
+    EXPECT_EQ(scene.loader->blockObjs.size(), 1u);
+
+    scene.grid->gridText[1] = "grids1.dat";
+    scene.loader->blockText[1] = "blocks1.dat";
+    EXPECT_FALSE(Load(1, 0));  // no such files yet
+    ASSERT_TRUE(
+        Files::WriteAtomic(assets.path() / "grids1.dat", ObjectStream::WriteGridList({std::string("2,2")})));
+    ASSERT_TRUE(Files::WriteAtomic(assets.path() / "blocks1.dat",
+                                   ObjectStream::WriteBlockList({PieceSet{Block{3, 0.5f, -0.5f, 0}}})));
+    EXPECT_TRUE(Load(1, 0));
+    EXPECT_TRUE(Load(0, 0));  // back to the first set, still decoded
+    EXPECT_EQ(scene.loader->blockObjs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace dogbed

@@ -1,0 +1,59 @@
+// The size sets' level lists (grid lists, piece set lists), each read and decoded once per asset and kept
+// for the run: a level load after its set's first one decodes nothing. A list that cannot be read or does
+// not decode is not kept, so it is tried again (and reported again) next time.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/Files.h"
+#include "state/ObjectStream.h"
+
+namespace dogbed {
+
+template <class List>
+class DecodedSets {
+  public:
+    using Decoder = StreamResult<List> (*)(std::span<const uint8_t>);
+
+    struct Lookup {
+        const List* list = nullptr;  // null: see `unreadable` and `reason`
+        bool unreadable = false;     // the asset could not be read (else it did not decode)
+        std::string reason;
+        size_t trailingBytes = 0;  // after the stream's end, when it was decoded just now
+    };
+
+    explicit DecodedSets(Decoder decode) : decode_(decode) {}
+
+    Lookup Get(const Assets& assets, const std::string& path) {
+        Lookup found;
+        if (auto it = sets_.find(path); it != sets_.end()) {
+            found.list = it->second.get();
+            return found;
+        }
+        auto bytes = assets.Read(path, ReadLimit::kLevelSet);
+        if (!bytes) {
+            found.unreadable = true;
+            found.reason = bytes.error().message;
+            return found;
+        }
+        StreamResult<List> decoded = decode_(*bytes);
+        if (!decoded) {
+            found.reason = decoded.error;
+            return found;
+        }
+        found.trailingBytes = bytes->size() - decoded.end;
+        auto& kept = sets_[path];
+        kept = std::make_unique<const List>(std::move(*decoded.value));
+        found.list = kept.get();
+        return found;
+    }
+
+  private:
+    Decoder decode_;
+    std::map<std::string, std::unique_ptr<const List>> sets_;
+};
+
+}  // namespace dogbed
