@@ -35,6 +35,9 @@ class NoticeControl : public Component {
     static constexpr const char* kSaveFailed = "Progress could not be saved";
     static constexpr const char* kSavedAgain = "Progress saved";
     static constexpr const char* kProgressReset = "Saved progress was damaged and has been reset";
+    static constexpr const char* kDailyReset = "The daily puzzle record was damaged and has been reset";
+    static constexpr const char* kDailyKeptOff =
+        "The daily puzzle record is unreadable: daily wins will not be saved";
     static constexpr const char* kProgressKeptOff =
         "Saved progress is unreadable: this game will not be saved";
 

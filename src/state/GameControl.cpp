@@ -84,11 +84,15 @@ void GameControl::SaveData() {
     std::string error;
     bool saved = progressFile().Save(levelData, &error);
     if (!saved) Log::Error("cannot save the progress: " + error);
-    // Told once when saving starts to fail, and once when it works again.
-    if (saved == saveFailing_) Notify(saved ? NoticeControl::kSavedAgain : NoticeControl::kSaveFailed);
-    saveFailing_ = !saved;
+    TellSaveOutcome(saved);
     // A signed-in player's cloud copy follows every change.
     if (saved && KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
+}
+
+// Told once when saving starts to fail, and once when it works again (the progress or the daily record).
+void GameControl::TellSaveOutcome(bool saved) {
+    if (saved == saveFailing_) Notify(saved ? NoticeControl::kSavedAgain : NoticeControl::kSaveFailed);
+    saveFailing_ = !saved;
 }
 
 void GameControl::Notify(const char* notice) {

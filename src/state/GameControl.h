@@ -96,11 +96,15 @@ class GameControl : public Component {
     bool LoadDailyLevel();
     void WinDailyLevel();
     static void Notify(const char* notice);
+    void TellSaveOutcome(bool saved);
 
     // The progress file is damaged and could not be moved aside: it is never written over this run.
     bool keepOffFile_ = false;
     // The last save failed: the player has been told once and is told again when a save works.
     bool saveFailing_ = false;
+    // The daily record likewise.
+    bool keepOffDailyFile_ = false;
+    bool dailyLoaded_ = false;
 };
 
 }  // namespace dogbed

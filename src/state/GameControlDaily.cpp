@@ -5,6 +5,7 @@
 #include "board/GridControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "tools/DailyLevel.h"
@@ -28,8 +29,10 @@ std::string GameControl::dailyFilePath() const {
     return engine().dataFolder().string() + dailyPath;
 }
 
+// Once a run: LoadData runs again after a cloud merge, which leaves the daily record alone.
 void GameControl::LoadDailyData() {
-    dailyStreak = {};
+    if (dailyLoaded_) return;
+    dailyLoaded_ = true;
     if (dailyFilePath().empty()) return;
     StreakLoadResult loaded = StreakFile(dailyFilePath()).Load();
     switch (loaded.status) {
@@ -41,20 +44,25 @@ void GameControl::LoadDailyData() {
         case ProgressLoad::Damaged:
             Log::Error("daily record " + dailyFilePath() + " is damaged (" + loaded.reason +
                        "); starting a new one");
+            Notify(NoticeControl::kDailyReset);
             SaveDailyData();
             break;
         case ProgressLoad::Unreadable:
+            // As with the progress file: never written over this run.
             Log::Error("daily record " + dailyFilePath() + " is unusable (" + loaded.reason +
-                       "); playing on without it");
+                       "); playing on without saving it");
+            Notify(NoticeControl::kDailyKeptOff);
+            keepOffDailyFile_ = true;
             break;
     }
 }
 
 void GameControl::SaveDailyData() {
-    if (dailyFilePath().empty()) return;
+    if (dailyFilePath().empty() || keepOffDailyFile_) return;
     std::string error;
-    if (!StreakFile(dailyFilePath()).Save(dailyStreak, &error))
-        Log::Error("cannot save the daily record: " + error);
+    bool saved = StreakFile(dailyFilePath()).Save(dailyStreak, &error);
+    if (!saved) Log::Error("cannot save the daily record: " + error);
+    TellSaveOutcome(saved);
 }
 
 void GameControl::SetDailyLevel(const CivilDate& date) {

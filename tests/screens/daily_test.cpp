@@ -6,6 +6,7 @@
 #include "board/GridControl.h"
 #include "pieces/BlockLoader.h"
 #include "scenes/StateReport.h"
+#include "screens/NoticeControl.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
 #include "state/StreakFile.h"
@@ -16,6 +17,7 @@ namespace {
 
 class DailyTest : public testing::ScreensFixture {
   protected:
+    void TearDown() override { Files::SetCrashHook(nullptr); }
     void SolveByTouch() {
         for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
             glm::vec3 home = scene.loader->SolutionPoint(i);
@@ -108,6 +110,22 @@ TEST_F(DailyTest, ADamagedRecordIsKeptAsideAndTheGameStartsANewOne) {
     EXPECT_EQ(StreakFile::Decode(*values.value), DailyStreak{});
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 4, 7, 2, 1})) << "the progress is untouched";
     EXPECT_EQ(Dump()["daily"]["streak"], 0);
+    EXPECT_EQ(Dump()["notice"], NoticeControl::kDailyReset);
+}
+
+// A record that cannot be written keeps the win in memory and tells the player, as the progress does.
+TEST_F(DailyTest, ARecordThatCannotBeSavedIsToldAndTheWinStays) {
+    date = CivilDate{2027, 5, 9};
+    Start();
+    TapAndSettle("ButtonStart");
+    TapAndSettle("ButtonDaily");
+    Files::SetCrashHook([](WriteStep step, size_t) { return step == WriteStep::Rename; });
+    SolveByTouch();
+    Files::SetCrashHook(nullptr);
+    EXPECT_EQ(Dump()["notice"], NoticeControl::kSaveFailed);
+    EXPECT_FALSE(ReadFile(StreakFilePath())) << "nothing half written";
+    EXPECT_EQ(TextOf("txtDailyWinStreak"), "Streak 1 day   Best 1");
+    EXPECT_TRUE(Dump()["daily"]["solved"]);
 }
 
 }  // namespace
