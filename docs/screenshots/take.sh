@@ -2,7 +2,8 @@
 # Takes the screenshots in this folder with the game's own script mode: a new player's tour from the start
 # screen through level 1 (every dog dragged to its place), the win, level 2 with its free hint, and back to
 # the menus; the hint points panel of a player with no points left; the last page of the easy set with its
-# stars and the set-complete panel after level 300; a hard level in a landscape window and a dog turning.
+# stars and the set-complete panel after level 300; a hard level in a landscape window and a dog turning;
+# the daily puzzle of 24 December 2026 (every run takes that day for today), won, and the daily screen.
 #
 #   docs/screenshots/take.sh [path/to/dogbed]      (default: build/debug/apps/dogbed)
 set -euo pipefail
@@ -14,7 +15,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 run() {  # run SCRIPT DATA-DIR
-    "$game" --headless --size "$size" --seed 1 --data-dir "$2" --script "$1" > "$work/log.txt" 2>&1 ||
+    "$game" --headless --size "$size" --seed 1 --date 2026-12-24 --data-dir "$2" --script "$1" > "$work/log.txt" 2>&1 ||
         { cat "$work/log.txt"; exit 1; }
 }
 
@@ -186,4 +187,18 @@ progress "$work/wide-data" 10 300 300 0 "{}"
 printf '%s\nscreenshot %s\ndown 0 %s\nwait 0.05\nup 0\nwait 0.1\nkey R\nwait 0.15\nscreenshot %s\n' "$to_hard" \
     "$here/16-landscape.png" "$first" "$here/17-turning.png" > "$work/wide.txt"
 run "$work/wide.txt" "$work/wide-data"
+# The daily puzzle: the day's level from the mode selection's Daily button, every dog carried home, its
+# win panel with the streak, and the daily screen with today ticked.
+size=1080x1920
+to_daily="wait 1
+click ButtonStart
+wait 1
+click ButtonDaily
+wait 1.5"
+printf '%s\nstate %s\n' "$to_daily" "$work/daily.json" > "$work/daily-probe.txt"
+run "$work/daily-probe.txt" "$work/daily-probe-data"
+printf '%s\nscreenshot %s\n%s\nwait 3.5\nscreenshot %s\nclick ButtonDailyScreen\nwait 1\nscreenshot %s\n' \
+    "$to_daily" "$here/18-daily.png" "$(drags "$work/daily.json")" "$here/19-daily-win.png" \
+    "$here/20-daily-screen.png" > "$work/daily.txt"
+run "$work/daily.txt" "$work/daily-data"
 echo "screenshots written to $here"
