@@ -116,7 +116,14 @@ bool SceneRenderer::Draw() {
     clear.a = 255;
     if (std::memcmp(&clear, &clear_, sizeof clear) != 0) whole_ = true;
     clear_ = clear;
-    if (camera && camera->orthographicSize > 0.0f) {
+    // Under a cover over the whole screen (a fade at its darkest) nothing shows: nothing of it is drawn,
+    // nor rasterised (the first frame is such a cover).
+    std::vector<UIElement> ui = UISystem::DrawList(engine_);
+    size_t firstShown = ui.size();
+    while (firstShown > 0 && !CoversScreen(ui[firstShown - 1])) --firstShown;
+    if (firstShown > 0) {
+        --firstShown;
+    } else if (camera && camera->orthographicSize > 0.0f) {
         View view;
         glm::vec3 eye = camera->transform().position();
         view.eye = glm::vec2(eye.x, eye.y);
@@ -124,7 +131,7 @@ bool SceneRenderer::Draw() {
         view.outputSize = glm::vec2(static_cast<float>(w), static_cast<float>(h));
         DrawWorld(view);
     }
-    for (const UIElement& element : UISystem::DrawList(engine_)) DrawUIElement(element);
+    for (size_t i = firstShown; i < ui.size(); ++i) DrawUIElement(ui[i]);
     quadsLastFrame_ = quads_;
 
     // A texture let go may come back at the same address with other pixels: compare nothing then.
@@ -293,6 +300,18 @@ void SceneRenderer::DrawParticles(const ParticleSystem& system, const View& view
             textures_.Get(system.sprite, p.size * view.pixelsPerUnit, p.size * view.pixelsPerUnit, false);
         Quad(tex.texture, map, {-half, -half}, {half, half}, {0, 0}, {1, 1}, ToSdlColor(tint));
     }
+}
+
+bool SceneRenderer::CoversScreen(const UIElement& element) const {
+    if (!element.image || !element.image->sprite.empty() || element.text) return false;
+    glm::vec4 tint = element.image->color;
+    if (element.button) tint *= element.button->currentTint();
+    if (tint.a * element.groupAlpha < 1.0f) return false;
+    float scale = element.canvas->scaleFactor();
+    glm::vec2 lo = glm::min(element.frame.min, element.frame.max()) * scale;
+    glm::vec2 hi = glm::max(element.frame.min, element.frame.max()) * scale;
+    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= static_cast<float>(outputWidth_) &&
+           hi.y >= static_cast<float>(outputHeight_);
 }
 
 void SceneRenderer::DrawUIElement(const UIElement& element) {

@@ -69,6 +69,8 @@ class SceneRenderer {
     void DrawSprite(const SpriteRenderer& sprite, const View& view);
     void DrawParticles(const ParticleSystem& system, const View& view);
     void DrawUIElement(const UIElement& element);
+    // A plain opaque picture over the whole screen.
+    bool CoversScreen(const UIElement& element) const;
     void DrawImage(const UIElement& element, float canvasScale);
     void DrawText(const UIElement& element, float canvasScale);
     // One piece along an axis of a tiled or sliced drawing: local span [lo, hi] showing the picture's

@@ -150,6 +150,16 @@ TEST_F(RenderScenesTest, StartScreenWithItsMovingWallpaper) {
     ExpectLooksAsBefore("start");
 }
 
+// The first frame is the fade's cover at its darkest: what it hides is neither drawn nor rasterised, and
+// the start screen's pictures come with the next frame, as the cover lifts.
+TEST_F(RenderScenesTest, NothingUnderAWholeScreenCoverIsRasterised) {
+    Run("frames 1");
+    EXPECT_EQ(app->renderer().textures().size(), 0u);
+    EXPECT_EQ(app->renderer().drawList().commands().size(), 1u);
+    Run("frames 1");
+    EXPECT_GT(app->renderer().textures().size(), 0u);
+}
+
 TEST_F(RenderScenesTest, LevelSelectPage) {
     Run("frames 60\nclick ButtonStart\nframes 60\nclick ButtonModeSelect2\nframes 60");
     ExpectLooksAsBefore("level-select");

@@ -1,0 +1,72 @@
+// The texture cache: pictures at the size they are drawn, a size that keeps changing borrowing the nearest
+// picture, and the byte budget kept by dropping the least recently used (never one drawn this frame).
+#include <gtest/gtest.h>
+
+#include "platform/sdl/SdlTextures.h"
+
+namespace dogbed {
+namespace {
+
+class TextureCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(surface);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_TRUE(renderer);
+        for (const char* name : {"a", "b", "c"})
+            art.RegisterSvg(name,
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                            "<rect width=\"10\" height=\"10\" fill=\"#f00\"/></svg>");
+    }
+    void TearDown() override {
+        cache.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    TextureCache& Cache(size_t budget) {
+        cache = std::make_unique<TextureCache>(renderer, art, assets, budget);
+        return *cache;
+    }
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ArtLibrary art;
+    Assets assets;
+    std::unique_ptr<TextureCache> cache;
+};
+
+TEST_F(TextureCacheTest, PicturesComeAtTheirDrawnSizeOnceTheSizeHolds) {
+    TextureCache& textures = Cache(1u << 20);
+    EXPECT_EQ(textures.Get("a", 40.2f, 40.2f).width, 41);  // the first picture: at once, rounded up
+    // A new size borrows the nearest picture for a frame; held a second frame, it gets its own.
+    textures.EndFrame();
+    EXPECT_EQ(textures.Get("a", 20.0f, 20.0f).width, 41);
+    textures.EndFrame();
+    EXPECT_EQ(textures.Get("a", 20.0f, 20.0f).width, 20);
+    textures.EndFrame();
+    EXPECT_EQ(textures.Get("a", 40.0f, 40.0f).width, 41);
+}
+
+TEST_F(TextureCacheTest, TheBudgetDropsTheLeastRecentlyUsedButNeverThisFramesOnes) {
+    const size_t picture = 50 * 50 * 4;
+    TextureCache& textures = Cache(2 * picture);
+    textures.Get("a", 50, 50);
+    textures.EndFrame();
+    SDL_Texture* b = textures.Get("b", 50, 50).texture;
+    textures.EndFrame();
+    textures.Get("c", 50, 50);  // three pictures, room for two: "a" goes, the oldest
+    textures.EndFrame();
+    EXPECT_EQ(textures.size(), 2u);
+    EXPECT_LE(textures.bytes(), 2 * picture);
+    EXPECT_EQ(textures.dropped(), 1);
+    EXPECT_EQ(textures.Get("b", 50, 50).texture, b);  // still there
+    // One frame that needs more than the budget keeps all it drew.
+    textures.Get("a", 50, 50);
+    textures.Get("c", 50, 50);
+    textures.EndFrame();
+    EXPECT_EQ(textures.size(), 3u);
+}
+
+}  // namespace
+}  // namespace dogbed
