@@ -45,8 +45,8 @@ int BusiestHardLevel(const Assets& assets) {
     auto list = ObjectStream::ReadBlockList(*assets.Read("levels/dataBlocks2.txt", ReadLimit::kLevelSet));
     int best = 0;
     size_t most = 0;
-    for (size_t l = 0; l < list.value->size(); ++l) {
-        size_t pieces = (*list.value)[l] ? (*list.value)[l]->size() : 0;
+    for (size_t l = 0; l < list->size(); ++l) {
+        size_t pieces = (*list)[l] ? (*list)[l]->size() : 0;
         if (pieces > most) {
             most = pieces;
             best = static_cast<int>(l);

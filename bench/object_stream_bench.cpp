@@ -53,11 +53,11 @@ void DecodeBlocks(benchmark::State& state, const std::vector<uint8_t>& bytes) {
     for (auto _ : state) {
         auto read = ObjectStream::ReadBlockList(bytes);
         if (!read) {
-            state.SkipWithError(read.error.c_str());
+            state.SkipWithError(read.error().message.c_str());
             return;
         }
         blocks = 0;
-        for (const auto& set : *read.value) blocks += set ? set->size() : 0;
+        for (const auto& set : *read) blocks += set ? set->size() : 0;
         benchmark::DoNotOptimize(read);
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());

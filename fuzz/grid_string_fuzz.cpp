@@ -8,15 +8,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    dogbed::GridString grid;
-    try {
-        grid = dogbed::ParseGridString(text);
-    } catch (const dogbed::GridStringError&) {
+    dogbed::Result<dogbed::GridString> grid = dogbed::ParseGridString(text);
+    if (!grid) {
+        if (grid.error().message.empty()) std::abort();
         return 0;
     }
-    for (int32_t index : grid.blocked) {
-        if (index < 0 || index >= grid.cellCount()) std::abort();
+    for (int32_t index : grid->blocked) {
+        if (index < 0 || index >= grid->cellCount()) std::abort();
     }
-    if (dogbed::ParseGridString(dogbed::FormatGridString(grid)) != grid) std::abort();
+    if (dogbed::ParseGridString(dogbed::FormatGridString(*grid)).get() != *grid) std::abort();
     return 0;
 }

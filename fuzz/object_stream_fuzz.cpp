@@ -107,17 +107,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The value read is part of the peak; the limit is what a sound reader needs and far below what
     // the lengths in a hostile stream claim.
     Check(peakBytes - before <= 64 * size + 256 * 1024, "read used more memory than its input allows");
-    Check(read.ok() != !read.error.empty(), "a read must give a value or a reason, not both");
-    if (!read) return 0;
+    if (!read) {
+        Check(!read.error().message.empty(), "a failed read must say why");
+        return 0;
+    }
 #if DOGBED_FUZZ_SHAPE == 0
-    auto again = ObjectStream::ReadInt32Array(ObjectStream::WriteInt32Array(*read.value));
-    Check(again && *again.value == *read.value, "integer array does not survive a write");
+    auto again = ObjectStream::ReadInt32Array(ObjectStream::WriteInt32Array(*read));
+    Check(again && *again == *read, "integer array does not survive a write");
 #elif DOGBED_FUZZ_SHAPE == 1
-    auto again = ObjectStream::ReadGridList(ObjectStream::WriteGridList(*read.value));
-    Check(again && *again.value == *read.value, "grid list does not survive a write");
+    auto again = ObjectStream::ReadGridList(ObjectStream::WriteGridList(*read));
+    Check(again && *again == *read, "grid list does not survive a write");
 #else
-    auto again = ObjectStream::ReadBlockList(ObjectStream::WriteBlockList(*read.value));
-    Check(again && SameBits(*again.value, *read.value), "piece set list does not survive a write");
+    auto again = ObjectStream::ReadBlockList(ObjectStream::WriteBlockList(*read));
+    Check(again && SameBits(*again, *read), "piece set list does not survive a write");
 #endif
     return 0;
 }

@@ -40,12 +40,10 @@ bool ToolsSayItFits(const dogbed::GridString& grid, const dogbed::PieceSet& piec
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* newline = static_cast<const uint8_t*>(std::memchr(data, '\n', size));
     if (!newline) return 0;
-    dogbed::GridString grid;
-    try {
-        grid = dogbed::ParseGridString(std::string_view(reinterpret_cast<const char*>(data), newline - data));
-    } catch (const dogbed::GridStringError&) {
-        return 0;
-    }
+    dogbed::Result<dogbed::GridString> parsed =
+        dogbed::ParseGridString(std::string_view(reinterpret_cast<const char*>(data), newline - data));
+    if (!parsed) return 0;
+    const dogbed::GridString& grid = *parsed;
     dogbed::PieceSet pieces;
     for (const uint8_t* p = newline + 1; p + 16 <= data + size; p += 16) pieces.emplace_back(RecordAt(p));
     const bool fits = !dogbed::FitProblem(grid, pieces).has_value();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -13,46 +14,44 @@ constexpr int32_t kMaxCells = 10000;
 // A point counts as at a cell's centre when its squared distance is below this (as a 32-bit float).
 constexpr float kExactDistanceSquared = 1e-10f;
 
-int32_t ParseField(std::string_view field, size_t index, std::string_view text) {
+Error BadGridString(std::string_view text, const std::string& why) {
+    return Damaged("grid string \"" + std::string(text) + "\"" + why);
+}
+
+std::optional<int32_t> ParseField(std::string_view field) {
     int32_t value = 0;
-    const char* begin = field.data();
     const char* end = field.data() + field.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (field.empty() || ec != std::errc() || ptr != end) {
-        throw GridStringError("grid string \"" + std::string(text) + "\": field " +
-                              std::to_string(index + 1) + " (\"" + std::string(field) +
-                              "\") is not a 32-bit decimal integer");
-    }
+    auto [ptr, ec] = std::from_chars(field.data(), end, value);
+    if (field.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return value;
 }
 
 }  // namespace
 
-GridString ParseGridString(std::string_view text) {
+Result<GridString> ParseGridString(std::string_view text) {
     std::vector<int32_t> fields;
     size_t start = 0;
     while (true) {
         const size_t comma = text.find(',', start);
         const std::string_view field =
             text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        fields.push_back(ParseField(field, fields.size(), text));
+        std::optional<int32_t> value = ParseField(field);
+        if (!value)
+            return BadGridString(text, ": field " + std::to_string(fields.size() + 1) + " (\"" +
+                                           std::string(field) + "\") is not a 32-bit decimal integer");
+        fields.push_back(*value);
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }
-    if (fields.size() < 2) {
-        throw GridStringError("grid string \"" + std::string(text) + "\" has no rows field");
-    }
+    if (fields.size() < 2) return BadGridString(text, " has no rows field");
     GridString grid{fields[0], fields[1], std::vector<int32_t>(fields.begin() + 2, fields.end())};
     if (grid.columns < 2 || grid.rows < 2 || int64_t{grid.columns} * grid.rows > kMaxCells) {
-        throw GridStringError("grid string \"" + std::string(text) + "\": a board of " +
-                              std::to_string(grid.columns) + " x " + std::to_string(grid.rows) +
-                              " cells is not allowed");
+        return BadGridString(text, ": a board of " + std::to_string(grid.columns) + " x " +
+                                       std::to_string(grid.rows) + " cells is not allowed");
     }
     for (int32_t cell : grid.blocked) {
-        if (cell < 0 || cell >= grid.cellCount()) {
-            throw GridStringError("grid string \"" + std::string(text) + "\": blocked cell " +
-                                  std::to_string(cell) + " is outside the board");
-        }
+        if (cell < 0 || cell >= grid.cellCount())
+            return BadGridString(text, ": blocked cell " + std::to_string(cell) + " is outside the board");
     }
     return grid;
 }

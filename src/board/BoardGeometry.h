@@ -2,12 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "platform/Result.h"
 
 namespace dogbed {
 
@@ -22,15 +23,10 @@ struct GridString {
     friend bool operator==(const GridString&, const GridString&) = default;
 };
 
-class GridStringError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // Reads "columns,rows,blocked...". Every field must be a decimal 32-bit integer, the board at least
-// 2 x 2 and at most 10,000 cells, every blocked index a cell of the board; anything else throws
-// GridStringError saying which field is wrong.
-GridString ParseGridString(std::string_view text);
+// 2 x 2 and at most 10,000 cells, every blocked index a cell of the board; anything else is an error
+// (Damaged) saying which field is wrong; the message quotes the grid string.
+Result<GridString> ParseGridString(std::string_view text);
 std::string FormatGridString(const GridString& grid);
 
 // The board's corner from which cells are laid out, chosen so that the grid is centred on the world

@@ -35,11 +35,11 @@ void GridControl::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
-std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
-    auto fail = [&](const std::string& reason) -> std::optional<GridString> {
+Result<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
+    auto fail = [&](const std::string& reason) -> Result<GridString> {
         Log::Error("cannot load level " + std::to_string(level) + " of size set " + std::to_string(world) +
                    ": " + reason);
-        return std::nullopt;
+        return Damaged(reason);
     };
     if (world < 0 || world >= static_cast<int32_t>(gridText.size())) return fail("there is no such size set");
     const std::string& path = gridText[static_cast<size_t>(world)];
@@ -59,16 +59,14 @@ std::optional<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
         return fail("the grid list has " + std::to_string(gridList.size()) + " levels");
     const auto& entry = gridList[static_cast<size_t>(level)];
     if (!entry) return fail("the level has no grid string");
-    try {
-        return ParseGridString(*entry);
-    } catch (const GridStringError& e) {
-        return fail(e.what());  // it quotes the grid string
-    }
+    Result<GridString> grid = ParseGridString(*entry);
+    if (!grid) return fail(grid.error().message);  // it quotes the grid string
+    return grid;
 }
 
 bool GridControl::LoadLevel(int32_t world, int32_t level) {
     Log::Info(engine().dataFolder().string() + "/dataGrids" + std::to_string(world) + ".dat");
-    std::optional<GridString> grid = ReadLevel(world, level);
+    Result<GridString> grid = ReadLevel(world, level);
     if (!grid) return false;
     if (!BuildLevel(*grid, world, [&](BlockLoader& loader) { return loader.LoadBlocks(world, level); }))
         return false;

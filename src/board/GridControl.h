@@ -89,9 +89,9 @@ class GridControl : public Component, public PieceGrid {
     void OnDestroy() override;
 
   private:
-    DecodedSets<GridList> decodedGrids_{&ObjectStream::ReadGridList};
+    DecodedSets<GridList> decodedGrids_;
     std::string gridListFrom_;  // the asset gridList holds
-    std::optional<GridString> ReadLevel(int32_t world, int32_t level);
+    Result<GridString> ReadLevel(int32_t world, int32_t level);
     void WarnIfUnfit(const GridString& grid, const std::string& name) const;
     bool BuildLevel(const GridString& grid, int32_t world,
                     const std::function<bool(BlockLoader&)>& loadPieces);

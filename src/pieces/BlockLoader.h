@@ -88,7 +88,7 @@ class BlockLoader : public Component {
     void Update() override;
 
   private:
-    DecodedSets<BlockList> decodedBlocks_{&ObjectStream::ReadBlockList};
+    DecodedSets<BlockList> decodedBlocks_;
     std::string blockListFrom_;  // the asset blockList holds
     void BeginLoad();
     bool LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial);

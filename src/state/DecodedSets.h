@@ -16,16 +16,12 @@ namespace dogbed {
 template <class List>
 class DecodedSets {
   public:
-    using Decoder = StreamResult<List> (*)(std::span<const uint8_t>);
-
     struct Lookup {
         const List* list = nullptr;  // null: see `unreadable` and `reason`
         bool unreadable = false;     // the asset could not be read (else it did not decode)
         std::string reason;
         size_t trailingBytes = 0;  // after the stream's end, when it was decoded just now
     };
-
-    explicit DecodedSets(Decoder decode) : decode_(decode) {}
 
     Lookup Get(const Assets& assets, const std::string& path) {
         Lookup found;
@@ -39,20 +35,19 @@ class DecodedSets {
             found.reason = bytes.error().message;
             return found;
         }
-        StreamResult<List> decoded = decode_(*bytes);
+        Result<Decoded<List>> decoded = ObjectStream::Decode<List>(*bytes);
         if (!decoded) {
-            found.reason = decoded.error;
+            found.reason = decoded.error().message;
             return found;
         }
-        found.trailingBytes = bytes->size() - decoded.end;
+        found.trailingBytes = bytes->size() - decoded->end;
         auto& kept = sets_[path];
-        kept = std::make_unique<const List>(std::move(*decoded.value));
+        kept = std::make_unique<const List>(std::move(decoded->value));
         found.list = kept.get();
         return found;
     }
 
   private:
-    Decoder decode_;
     std::map<std::string, std::unique_ptr<const List>> sets_;
 };
 

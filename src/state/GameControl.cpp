@@ -51,29 +51,24 @@ void GameControl::LoadData() {
         BeginGame();
         return;
     }
-    ProgressLoadResult loaded = progressFile().Load();
-    switch (loaded.status) {
-        case ProgressLoad::Loaded:
-            levelData = loaded.values;
-            break;
-        case ProgressLoad::Missing:
-            CreateSaveData();
-            break;
-        case ProgressLoad::Damaged:
-            Log::Error("progress file " + progressPath() + " is damaged (" + loaded.reason +
-                       "); starting from the defaults");
-            Notify(NoticeControl::kProgressReset);
-            CreateSaveData();
-            break;
-        case ProgressLoad::Unreadable:
-            // Saving would replace a file we could neither read nor keep: play on the defaults in memory
-            // and leave the file as it is.
-            Log::Error("progress file " + progressPath() + " is unusable (" + loaded.reason +
-                       "); playing from the defaults without saving");
-            Notify(NoticeControl::kProgressKeptOff);
-            keepOffFile_ = true;
-            levelData = kDefaults;
-            break;
+    Result<ProgressValues> loaded = progressFile().Load();
+    if (loaded) {
+        levelData = *loaded;
+    } else if (loaded.error().kind == ErrorKind::Missing) {
+        CreateSaveData();
+    } else if (loaded.error().kind == ErrorKind::Damaged) {
+        Log::Error("progress file " + progressPath() + " is damaged (" + loaded.error().message +
+                   "); starting from the defaults");
+        Notify(NoticeControl::kProgressReset);
+        CreateSaveData();
+    } else {
+        // Saving would replace a file we could neither read nor keep: play on the defaults in memory and
+        // leave the file as it is.
+        Log::Error("progress file " + progressPath() + " is unusable (" + loaded.error().message +
+                   "); playing from the defaults without saving");
+        Notify(NoticeControl::kProgressKeptOff);
+        keepOffFile_ = true;
+        levelData = kDefaults;
     }
     LoadDailyData();
     BeginGame();
@@ -81,10 +76,9 @@ void GameControl::LoadData() {
 
 void GameControl::SaveData() {
     if (progressPath().empty() || keepOffFile_) return;
-    std::string error;
-    bool saved = progressFile().Save(levelData, &error);
-    if (!saved) Log::Error("cannot save the progress: " + error);
-    TellSaveOutcome(saved);
+    Status saved = progressFile().Save(levelData);
+    if (!saved) Log::Error("cannot save the progress: " + saved.error().message);
+    TellSaveOutcome(saved.ok());
     // A signed-in player's cloud copy follows every change.
     if (saved && KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
 }

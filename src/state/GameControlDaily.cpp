@@ -34,22 +34,23 @@ void GameControl::LoadDailyData() {
     if (dailyLoaded_) return;
     dailyLoaded_ = true;
     if (dailyFilePath().empty()) return;
-    StreakLoadResult loaded = StreakFile(dailyFilePath()).Load();
-    switch (loaded.status) {
-        case ProgressLoad::Loaded:
-            dailyStreak = std::move(loaded.streak);
-            break;
-        case ProgressLoad::Missing:
+    Result<DailyStreak> loaded = StreakFile(dailyFilePath()).Load();
+    if (loaded) {
+        dailyStreak = std::move(*loaded);
+        return;
+    }
+    switch (loaded.error().kind) {
+        case ErrorKind::Missing:
             break;  // written with the first daily win
-        case ProgressLoad::Damaged:
-            Log::Error("daily record " + dailyFilePath() + " is damaged (" + loaded.reason +
+        case ErrorKind::Damaged:
+            Log::Error("daily record " + dailyFilePath() + " is damaged (" + loaded.error().message +
                        "); starting a new one");
             Notify(NoticeControl::kDailyReset);
             SaveDailyData();
             break;
-        case ProgressLoad::Unreadable:
+        default:
             // As with the progress file: never written over this run.
-            Log::Error("daily record " + dailyFilePath() + " is unusable (" + loaded.reason +
+            Log::Error("daily record " + dailyFilePath() + " is unusable (" + loaded.error().message +
                        "); playing on without saving it");
             Notify(NoticeControl::kDailyKeptOff);
             keepOffDailyFile_ = true;
@@ -59,10 +60,9 @@ void GameControl::LoadDailyData() {
 
 void GameControl::SaveDailyData() {
     if (dailyFilePath().empty() || keepOffDailyFile_) return;
-    std::string error;
-    bool saved = StreakFile(dailyFilePath()).Save(dailyStreak, &error);
-    if (!saved) Log::Error("cannot save the daily record: " + error);
-    TellSaveOutcome(saved);
+    Status saved = StreakFile(dailyFilePath()).Save(dailyStreak);
+    if (!saved) Log::Error("cannot save the daily record: " + saved.error().message);
+    TellSaveOutcome(saved.ok());
 }
 
 void GameControl::SetDailyLevel(const CivilDate& date) {

@@ -183,17 +183,17 @@ void KorvelSocial::OnSavedGameDataRead(SavedGameStatus status, const Bytes& data
         Breadcrumb("OnSavedDataReadStart2");
         Breadcrumb("OnSavedDataReadStart3");
         auto record = ObjectStream::ReadInt32Array(data);
-        if (!record.value) {
+        if (!record) {
             // Nothing is merged; the game goes on with the local progress, and the start-up chain still ends.
             Log::Error("game services: saved game " + saveFile + " holds no progress record (" +
-                       record.error + ")");
+                       record.error().message + ")");
             Breadcrumb("StartedLocal5");
             isLoading = false;
             StartLocal();
             return;
         }
         Breadcrumb("OnSavedDataReadStart4");
-        MergeRecord(*record.value);
+        MergeRecord(*record);
         Breadcrumb("OnSavedDataReadStart6");
         if (GameControl* game = GameControl::Instance) {
             game->SaveData();

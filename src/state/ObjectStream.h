@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pieces/Block.h"
+#include "platform/Result.h"
 
 namespace dogbed {
 
@@ -24,17 +25,11 @@ using BlockList = std::vector<std::optional<PieceSet>>;
 // Whichever of the three graphs a stream holds.
 using AnyGraph = std::variant<std::vector<int32_t>, GridList, BlockList>;
 
-// The decoded value, or no value and the reason the bytes did not decode.
+// A decoded value and where its stream's end record ends: bytes after it are not part of the stream.
 template <class T>
-struct StreamResult {
-    std::optional<T> value;
-    std::string error;
-    size_t end = 0;  // where the stream's end record ends: bytes after it are not part of the stream
-
-    static StreamResult Success(T v) { return {std::move(v), {}}; }
-    static StreamResult Failure(std::string reason) { return {std::nullopt, std::move(reason)}; }
-    bool ok() const { return value.has_value(); }
-    explicit operator bool() const { return ok(); }
+struct Decoded {
+    T value;
+    size_t end = 0;
 };
 
 // The names the writer records for the types of the graphs. The reader never looks at names; these are
@@ -66,21 +61,26 @@ struct ObjectStreamNames {
 // multiple of the input's size whatever the records claim. Writes cannot fail.
 class ObjectStream {
   public:
-    static StreamResult<std::vector<int32_t>> ReadInt32Array(std::span<const uint8_t> bytes);
+    static Result<std::vector<int32_t>> ReadInt32Array(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> WriteInt32Array(std::span<const int32_t> values);
 
-    static StreamResult<GridList> ReadGridList(std::span<const uint8_t> bytes);
+    static Result<GridList> ReadGridList(std::span<const uint8_t> bytes);
     // Strings are written as UTF-8; a byte sequence that is not valid UTF-8 is written with U+FFFD in
     // place of each bad sequence, so that every stream we write can be read back.
     static std::vector<uint8_t> WriteGridList(const GridList& entries);
 
-    static StreamResult<BlockList> ReadBlockList(std::span<const uint8_t> bytes);
+    static Result<BlockList> ReadBlockList(std::span<const uint8_t> bytes);
     static std::vector<uint8_t> WriteBlockList(const BlockList& sets);
 
     // For tools that look at a file of unknown kind. The shape is told by the structure alone: an
     // integer array, or a list whose first present entry is a string or a list; a list with no present
     // entry is a grid list when its array is declared to hold strings, else a piece set list.
-    static StreamResult<AnyGraph> ReadAny(std::span<const uint8_t> bytes);
+    static Result<AnyGraph> ReadAny(std::span<const uint8_t> bytes);
+
+    // Any of the reads above, with where the stream ended: for files that must hold nothing else, or
+    // should say when they do. T is std::vector<int32_t>, GridList, BlockList or AnyGraph.
+    template <class T>
+    static Result<Decoded<T>> Decode(std::span<const uint8_t> bytes);
 };
 
 }  // namespace dogbed

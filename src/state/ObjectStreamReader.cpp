@@ -372,18 +372,6 @@ class ShapeReader {
     std::string error_;
 };
 
-template <class T, class Extract>
-StreamResult<T> ReadShape(std::span<const uint8_t> bytes, Extract extract) {
-    auto records = nrbf::ReadRecords(bytes);
-    if (!records.table) return StreamResult<T>::Failure(std::move(records.error));
-    ShapeReader reader(*records.table, bytes.size());
-    T value;
-    if (!extract(reader, value)) return StreamResult<T>::Failure(reader.error());
-    StreamResult<T> result = StreamResult<T>::Success(std::move(value));
-    result.end = records.table->end;
-    return result;
-}
-
 template <class T>
 bool ExtractInto(ShapeReader& reader, AnyGraph& out, bool (ShapeReader::*extract)(T&)) {
     T value;
@@ -392,31 +380,64 @@ bool ExtractInto(ShapeReader& reader, AnyGraph& out, bool (ShapeReader::*extract
     return true;
 }
 
+bool Extract(ShapeReader& r, std::vector<int32_t>& v) {
+    return r.Int32Array(v);
+}
+bool Extract(ShapeReader& r, GridList& v) {
+    return r.GridList(v);
+}
+bool Extract(ShapeReader& r, BlockList& v) {
+    return r.BlockList(v);
+}
+bool Extract(ShapeReader& r, AnyGraph& v) {
+    switch (r.GuessKind()) {
+        case ShapeReader::Kind::kInts:
+            return ExtractInto(r, v, &ShapeReader::Int32Array);
+        case ShapeReader::Kind::kGrids:
+            return ExtractInto(r, v, &ShapeReader::GridList);
+        default:
+            return ExtractInto(r, v, &ShapeReader::BlockList);
+    }
+}
+
+template <class T>
+Result<T> ValueOf(Result<Decoded<T>> decoded) {
+    if (!decoded) return decoded.error();
+    return std::move(decoded->value);
+}
+
 }  // namespace
 
-StreamResult<AnyGraph> ObjectStream::ReadAny(std::span<const uint8_t> bytes) {
-    return ReadShape<AnyGraph>(bytes, [](ShapeReader& r, AnyGraph& v) {
-        switch (r.GuessKind()) {
-            case ShapeReader::Kind::kInts:
-                return ExtractInto(r, v, &ShapeReader::Int32Array);
-            case ShapeReader::Kind::kGrids:
-                return ExtractInto(r, v, &ShapeReader::GridList);
-            default:
-                return ExtractInto(r, v, &ShapeReader::BlockList);
-        }
-    });
+template <class T>
+Result<Decoded<T>> ObjectStream::Decode(std::span<const uint8_t> bytes) {
+    auto records = nrbf::ReadRecords(bytes);
+    if (!records.table) return Damaged(std::move(records.error));
+    ShapeReader reader(*records.table, bytes.size());
+    Decoded<T> decoded;
+    if (!Extract(reader, decoded.value)) return Damaged(reader.error());
+    decoded.end = records.table->end;
+    return decoded;
 }
 
-StreamResult<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_t> bytes) {
-    return ReadShape<std::vector<int32_t>>(bytes, [](ShapeReader& r, auto& v) { return r.Int32Array(v); });
+template Result<Decoded<std::vector<int32_t>>> ObjectStream::Decode(std::span<const uint8_t>);
+template Result<Decoded<GridList>> ObjectStream::Decode(std::span<const uint8_t>);
+template Result<Decoded<BlockList>> ObjectStream::Decode(std::span<const uint8_t>);
+template Result<Decoded<AnyGraph>> ObjectStream::Decode(std::span<const uint8_t>);
+
+Result<AnyGraph> ObjectStream::ReadAny(std::span<const uint8_t> bytes) {
+    return ValueOf(Decode<AnyGraph>(bytes));
 }
 
-StreamResult<GridList> ObjectStream::ReadGridList(std::span<const uint8_t> bytes) {
-    return ReadShape<GridList>(bytes, [](ShapeReader& r, auto& v) { return r.GridList(v); });
+Result<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_t> bytes) {
+    return ValueOf(Decode<std::vector<int32_t>>(bytes));
 }
 
-StreamResult<BlockList> ObjectStream::ReadBlockList(std::span<const uint8_t> bytes) {
-    return ReadShape<BlockList>(bytes, [](ShapeReader& r, auto& v) { return r.BlockList(v); });
+Result<GridList> ObjectStream::ReadGridList(std::span<const uint8_t> bytes) {
+    return ValueOf(Decode<GridList>(bytes));
+}
+
+Result<BlockList> ObjectStream::ReadBlockList(std::span<const uint8_t> bytes) {
+    return ValueOf(Decode<BlockList>(bytes));
 }
 
 }  // namespace dogbed

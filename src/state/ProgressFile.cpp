@@ -22,52 +22,39 @@ std::string ProgressProblem(const std::vector<int32_t>& values) {
 
 }  // namespace
 
-StoredIntsLoad LoadStoredInts(const std::filesystem::path& path, size_t maxBytes,
-                              const std::function<std::string(const std::vector<int32_t>&)>& problem) {
-    StoredIntsLoad result;
+Result<std::vector<int32_t>> LoadStoredInts(
+    const std::filesystem::path& path, size_t maxBytes,
+    const std::function<std::string(const std::vector<int32_t>&)>& problem) {
     Result<Bytes> bytes = Files::Read(path, maxBytes, Links::Refuse);
-    if (!bytes && bytes.error().kind == ErrorKind::Missing) return result;
+    if (!bytes && bytes.error().kind == ErrorKind::Missing) return bytes.error();
+    std::string reason;
     if (bytes) {
-        auto decoded = ObjectStream::ReadInt32Array(*bytes);
+        auto decoded = ObjectStream::Decode<std::vector<int32_t>>(*bytes);
         if (!decoded)
-            result.reason = decoded.error;
-        else if (decoded.end != bytes->size())
-            result.reason = std::to_string(bytes->size() - decoded.end) + " bytes follow the values";
+            reason = decoded.error().message;
+        else if (decoded->end != bytes->size())
+            reason = std::to_string(bytes->size() - decoded->end) + " bytes follow the values";
         else
-            result.reason = problem(*decoded.value);
-        if (result.reason.empty()) {
-            result.status = ProgressLoad::Loaded;
-            result.values = std::move(*decoded.value);
-            return result;
-        }
+            reason = problem(decoded->value);
+        if (reason.empty()) return std::move(decoded->value);
     } else {
-        result.reason = "it " + bytes.error().message;
+        reason = "it " + bytes.error().message;
     }
     Result<std::filesystem::path> aside = Files::SetAside(path);
-    if (!aside) {
-        result.status = ProgressLoad::Unreadable;
-        result.reason += "; it " + aside.error().message;
-        return result;
-    }
-    result.status = ProgressLoad::Damaged;
-    result.reason += "; kept as " + aside->string();
-    return result;
+    if (!aside) return Error{ErrorKind::WriteFailed, reason + "; it " + aside.error().message};
+    return Damaged(reason + "; kept as " + aside->string());
 }
 
-ProgressLoadResult ProgressFile::Load() const {
-    ProgressLoadResult result;
-    StoredIntsLoad loaded = LoadStoredInts(path_, ReadLimit::kProgress, ProgressProblem);
-    result.status = loaded.status;
-    result.reason = std::move(loaded.reason);
-    if (loaded.status == ProgressLoad::Loaded)
-        std::copy(loaded.values.begin(), loaded.values.end(), result.values.begin());
-    return result;
+Result<ProgressValues> ProgressFile::Load() const {
+    Result<std::vector<int32_t>> loaded = LoadStoredInts(path_, ReadLimit::kProgress, ProgressProblem);
+    if (!loaded) return loaded.error();
+    ProgressValues values{};
+    std::copy(loaded->begin(), loaded->end(), values.begin());
+    return values;
 }
 
-bool ProgressFile::Save(const ProgressValues& values, std::string* error) const {
-    Status saved = Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(values));
-    if (!saved && error) *error = saved.error().message;
-    return saved.ok();
+Status ProgressFile::Save(const ProgressValues& values) const {
+    return Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(values));
 }
 
 }  // namespace dogbed

@@ -31,21 +31,17 @@ std::optional<DailyStreak> StreakFile::Decode(std::span<const int32_t> values) {
     return streak;
 }
 
-StreakLoadResult StreakFile::Load() const {
-    StreakLoadResult result;
-    StoredIntsLoad loaded = LoadStoredInts(path_, kMaxBytes, [](const std::vector<int32_t>& values) {
-        return Decode(values) ? std::string() : std::string("its values are not a daily record");
-    });
-    result.status = loaded.status;
-    result.reason = std::move(loaded.reason);
-    if (loaded.status == ProgressLoad::Loaded) result.streak = *Decode(loaded.values);
-    return result;
+Result<DailyStreak> StreakFile::Load() const {
+    Result<std::vector<int32_t>> loaded =
+        LoadStoredInts(path_, kMaxBytes, [](const std::vector<int32_t>& values) {
+            return Decode(values) ? std::string() : std::string("its values are not a daily record");
+        });
+    if (!loaded) return loaded.error();
+    return *Decode(*loaded);
 }
 
-bool StreakFile::Save(const DailyStreak& streak, std::string* error) const {
-    Status saved = Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(Encode(streak)));
-    if (!saved && error) *error = saved.error().message;
-    return saved.ok();
+Status StreakFile::Save(const DailyStreak& streak) const {
+    return Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(Encode(streak)));
 }
 
 }  // namespace dogbed

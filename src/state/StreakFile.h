@@ -14,12 +14,6 @@
 
 namespace dogbed {
 
-struct StreakLoadResult {
-    ProgressLoad status = ProgressLoad::Missing;
-    DailyStreak streak;
-    std::string reason;  // why a file was damaged or unreadable
-};
-
 class StreakFile {
   public:
     // The file's name in the data folder.
@@ -35,8 +29,8 @@ class StreakFile {
     static std::optional<DailyStreak> Decode(std::span<const int32_t> values);
 
     // As ProgressFile::Load: a damaged file is renamed aside before anything else happens.
-    StreakLoadResult Load() const;
-    bool Save(const DailyStreak& streak, std::string* error = nullptr) const;
+    Result<DailyStreak> Load() const;
+    Status Save(const DailyStreak& streak) const;
 
   private:
     std::filesystem::path path_;

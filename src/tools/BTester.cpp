@@ -63,11 +63,12 @@ void BTester::SaveFile(int32_t flag, int32_t hints, int32_t lev1, int32_t lev2, 
     Log::Info("Bstet");
     const std::vector<int32_t> record = {flag, hints, lev1, lev2, lev3};
     tempByteFile = ObjectStream::WriteInt32Array(record);
-    StreamResult<std::vector<int32_t>> decoded = ObjectStream::ReadInt32Array(tempByteFile);
+    Result<std::vector<int32_t>> decoded = ObjectStream::ReadInt32Array(tempByteFile);
+    // What we just wrote must read back: anything else is a fault of the codec.
     if (!decoded)
-        throw std::runtime_error("BTester: the record does not read back as integers: " + decoded.error);
-    for (size_t i = 1; i < decoded.value->size(); ++i)
-        Log::Info("Btester" + std::to_string((*decoded.value)[i]));
+        throw std::logic_error("BTester: the record does not read back as integers: " +
+                               decoded.error().message);
+    for (size_t i = 1; i < decoded->size(); ++i) Log::Info("Btester" + std::to_string((*decoded)[i]));
 }
 
 }  // namespace dogbed

@@ -91,34 +91,34 @@ std::vector<std::optional<Level>> DecodeSet(int32_t sizeSet, std::span<const uin
                                             std::span<const uint8_t> blockBytes,
                                             std::vector<std::string>& problems) {
     const std::string gridFile = GridFileName(sizeSet), blockFile = BlockFileName(sizeSet);
-    const StreamResult<GridList> grids = ObjectStream::ReadGridList(gridBytes);
-    const StreamResult<BlockList> blocks = ObjectStream::ReadBlockList(blockBytes);
-    if (!grids) problems.push_back(gridFile + ": does not decode as a grid list: " + grids.error);
-    if (!blocks) problems.push_back(blockFile + ": does not decode as a piece set list: " + blocks.error);
+    const Result<GridList> grids = ObjectStream::ReadGridList(gridBytes);
+    const Result<BlockList> blocks = ObjectStream::ReadBlockList(blockBytes);
+    if (!grids) problems.push_back(gridFile + ": does not decode as a grid list: " + grids.error().message);
+    if (!blocks)
+        problems.push_back(blockFile + ": does not decode as a piece set list: " + blocks.error().message);
     if (!grids || !blocks) return {};
-    if (grids.value->size() != kSetSize) {
-        problems.push_back(gridFile + ": " + std::to_string(grids.value->size()) + " grid strings, not 300");
+    if (grids->size() != kSetSize) {
+        problems.push_back(gridFile + ": " + std::to_string(grids->size()) + " grid strings, not 300");
     }
-    if (blocks.value->size() != grids.value->size()) {
-        problems.push_back(blockFile + ": " + std::to_string(blocks.value->size()) + " piece sets for " +
-                           std::to_string(grids.value->size()) + " grid strings");
+    if (blocks->size() != grids->size()) {
+        problems.push_back(blockFile + ": " + std::to_string(blocks->size()) + " piece sets for " +
+                           std::to_string(grids->size()) + " grid strings");
     }
-    std::vector<std::optional<Level>> levels(std::min(grids.value->size(), blocks.value->size()));
+    std::vector<std::optional<Level>> levels(std::min(grids->size(), blocks->size()));
     for (size_t i = 0; i < levels.size(); ++i) {
         const std::string name = LevelName(sizeSet, i) + ": ";
-        const std::optional<std::string>& text = (*grids.value)[i];
-        const std::optional<PieceSet>& pieceSet = (*blocks.value)[i];
+        const std::optional<std::string>& text = (*grids)[i];
+        const std::optional<PieceSet>& pieceSet = (*blocks)[i];
         if (!text || !pieceSet) {
             problems.push_back(name + (text ? "the piece set is missing" : "the grid string is missing"));
             continue;
         }
-        Level level;
-        try {
-            level.grid = ParseGridString(*text);
-        } catch (const GridStringError& e) {
-            problems.push_back(name + e.what());
+        Result<GridString> grid = ParseGridString(*text);
+        if (!grid) {
+            problems.push_back(name + grid.error().message);
             continue;
         }
+        Level level{std::move(*grid), {}};
         bool complete = true;
         for (const std::optional<Block>& b : *pieceSet) {
             if (b) level.pieces.push_back(*b);

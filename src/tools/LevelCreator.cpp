@@ -60,13 +60,12 @@ std::optional<Level> LevelAt(const GridList& grids, const BlockList& blocks, siz
         *why = "the grid string or the piece set is missing";
         return std::nullopt;
     }
-    Level level;
-    try {
-        level.grid = ParseGridString(*grids[i]);
-    } catch (const GridStringError& e) {
-        *why = e.what();
+    Result<GridString> grid = ParseGridString(*grids[i]);
+    if (!grid) {
+        *why = grid.error().message;
         return std::nullopt;
     }
+    Level level{std::move(*grid), {}};
     for (const std::optional<Block>& b : *blocks[i]) {
         if (!b) {
             *why = "a piece of its set is missing";
@@ -144,12 +143,9 @@ bool LevelCreator::LoadLevel(int32_t world, int32_t level) {
     std::vector<std::string> lines = SplitLines(*text);
     if (level < 0 || level >= static_cast<int32_t>(lines.size()))
         return fail("the asset has " + std::to_string(lines.size()) + " lines");
-    GridString grid;
-    try {
-        grid = ParseGridString(lines[static_cast<size_t>(level)]);
-    } catch (const GridStringError& e) {
-        return fail(e.what());
-    }
+    Result<GridString> parsed = ParseGridString(lines[static_cast<size_t>(level)]);
+    if (!parsed) return fail(parsed.error().message);
+    const GridString& grid = *parsed;
 
     columns = grid.columns;
     rows = grid.rows;

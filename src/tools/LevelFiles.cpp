@@ -26,13 +26,14 @@ Error RenameFailed(const std::filesystem::path& target, const std::error_code& e
 }
 
 template <class List>
-Result<List> ReadList(const std::filesystem::path& file,
-                      StreamResult<List> (*decode)(std::span<const uint8_t>), const char* kind) {
+Result<List> ReadList(const std::filesystem::path& file, Result<List> (*decode)(std::span<const uint8_t>),
+                      const char* kind) {
     Result<Bytes> bytes = ReadLevelFile(file);
     if (!bytes) return bytes.error().About(file.string());
-    StreamResult<List> decoded = decode(*bytes);
-    if (!decoded) return Damaged(std::string("not ") + kind + ": " + decoded.error).About(file.string());
-    return std::move(*decoded.value);
+    Result<List> decoded = decode(*bytes);
+    if (!decoded)
+        return Damaged(std::string("not ") + kind + ": " + decoded.error().message).About(file.string());
+    return decoded;
 }
 
 }  // namespace

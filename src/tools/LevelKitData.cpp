@@ -245,23 +245,23 @@ std::string GraphToJson(const AnyGraph& graph) {
     return std::visit([](const auto& value) { return ToJson(value); }, graph);
 }
 
-StreamResult<AnyGraph> GraphFromJson(std::string_view kind, std::string_view text) {
+Result<AnyGraph> GraphFromJson(std::string_view kind, std::string_view text) {
     if (kind != "ints" && kind != "grids" && kind != "blocks") {
-        return StreamResult<AnyGraph>::Failure("unknown kind \"" + std::string(kind) + "\"");
+        return Damaged("unknown kind \"" + std::string(kind) + "\"");
     }
     json doc;
     FloatSax sax(doc);
     try {
-        if (!json::sax_parse(text, &sax)) return StreamResult<AnyGraph>::Failure("not valid JSON");
+        if (!json::sax_parse(text, &sax)) return Damaged("not valid JSON");
     } catch (const json::exception& e) {
-        return StreamResult<AnyGraph>::Failure(std::string("not valid JSON: ") + e.what());
+        return Damaged(std::string("not valid JSON: ") + e.what());
     }
     try {
-        return StreamResult<AnyGraph>::Success(Convert(kind, doc));
+        return Convert(kind, doc);
     } catch (const ShapeError& e) {
-        return StreamResult<AnyGraph>::Failure(e.message);
+        return Damaged(e.message);
     } catch (const json::exception& e) {
-        return StreamResult<AnyGraph>::Failure(e.what());
+        return Damaged(e.what());
     }
 }
 
@@ -282,8 +282,8 @@ int Dump(Args args, Streams& io) {
     const Result<Bytes> bytes = ReadLevelFile(path);
     if (!bytes) return Fail(io, bytes.error().About(path).message);
     const auto graph = ObjectStream::ReadAny(*bytes);
-    if (!graph) return Fail(io, path + ": " + graph.error);
-    io.out << GraphToJson(*graph.value);
+    if (!graph) return Fail(io, path + ": " + graph.error().message);
+    io.out << GraphToJson(*graph);
     io.out.flush();
     return io.out ? kOk : Fail(io, "cannot write the output");
 }
@@ -293,8 +293,8 @@ int Write(Args args, Streams& io) {
         return UsageOf(io, "write");
     }
     const auto graph = GraphFromJson(args[0], ReadAll(io.in));
-    if (!graph) return Fail(io, "stdin: " + graph.error);
-    const auto bytes = EncodeGraph(*graph.value);
+    if (!graph) return Fail(io, "stdin: " + graph.error().message);
+    const auto bytes = EncodeGraph(*graph);
     io.out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     io.out.flush();
     return io.out ? kOk : Fail(io, "cannot write the output");

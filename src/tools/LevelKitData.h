@@ -16,7 +16,7 @@ std::string GraphToJson(const AnyGraph& graph);
 
 // The graph of the given kind ("ints", "grids" or "blocks") in a JSON document, or the reason it is not
 // one: bad JSON, a different kind, a missing or unknown key, a value of the wrong type or range.
-StreamResult<AnyGraph> GraphFromJson(std::string_view kind, std::string_view json);
+Result<AnyGraph> GraphFromJson(std::string_view kind, std::string_view json);
 
 std::vector<uint8_t> EncodeGraph(const AnyGraph& graph);
 

@@ -15,8 +15,8 @@
 #include "tools/DailyLevel.h"
 #include "tools/Generator.h"
 #include "tools/LevelCheck.h"
-#include "tools/LevelKitData.h"
 #include "tools/LevelFiles.h"
+#include "tools/LevelKitData.h"
 
 namespace dogbed::levelkit {
 namespace {
@@ -54,22 +54,23 @@ int Solve(Args args, Streams& io) {
     if (!gridBytes) return Fail(io, gridBytes.error().About(positional[0]).message);
     const Result<Bytes> blockBytes = ReadLevelFile(positional[1]);
     if (!blockBytes) return Fail(io, blockBytes.error().About(positional[1]).message);
-    const StreamResult<GridList> grids = ObjectStream::ReadGridList(*gridBytes);
-    if (!grids) return Fail(io, positional[0] + ": " + grids.error);
-    const StreamResult<BlockList> blocks = ObjectStream::ReadBlockList(*blockBytes);
-    if (!blocks) return Fail(io, positional[1] + ": " + blocks.error);
+    const Result<GridList> grids = ObjectStream::ReadGridList(*gridBytes);
+    if (!grids) return Fail(io, grids.error().About(positional[0]).message);
+    const Result<BlockList> blocks = ObjectStream::ReadBlockList(*blockBytes);
+    if (!blocks) return Fail(io, blocks.error().About(positional[1]).message);
     const auto number = ParseNumber<size_t>(positional[2]);
-    const size_t count = std::min(grids.value->size(), blocks.value->size());
+    const size_t count = std::min(grids->size(), blocks->size());
     if (!number || *number < 1 || *number > count) {
         return Fail(io, "LEVEL must be 1 to " + std::to_string(count) + ", not " + positional[2]);
     }
     const size_t index = *number - 1;
-    const auto& text = (*grids.value)[index];
-    const auto& pieceSet = (*blocks.value)[index];
+    const auto& text = (*grids)[index];
+    const auto& pieceSet = (*blocks)[index];
     if (!text || !pieceSet) return Fail(io, "level " + positional[2] + " is missing from the lists");
-    Level level;
+    Result<GridString> grid = ParseGridString(*text);
+    if (!grid) return Fail(io, "level " + positional[2] + ": " + grid.error().message);
+    Level level{std::move(*grid), {}};
     try {
-        level.grid = ParseGridString(*text);
         for (const std::optional<Block>& b : *pieceSet) {
             if (!b) return Fail(io, "level " + positional[2] + " has a missing record");
             level.pieces.push_back(*b);

@@ -119,7 +119,7 @@ Block QuarterTurnedBlock(const Block& block, glm::vec3 gridOrigin) {
 namespace {
 
 Level MapLevel(const Level& level, const std::string& grid, auto mapPiece) {
-    Level out{ParseGridString(grid), {}};
+    Level out{ParseGridString(grid).value(), {}};  // a board we wrote ourselves
     for (const Block& b : level.pieces) out.pieces.push_back(mapPiece(b));
     return out;
 }

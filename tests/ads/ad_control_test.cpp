@@ -60,7 +60,7 @@ class AdControlTest : public ::testing::Test {
     std::optional<int32_t> StoredPoints() const {
         auto bytes = ReadFile(game->progressPath());
         if (!bytes) return std::nullopt;
-        auto values = ObjectStream::ReadInt32Array(*bytes).value;
+        auto values = ObjectStream::ReadInt32Array(*bytes).get();
         if (!values || values->size() < 2) return std::nullopt;
         return (*values)[1];
     }

@@ -23,14 +23,14 @@ const fs::path kInterop = fs::path(DOGBED_SOURCE_DIR) / "tests" / "interop";
 
 struct Kind {
     const char* name;  // the helper's word for the graph
-    StreamResult<AnyGraph> (*read)(std::span<const uint8_t>);
+    Result<AnyGraph> (*read)(std::span<const uint8_t>);
 };
 
-template <class T, StreamResult<T> (*ReadT)(std::span<const uint8_t>)>
-StreamResult<AnyGraph> ReadAs(std::span<const uint8_t> bytes) {
+template <class T, Result<T> (*ReadT)(std::span<const uint8_t>)>
+Result<AnyGraph> ReadAs(std::span<const uint8_t> bytes) {
     auto r = ReadT(bytes);
-    if (!r) return StreamResult<AnyGraph>::Failure(r.error);
-    return StreamResult<AnyGraph>::Success(std::move(*r.value));
+    if (!r) return r.error();
+    return AnyGraph(std::move(*r));
 }
 
 const Kind kInts{"ints", &ReadAs<std::vector<int32_t>, &ObjectStream::ReadInt32Array>};
@@ -69,9 +69,8 @@ TEST(ObjectStreamGolden, ReferenceWriterStreamsReadToTheirValues) {
         const fs::path bin = kInterop / "golden" / (std::string(c.name) + ".bin");
         if (!fs::exists(bin)) continue;
         const auto read = c.kind.read(ReadFileBytes(bin.string()));
-        ASSERT_TRUE(read) << c.name << ": " << read.error;
-        EXPECT_EQ(Render(*read.value), ReadText(bin.parent_path() / (std::string(c.name) + ".txt")))
-            << c.name;
+        ASSERT_TRUE(read) << c.name << ": " << read.error().message;
+        EXPECT_EQ(Render(*read), ReadText(bin.parent_path() / (std::string(c.name) + ".txt"))) << c.name;
         ++checked;
     }
     EXPECT_GE(checked, 8);
@@ -154,8 +153,8 @@ TEST_F(MonoInterop, ReferenceStreamsReadToTheSameValues) {
         const fs::path file = File(std::string(c.name) + ".mono");
         const std::string printed = Helper("write " + std::string(c.name) + " " + file.string());
         const auto read = c.kind.read(ReadFileBytes(file.string()));
-        ASSERT_TRUE(read) << c.name << ": " << read.error;
-        EXPECT_EQ(Render(*read.value), printed) << c.name;
+        ASSERT_TRUE(read) << c.name << ": " << read.error().message;
+        EXPECT_EQ(Render(*read), printed) << c.name;
     }
 }
 
@@ -167,8 +166,8 @@ TEST_F(MonoInterop, OurStreamsDeserialiseToTheSameValues) {
         const fs::path file = File(std::string(c.name) + ".mono");
         Helper("write " + std::string(c.name) + " " + file.string());
         auto read = c.kind.read(ReadFileBytes(file.string()));
-        ASSERT_TRUE(read) << c.name << ": " << read.error;
-        graphs.emplace_back(c.kind.name, std::move(*read.value));
+        ASSERT_TRUE(read) << c.name << ": " << read.error().message;
+        graphs.emplace_back(c.kind.name, std::move(*read));
     }
     GridList longNullRun(300);
     longNullRun.push_back("after 300 nulls");
@@ -192,8 +191,8 @@ TEST_F(MonoInterop, ExactLayoutsAreByteIdentical) {
         Helper("write " + std::string(name) + " " + file.string());
         const auto mono = ReadFileBytes(file.string());
         const auto read = ObjectStream::ReadAny(mono);
-        ASSERT_TRUE(read) << name << ": " << read.error;
-        EXPECT_EQ(Encode(*read.value), mono) << name;
+        ASSERT_TRUE(read) << name << ": " << read.error().message;
+        EXPECT_EQ(Encode(*read), mono) << name;
     }
 }
 

@@ -44,7 +44,7 @@ TEST_P(RandomPlay, TheOccupancyAlwaysMatchesTheDogsInTheBed) {
         int set = static_cast<int>(rng() % 3);
         int level = static_cast<int>(rng() % 300);
         ASSERT_TRUE(Load(set, level));
-        GridString grid = ParseGridString(*scene.grid->gridList[static_cast<size_t>(level)]);
+        GridString grid = ParseGridString(*scene.grid->gridList[static_cast<size_t>(level)]).value();
         // Half the time a finger starts on a dog, so dogs really get carried about.
         for (int gesture = 0; gesture < 40 && !scene.grid->levelWon; ++gesture) {
             glm::vec2 from(x(rng), y(rng));

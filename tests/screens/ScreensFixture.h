@@ -47,7 +47,7 @@ class ScreensFixture : public PlayFixture {
     std::optional<std::vector<int32_t>> StoredProgress() const {
         auto bytes = ReadFile(data.path() / "qmsaveP.dat");
         if (!bytes) return std::nullopt;
-        return ObjectStream::ReadInt32Array(*bytes).value;
+        return ObjectStream::ReadInt32Array(*bytes).get();
     }
     Preferences& prefs() { return engine().prefs(); }
     UIControl& ui() { return *screens.ui; }

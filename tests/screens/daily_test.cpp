@@ -107,7 +107,7 @@ TEST_F(DailyTest, ADamagedRecordIsKeptAsideAndTheGameStartsANewOne) {
     ASSERT_TRUE(fresh);
     const auto values = ObjectStream::ReadInt32Array(*fresh);
     ASSERT_TRUE(values);
-    EXPECT_EQ(StreakFile::Decode(*values.value), DailyStreak{});
+    EXPECT_EQ(StreakFile::Decode(*values), DailyStreak{});
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 4, 7, 2, 1})) << "the progress is untouched";
     EXPECT_EQ(Dump()["daily"]["streak"], 0);
     EXPECT_EQ(Dump()["notice"], NoticeControl::kDailyReset);

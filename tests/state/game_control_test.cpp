@@ -58,7 +58,7 @@ class GameControlTest : public ::testing::Test {
     std::optional<std::vector<int32_t>> StoredProgress() const {
         auto bytes = ReadFile(path);
         if (!bytes) return std::nullopt;
-        return ObjectStream::ReadInt32Array(*bytes).value;
+        return ObjectStream::ReadInt32Array(*bytes).get();
     }
     // Counts the progress writes that start from now on.
     void CountWrites() {
@@ -258,16 +258,16 @@ TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int32_t i = 1;; ++i) file.Save({0, i, i, i, i});
+            for (int32_t i = 1;; ++i) (void)file.Save({0, i, i, i, i});
         }
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<>(200, 20000)(rng)));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ProgressLoadResult loaded = file.Load();
-        ASSERT_EQ(loaded.status, ProgressLoad::Loaded) << "round " << round << ": " << loaded.reason;
-        const ProgressValues& v = loaded.values;
+        Result<ProgressValues> loaded = file.Load();
+        ASSERT_TRUE(loaded) << "round " << round << ": " << loaded.error().message;
+        const ProgressValues& v = *loaded;
         EXPECT_TRUE(v[0] == 0 && v[1] == v[2] && v[2] == v[3] && v[3] == v[4]) << "round " << round;
     }
 }

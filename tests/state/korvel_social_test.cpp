@@ -37,7 +37,7 @@ class KorvelSocialTest : public testing::ScreensFixture {
     std::optional<std::vector<int32_t>> CloudRecord() const {
         auto bytes = ReadFile(Services() / "cloud/SAVE_DATA.dat");
         if (!bytes) return std::nullopt;
-        return ObjectStream::ReadInt32Array(*bytes).value;
+        return ObjectStream::ReadInt32Array(*bytes).get();
     }
     json CloudMetadata() const {
         auto bytes = ReadFile(Services() / "cloud/SAVE_DATA.json");

@@ -143,8 +143,8 @@ TEST(LevelKitJson, FloatsKeepTheirBits) {
     for (int i = 0; i < 20000; ++i)
         set.push_back(Block{0, std::bit_cast<float>(static_cast<uint32_t>(random())), 0, 0});
     const auto back = levelkit::GraphFromJson("blocks", levelkit::GraphToJson(BlockList{set}));
-    ASSERT_TRUE(back) << back.error;
-    const auto& read = std::get<BlockList>(*back.value);
+    ASSERT_TRUE(back) << back.error().message;
+    const auto& read = std::get<BlockList>(*back);
     for (size_t i = 0; i < set.size(); ++i) {
         ASSERT_EQ(std::bit_cast<uint32_t>((*read[0])[i]->xPos), std::bit_cast<uint32_t>(set[i]->xPos)) << i;
     }

@@ -50,7 +50,7 @@ TEST(ObjectStreamWriter, ProgressDefaultsAreTheFortyEightBytes) {
         "00 01000000 FFFFFFFF 01000000 00000000 0F 01000000 05000000 08"
         "00000000 0A000000 00000000 00000000 00000000 0B");
     EXPECT_EQ(ObjectStream::WriteInt32Array(defaults), expected.data());
-    EXPECT_EQ(ObjectStream::ReadInt32Array(expected).value, defaults);
+    EXPECT_EQ(ObjectStream::ReadInt32Array(expected).get(), defaults);
 }
 
 TEST(ObjectStreamWriter, IntegerArrayOfAnyLengthTakes28Plus4nBytes) {
@@ -58,7 +58,7 @@ TEST(ObjectStreamWriter, IntegerArrayOfAnyLengthTakes28Plus4nBytes) {
          std::vector<std::vector<int32_t>>{{}, {-1}, {1, 2, -3}, {INT32_MIN, INT32_MAX, 0, 7, 8, 9, 10}}) {
         const auto bytes = ObjectStream::WriteInt32Array(values);
         EXPECT_EQ(bytes.size(), 28 + 4 * values.size());
-        EXPECT_EQ(ObjectStream::ReadInt32Array(bytes).value, values);
+        EXPECT_EQ(ObjectStream::ReadInt32Array(bytes).get(), values);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(ObjectStreamWriter, GridListIsGraphB) {
     expected.Hex("06 00 00 08 08 | 09 02000000 04000000 04000000")
         .Hex("11 02000000 04000000 | 06 03000000 03 342C34 | 0D 02 | 06 04000000 02 C3A9 | 0B");
     EXPECT_EQ(ObjectStream::WriteGridList(entries), expected.data());
-    EXPECT_EQ(ObjectStream::ReadGridList(expected).value, entries);
+    EXPECT_EQ(ObjectStream::ReadGridList(expected).get(), entries);
 }
 
 TEST(ObjectStreamWriter, RunsOfNullsTakeTheShortestRecord) {
@@ -91,7 +91,7 @@ TEST(ObjectStreamWriter, RunsOfNullsTakeTheShortestRecord) {
         tail.StringArray(2, c.run).Append(c.record).End();
         ASSERT_GE(bytes.size(), tail.data().size());
         EXPECT_EQ(std::vector<uint8_t>(bytes.end() - tail.data().size(), bytes.end()), tail.data()) << c.run;
-        EXPECT_EQ(ObjectStream::ReadGridList(bytes).value, entries) << c.run;
+        EXPECT_EQ(ObjectStream::ReadGridList(bytes).get(), entries) << c.run;
     }
 }
 
@@ -102,12 +102,12 @@ TEST(ObjectStreamWriter, LongAndNonAsciiStringsKeepTheirBytes) {
     const Bytes prefix("06 03000000 C8 01");
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), prefix.data().begin(), prefix.data().end()),
               bytes.end());
-    EXPECT_EQ(ObjectStream::ReadGridList(bytes).value, (GridList{long200, mixed}));
+    EXPECT_EQ(ObjectStream::ReadGridList(bytes).get(), (GridList{long200, mixed}));
 }
 
 TEST(ObjectStreamWriter, InvalidUtf8IsWrittenAsReplacementCharacters) {
     const auto bytes = ObjectStream::WriteGridList({std::string("a\xC0\x41\xE4\xB8", 5)});
-    EXPECT_EQ(ObjectStream::ReadGridList(bytes).value, (GridList{"a\xEF\xBF\xBD"
+    EXPECT_EQ(ObjectStream::ReadGridList(bytes).get(), (GridList{"a\xEF\xBF\xBD"
                                                                  "A\xEF\xBF\xBD"}));
 }
 
@@ -135,8 +135,8 @@ TEST(ObjectStreamWriter, PieceSetListIsGraphC) {
     e.Hex("01 09000000 08000000 | 03000000 00000000 00000000 00000000 | 0B");
     EXPECT_EQ(ObjectStream::WriteBlockList(sets), e.data());
     auto read = ObjectStream::ReadBlockList(e);
-    ASSERT_TRUE(read) << read.error;
-    EXPECT_TRUE(SameBits(*read.value, sets));
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_TRUE(SameBits(*read, sets));
 }
 
 TEST(ObjectStreamWriter, PieceSetListWithoutPieceSetsNamesNoLibrary) {
@@ -160,8 +160,8 @@ TEST(ObjectStreamRoundTrip, PieceSetListsKeepEveryBit) {
     };
     for (const auto& sets : cases) {
         auto read = ObjectStream::ReadBlockList(ObjectStream::WriteBlockList(sets));
-        ASSERT_TRUE(read) << read.error;
-        EXPECT_TRUE(SameBits(*read.value, sets));
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_TRUE(SameBits(*read, sets));
     }
 }
 
@@ -173,8 +173,8 @@ TEST(ObjectStreamRoundTrip, ThreeHundredLevelsWithSevenBlocksEach) {
         sets.push_back(set);
     }
     auto read = ObjectStream::ReadBlockList(ObjectStream::WriteBlockList(sets));
-    ASSERT_TRUE(read) << read.error;
-    EXPECT_TRUE(SameBits(*read.value, sets));
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_TRUE(SameBits(*read, sets));
 }
 
 // ---------------------------------------------------------------- reader: what it accepts
@@ -274,15 +274,15 @@ TEST(ObjectStreamReader, GridListsInEveryAllowedForm) {
     };
     for (const auto& c : cases) {
         auto read = ObjectStream::ReadGridList(c.bytes);
-        ASSERT_TRUE(read) << c.name << ": " << read.error;
-        EXPECT_EQ(*read.value, c.expected) << c.name;
+        ASSERT_TRUE(read) << c.name << ": " << read.error().message;
+        EXPECT_EQ(*read, c.expected) << c.name;
     }
 }
 
 TEST(ObjectStreamReader, IntegerArrayAsBinaryArray) {
     Bytes b;
     b.Header(4).Hex("07 04000000 00 01000000 03000000 00 08").I32(7).I32(-8).I32(9).End();
-    EXPECT_EQ(ObjectStream::ReadInt32Array(b).value, (std::vector<int32_t>{7, -8, 9}));
+    EXPECT_EQ(ObjectStream::ReadInt32Array(b).get(), (std::vector<int32_t>{7, -8, 9}));
 }
 
 // A piece set list with one Block layout reused, an empty array shared by two lists, one inner list
@@ -302,9 +302,9 @@ TEST(ObjectStreamReader, PieceSetListSharingAndReorderedMembers) {
     b.Hex("01 09000000 08000000").I32(1).U8(0x0A).F32(0.25f).F32(0).I32(12).End();
 
     auto read = ObjectStream::ReadBlockList(b);
-    ASSERT_TRUE(read) << read.error;
+    ASSERT_TRUE(read) << read.error().message;
     const PieceSet first{Block{11, 1.5f, -2.5f, 3}, Block{12, 0, 0.25f, 1}};
-    EXPECT_TRUE(SameBits(*read.value, BlockList{first, PieceSet{}, first, std::nullopt, PieceSet{}}));
+    EXPECT_TRUE(SameBits(*read, BlockList{first, PieceSet{}, first, std::nullopt, PieceSet{}}));
 }
 
 // Block classes with members of other primitive types, of fixed size and not, are read past.
@@ -325,8 +325,8 @@ TEST(ObjectStreamReader, BlockMembersOfOtherPrimitiveTypesAreSkipped) {
         b.Hex("07 04000000 00 01000000 01000000 04").Str("Block").I32(99).Ref(5);
         b.Append(*block).End();
         auto read = ObjectStream::ReadBlockList(b);
-        ASSERT_TRUE(read) << read.error;
-        EXPECT_TRUE(SameBits(*read.value, BlockList{PieceSet{Block{4, 1.5f, -2, 3}}}));
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_TRUE(SameBits(*read, BlockList{PieceSet{Block{4, 1.5f, -2, 3}}}));
     }
 }
 
@@ -334,14 +334,19 @@ TEST(ObjectStreamReader, BlockMembersOfOtherPrimitiveTypesAreSkipped) {
 
 enum class Shape { kInts, kGrids, kBlocks };
 
+template <class T>
+std::string ErrorOf(const Result<T>& read) {
+    return read ? std::string() : read.error().message;
+}
+
 std::string ReadError(Shape shape, std::span<const uint8_t> bytes) {
     switch (shape) {
         case Shape::kInts:
-            return ObjectStream::ReadInt32Array(bytes).error;
+            return ErrorOf(ObjectStream::ReadInt32Array(bytes));
         case Shape::kGrids:
-            return ObjectStream::ReadGridList(bytes).error;
+            return ErrorOf(ObjectStream::ReadGridList(bytes));
         default:
-            return ObjectStream::ReadBlockList(bytes).error;
+            return ErrorOf(ObjectStream::ReadBlockList(bytes));
     }
 }
 
@@ -592,13 +597,15 @@ std::optional<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> Rewrite(Sha
                                                                              std::span<const uint8_t> bytes) {
     auto twice = [](const auto& read, auto reader,
                     auto writer) -> std::optional<std::pair<std::vector<uint8_t>, std::vector<uint8_t>>> {
-        EXPECT_NE(read.ok(), !read.error.empty()) << read.error;
-        if (!read) return std::nullopt;
-        std::vector<uint8_t> once = writer(*read.value);
+        if (!read) {
+            EXPECT_FALSE(read.error().message.empty());
+            return std::nullopt;
+        }
+        std::vector<uint8_t> once = writer(*read);
         auto again = reader(once);
-        EXPECT_TRUE(again) << again.error;
+        EXPECT_TRUE(again) << again.error().message;
         if (!again) return std::nullopt;
-        return std::pair{once, writer(*again.value)};
+        return std::pair{once, writer(*again)};
     };
     switch (shape) {
         case Shape::kInts:

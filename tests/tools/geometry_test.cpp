@@ -20,13 +20,15 @@ TEST(BoardGeometry, CellsAreCentredOnTheWorldOriginWithRowZeroOnTop) {
 }
 
 TEST(BoardGeometry, GridStringsRoundTripAndBadOnesSayWhy) {
-    EXPECT_EQ(ParseGridString("3,2,4"), (GridString{3, 2, {4}}));
-    EXPECT_EQ(ParseGridString("4,4"), (GridString{4, 4, {}}));
-    EXPECT_EQ(ParseGridString("4,4,5,5").blocked.size(), 2u);  // listed twice, blocks once
+    EXPECT_EQ(ParseGridString("3,2,4").get(), (GridString{3, 2, {4}}));
+    EXPECT_EQ(ParseGridString("4,4").get(), (GridString{4, 4, {}}));
+    EXPECT_EQ(ParseGridString("4,4,5,5")->blocked.size(), 2u);  // listed twice, blocks once
     EXPECT_EQ(FormatGridString({4, 4, {3, 12, 15}}), "4,4,3,12,15");
     for (const char* bad : {"", "4", "4,", "4,4,", "4,a", "4, 4", "4,4,16", "4,4,-1", "1,4", "99999999999,2",
                             "200,200", "+4,4"}) {
-        EXPECT_THROW(ParseGridString(bad), GridStringError) << bad;
+        Result<GridString> grid = ParseGridString(bad);
+        ASSERT_FALSE(grid) << bad;
+        EXPECT_EQ(grid.error().kind, ErrorKind::Damaged) << bad;
     }
 }
 

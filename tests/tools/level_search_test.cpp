@@ -221,7 +221,7 @@ TEST(LevelSearch, LevelsWithoutSolutionsAndEdgeCases) {
         {"8,8", std::vector<Block>(64, single), 1},  // every cell of a 64-bit board
     };
     for (const Case& c : cases) {
-        const Level level{ParseGridString(c.grid), c.pieces};
+        const Level level{ParseGridString(c.grid).value(), c.pieces};
         LevelSearch search;
         ASSERT_TRUE(search.Load(level)) << c.grid;
         EXPECT_EQ(search.Count(10), c.solutions) << c.grid;

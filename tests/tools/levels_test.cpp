@@ -117,7 +117,7 @@ TEST(LevelSolutions, IdenticalPiecesAreOnePieceUsedTwice) {
     EXPECT_EQ(SolveLevel(dominoes, 100).count, 1u);
     EXPECT_TRUE(LevelProblems(0, dominoes).empty());
     // Lying and standing dominoes are different pieces: a 2 x 2 hole takes two of one or the other.
-    const GridString hole = ParseGridString("4,4,0,1,2,3,4,5,6,7,8,9,12,13");
+    const GridString hole = ParseGridString("4,4,0,1,2,3,4,5,6,7,8,9,12,13").value();
     const Level mixed{
         hole, {At(kDomino, 0, 2, 2), At(kDomino, 0, 3, 2), At(kDomino, 1, 2, 2), At(kDomino, 1, 2, 3)}};
     EXPECT_EQ(SolveLevel(mixed, 100).count, 0u);
