@@ -40,7 +40,9 @@ SimulatedAdOverlay& SimulatedAdOverlay::Create(Engine& engine, SimulatedAdNetwor
     SimulatedAdOverlay* overlay = nullptr;
     engine.Build([&] {
         GameObject& root = engine.CreateObject("AdvertOverlay");
-        root.AddComponent<Canvas>().sortingOrder = settings.sortingOrder;
+        Canvas& canvas = root.AddComponent<Canvas>();
+        canvas.sortingOrder = settings.sortingOrder;
+        canvas.takesBackKey = true;  // back closes the advert, as on a phone, and goes no further
         overlay = &root.AddComponent<SimulatedAdOverlay>();
         overlay->network_ = &network;
         overlay->unitId_ = unitId;
@@ -100,6 +102,10 @@ SimulatedAdOverlay& SimulatedAdOverlay::Create(Engine& engine, SimulatedAdNetwor
 
 void SimulatedAdOverlay::Update() {
     if (finished_) return;
+    if (engine().input().GetKeyDown("Escape")) {
+        Close();
+        return;
+    }
     secondsLeft_ -= engine().deltaTime();
     ShowSecondsLeft();
     if (secondsLeft_ <= 0.0f) Finish(EndingState(true));

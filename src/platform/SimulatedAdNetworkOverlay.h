@@ -1,5 +1,6 @@
 // SimulatedAdOverlay: the simulated network's rewarded advert on screen — a dark backdrop over everything,
-// a card titled "Advert" with the seconds left, and a close button. It claims every touch while it shows.
+// a card titled "Advert" with the seconds left, and a close button. It claims every touch while it shows,
+// and the back key (Escape), which closes it as the close button does.
 #pragma once
 
 #include <string>

@@ -96,6 +96,25 @@ TEST_F(RewardedHintsTest, WithNoPointsTheHintButtonOffersTheVideoAndASkippedOneB
     WaitForAdvertLoaded();
 }
 
+// Back while the advert shows is the phone's back on a dialog: it skips the advert and goes no further, so
+// the offer below stays open.
+TEST_F(RewardedHintsTest, BackDuringTheAdvertSkipsItAndLeavesTheOfferOpen) {
+    StartWith({0, 0, 1, 0, 0}, true);
+    EnterLevel(2, 0);
+    WaitForAdvertLoaded();
+    ASSERT_TRUE(Tap("UseHint"));
+    ASSERT_TRUE(Tap("ShowRewardedVideo"));
+    ASSERT_TRUE(Shown("AdvertOverlay"));
+    backend->RunFor(1.0f);
+    input().KeyDown("Escape");
+    ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelAdResult"); }, 1.0f));
+    EXPECT_FALSE(Shown("AdvertOverlay"));
+    EXPECT_EQ(TextOf("txtAdResult"), "Ad skipped. Watch the entire ad to receive 5 hint points.");
+    EXPECT_EQ(scene.game->hintCount(), 0);
+    EXPECT_TRUE(Shown("panelHints"));
+    EXPECT_FALSE(Shown("panelOptions"));
+}
+
 TEST_F(RewardedHintsTest, TheTutorialHintWithNoPointsIsFreeAndShowsAHint) {
     StartWith({0, 0, 1, 0, 0}, false);
     EnterLevel(2, 1);
