@@ -15,6 +15,7 @@
 #include "scenes/SceneValues.h"
 #include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
+#include "screens/WideCanvasPlace.h"
 #include "state/KorvelSocial.h"
 
 namespace dogbed {
@@ -331,8 +332,21 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.hintCounter = &badge;
     ui.hintCount = &Layout::Outlined(
         l.LabelIn(badge, "hintCount", "10", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}), kRibbonEdge, 3.0f);
-    GameObject& title = l.Node("titleBar", panel, kTop, {60.0f, -kCornerInset}, {520.0f, 130.0f});
+    const vec2 titleSize{520.0f, 130.0f};
+    GameObject& title = l.Node("titleBar", panel, kTop, {60.0f, -kCornerInset}, titleSize);
     ui.titleLevel = &Layout::Outlined(l.LabelIn(title, "titleLevel", "Level - 1", 80.0f, kWhite), kInk, 6.0f);
+    // In a landscape or square window the bed and its bunting reach the top middle: the title goes under the
+    // buttons, lined up with the options button's left edge, as wide as "Level - 300".
+    auto& place = title.AddComponent<WideCanvasPlace>();
+    place.text = ui.titleLevel;
+    place.tall = {kTop, {60.0f, -kCornerInset}, titleSize, TextAnchor::MiddleCenter};
+    const vec2 wideSize{440.0f, titleSize.y};
+    const float left = kCornerInset - 0.5f * kRoundButton;
+    place.wide = {
+        kTopLeft,
+        {left + 0.5f * wideSize.x, -(kCornerInset + 0.5f * kRoundButton + 20.0f + 0.5f * wideSize.y)},
+        wideSize,
+        TextAnchor::MiddleLeft};
     ui.panelGame = &panel;
 }
 

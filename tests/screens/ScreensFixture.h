@@ -26,7 +26,7 @@ class ScreensFixture : public PlayFixture {
     // Builds the scene; its first frame (start state, progress loaded, fade-in asked for) is left to the
     // test, so it can set up the progress file and the preferences first.
     void Build(const std::filesystem::path& assetsRoot = ShippedAssets()) {
-        HeadlessOptions options = OptionsWithAssets(assetsRoot);
+        HeadlessOptions options = OptionsWithAssets(assetsRoot, screenSize);
         options.dataFolder = data.path();
         options.date = date;
         backend.reset();  // one engine at a time: a test may build the scene again on the same data

@@ -144,6 +144,35 @@ TEST_F(ScreenFlowTest, EnteringALevelSetsTheTitleAndBuildsTheBoard) {
     EXPECT_TRUE(scene.input->canTouch);
 }
 
+// The title keeps off the bed and its bunting in every window shape: in landscape and square windows the bed
+// fills the height, and the title moves under the buttons.
+TEST_F(ScreenFlowTest, TheLevelTitleKeepsOffTheBedInEveryWindowShape) {
+    const glm::ivec2 sizes[] = {{1080, 1920}, {1080, 2340}, {1536, 2048},
+                                {1000, 1000}, {1280, 960},  {1920, 1080}};
+    for (glm::ivec2 size : sizes) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        screenSize = size;
+        Start();
+        EnterLevel(2, 0);
+        UIRect& title = *Find("titleLevel")->GetComponent<UIRect>();
+        const float pixels = title.canvas()->scaleFactor();
+        const UIRect::Frame frame = title.canvasFrame();
+        const glm::vec2 low = frame.min * pixels, high = frame.max() * pixels;
+        // The bed's drawn top edge and the body of the bunting along it, on screen.
+        const float halfWidth = 0.5f * static_cast<float>(scene.grid->columns) + GridControl::kBedMargin;
+        const float top = 0.5f * static_cast<float>(scene.grid->rows) + GridControl::kBedMargin;
+        const glm::vec3 bandLow = scene.camera->WorldToScreenPoint({-halfWidth, top - 0.5f, 0.0f});
+        const glm::vec3 bandHigh = scene.camera->WorldToScreenPoint({halfWidth, top + 0.5f, 0.0f});
+        const bool apart =
+            high.x <= bandLow.x || low.x >= bandHigh.x || high.y <= bandLow.y || low.y >= bandHigh.y;
+        EXPECT_TRUE(apart) << "title " << low.x << "," << low.y << " - " << high.x << "," << high.y
+                           << "; bed top " << bandLow.x << "," << bandLow.y << " - " << bandHigh.x << ","
+                           << bandHigh.y;
+        EXPECT_GE(low.x, 0.0f);
+        EXPECT_LE(high.y, static_cast<float>(size.y));
+    }
+}
+
 TEST_F(ScreenFlowTest, HintsAreClosedUntilTheFirstWin) {
     Start();
     EnterLevel(2, 0);
