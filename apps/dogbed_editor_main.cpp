@@ -105,9 +105,8 @@ int Edit(dogbed::SdlApp& app, const Arguments& args) {
     }
     dogbed::ScriptRunner runner(app.engine());
     runner.onScreenshot = [&app](const std::filesystem::path& file) { return app.Screenshot(file); };
-    std::string error;
-    if (!runner.RunFile(args.script, &error)) {
-        std::fprintf(stderr, "dogbed-editor: %s\n", error.c_str());
+    if (dogbed::Status ran = runner.RunFile(args.script); !ran) {
+        std::fprintf(stderr, "dogbed-editor: %s\n", ran.error().message.c_str());
         return 1;
     }
     return 0;

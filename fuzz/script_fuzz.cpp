@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (WritesFiles(line) || RunsTooManyFrames(line)) continue;
-        std::string error;
-        if (!runner.RunLine(line, &error) && error.empty()) std::abort();
+        dogbed::Status ran = runner.RunLine(line);
+        if (!ran && ran.error().message.empty()) std::abort();
     }
     return 0;
 }

@@ -55,8 +55,9 @@ class ScriptTest : public ::testing::Test {
 
     bool Run(const std::string& text, std::string* error = nullptr) {
         std::istringstream in(text);
-        std::string ignored;
-        return runner.Run(in, "test.txt", error ? error : &ignored);
+        Status ran = runner.Run(in, "test.txt");
+        if (!ran && error) *error = ran.error().message;
+        return ran.ok();
     }
 
     HeadlessBackend backend;

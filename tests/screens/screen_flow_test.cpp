@@ -354,8 +354,8 @@ TEST_F(ScreenFlowTest, ThreeNextPressesAtOnceOpenOnlyTheNextLevel) {
     ScriptRunner runner(engine());
     std::istringstream script(
         "click ButtonNextLevel\nclick ButtonNextLevel\nclick ButtonNextLevel\nwait 1\n");
-    std::string error;
-    ASSERT_TRUE(runner.Run(script, "next.txt", &error)) << error;
+    Status ran = runner.Run(script, "next.txt");
+    ASSERT_TRUE(ran) << ran.error().message;
     EXPECT_EQ(scene.game->level, 7);
     EXPECT_EQ(TextOf("titleLevel"), "Level - 8");
 }

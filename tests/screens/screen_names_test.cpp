@@ -55,8 +55,8 @@ TEST_F(ScreenNamesTest, AScriptPlaysTheScreensByName) {
         "click ButtonStart\nwait 1\nclick ButtonModeSelect2\nwait 1\nclick LevelButton0\n"
         "wait 1.5\nstate " +
         state + "\n");
-    std::string error;
-    ASSERT_TRUE(runner.Run(script, "tour.txt", &error)) << error;
+    Status ran = runner.Run(script, "tour.txt");
+    ASSERT_TRUE(ran) << ran.error().message;
     nlohmann::json dump = nlohmann::json::parse(std::ifstream(state));
     const auto& panels = dump["panels"];
     EXPECT_NE(std::find(panels.begin(), panels.end(), "panelGame"), panels.end()) << dump.dump();

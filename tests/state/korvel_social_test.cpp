@@ -377,9 +377,9 @@ TEST_F(KorvelSocialTest, TheDebugTextIsHiddenUntilF3AndTheStateDumpCarriesIt) {
     EXPECT_TRUE(Shown("debugText"));
     EXPECT_EQ(TextOf("debugText"), "-Allow GPS 1b-Sign In Cancel-StartedLocal4");
     ScriptRunner runner(engine());
-    std::string error;
     const fs::path dump = data.path() / "state.json";
-    ASSERT_TRUE(runner.RunLine("state " + dump.string(), &error)) << error;
+    Status ran = runner.RunLine("state " + dump.string());
+    ASSERT_TRUE(ran) << ran.error().message;
     auto bytes = ReadFile(dump);
     ASSERT_TRUE(bytes);
     json state = json::parse(bytes->begin(), bytes->end());

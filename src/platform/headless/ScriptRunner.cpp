@@ -52,9 +52,13 @@ bool IsDuration(float seconds) {
 // At most an hour of frames at 60 a second, like a wait.
 constexpr int kMaxFrames = 3600 * 60;
 
-bool Usage(std::string* error, const char* usage) {
-    *error = std::string("usage: ") + usage;
-    return false;
+// A line that cannot be carried out: the script's author's (the outside world's) doing.
+Error Refused(std::string reason) {
+    return {ErrorKind::Damaged, std::move(reason)};
+}
+
+Error Usage(const char* usage) {
+    return Refused(std::string("usage: ") + usage);
 }
 
 // Exactly `count` numbers from word `first` to the end of the line.
@@ -105,115 +109,109 @@ void ScriptRunner::RunFrames(float seconds) {
     for (int i = 0; i < frames; ++i) Frame();
 }
 
-bool ScriptRunner::ToPixels(float x, float y, glm::vec2* out, std::string* error) const {
+Result<glm::vec2> ScriptRunner::ToPixels(float x, float y) const {
     Camera* camera = Camera::main();
-    if (!camera) {
-        *error = "no main camera to place a touch with";
-        return false;
-    }
+    if (!camera) return Refused("no main camera to place a touch with");
     glm::vec3 screen = camera->WorldToScreenPoint(glm::vec3(x, y, 0.0f));
-    *out = glm::vec2(screen.x, screen.y);
-    return true;
+    return glm::vec2(screen.x, screen.y);
 }
 
-bool ScriptRunner::RunLine(std::string_view rawLine, std::string* error) {
+Status ScriptRunner::RunLine(std::string_view rawLine) {
     std::string_view text = Trim(rawLine.substr(0, rawLine.find('#')));
-    if (text.empty()) return true;
+    if (text.empty()) return {};
     const Line line{text, Words(text)};
     const std::string_view command = line.words[0];
-    if (command == "wait") return Wait(line, error);
-    if (command == "frames") return Frames(line, error);
-    if (command == "down" || command == "move") return DownOrMove(line, error);
-    if (command == "up") return Up(line, error);
-    if (command == "drag") return Drag(line, error);
-    if (command == "key") return Key(line, error);
-    if (command == "click") return Click(line, error);
-    if (command == "screenshot") return Screenshot(line, error);
-    if (command == "state") return State(line, error);
-    *error = "unknown command '" + std::string(command) + "'";
-    return false;
+    if (command == "wait") return Wait(line);
+    if (command == "frames") return Frames(line);
+    if (command == "down" || command == "move") return DownOrMove(line);
+    if (command == "up") return Up(line);
+    if (command == "drag") return Drag(line);
+    if (command == "key") return Key(line);
+    if (command == "click") return Click(line);
+    if (command == "screenshot") return Screenshot(line);
+    if (command == "state") return State(line);
+    return Refused("unknown command '" + std::string(command) + "'");
 }
 
-bool ScriptRunner::Wait(const Line& line, std::string* error) {
+Status ScriptRunner::Wait(const Line& line) {
     std::vector<float> numbers;
     if (!NumbersFrom(line.words, 1, 1, &numbers) || !IsDuration(numbers[0]))
-        return Usage(error, "wait SECONDS (0 to 3600)");
+        return Usage("wait SECONDS (0 to 3600)");
     RunFrames(numbers[0]);
-    return true;
+    return {};
 }
 
-bool ScriptRunner::Frames(const Line& line, std::string* error) {
+Status ScriptRunner::Frames(const Line& line) {
     int count = 0;
     if (line.words.size() != 2 || !ParseInt(line.words[1], &count) || count < 0 || count > kMaxFrames)
-        return Usage(error, "frames N (0 to 216000)");
+        return Usage("frames N (0 to 216000)");
     for (int i = 0; i < count; ++i) {
         Frame();
         if (onDraw) onDraw();
     }
-    return true;
+    return {};
 }
 
-bool ScriptRunner::DownOrMove(const Line& line, std::string* error) {
+Status ScriptRunner::DownOrMove(const Line& line) {
     const bool down = line.words[0] == "down";
     int id = 0;
     std::vector<float> numbers;
     if (line.words.size() != 4 || !ParseInt(line.words[1], &id) || id < 0 ||
         !NumbersFrom(line.words, 2, 2, &numbers))
-        return Usage(error, down ? "down ID X Y" : "move ID X Y");
-    glm::vec2 at;
-    if (!ToPixels(numbers[0], numbers[1], &at, error)) return false;
+        return Usage(down ? "down ID X Y" : "move ID X Y");
+    Result<glm::vec2> at = ToPixels(numbers[0], numbers[1]);
+    if (!at) return at.error();
     if (down)
-        engine_.input().FingerDown(id, at);
+        engine_.input().FingerDown(id, *at);
     else
-        engine_.input().FingerMove(id, at);
-    return true;
+        engine_.input().FingerMove(id, *at);
+    return {};
 }
 
-bool ScriptRunner::Up(const Line& line, std::string* error) {
+Status ScriptRunner::Up(const Line& line) {
     int id = 0;
-    if (line.words.size() != 2 || !ParseInt(line.words[1], &id) || id < 0) return Usage(error, "up ID");
+    if (line.words.size() != 2 || !ParseInt(line.words[1], &id) || id < 0) return Usage("up ID");
     engine_.input().FingerUp(id);
-    return true;
+    return {};
 }
 
-bool ScriptRunner::Drag(const Line& line, std::string* error) {
+Status ScriptRunner::Drag(const Line& line) {
     std::vector<float> numbers;
     if (!NumbersFrom(line.words, 1, 5, &numbers) || !IsDuration(numbers[4]))
-        return Usage(error, "drag X0 Y0 X1 Y1 SECONDS (0 to 3600)");
+        return Usage("drag X0 Y0 X1 Y1 SECONDS (0 to 3600)");
     Input& input = engine_.input();
     glm::vec2 from(numbers[0], numbers[1]), to(numbers[2], numbers[3]);
-    glm::vec2 at;
-    if (!ToPixels(from.x, from.y, &at, error)) return false;
+    Result<glm::vec2> start = ToPixels(from.x, from.y);
+    if (!start) return start.error();
+    glm::vec2 at = *start;
     input.FingerDown(0, at);
     Frame();
     int steps = std::max(1, static_cast<int>(std::lround(numbers[4] / frameTime_)));
     for (int k = 1; k <= steps; ++k) {
         glm::vec2 p = from + (to - from) * (static_cast<float>(k) / static_cast<float>(steps));
-        if (!ToPixels(p.x, p.y, &at, error)) return false;
+        at = ToPixels(p.x, p.y).value_or(at);  // the camera found above is still there
         input.FingerMove(0, at);
         Frame();
     }
     input.FingerUp(0, at);
     Frame();
-    return true;
+    return {};
 }
 
-bool ScriptRunner::Key(const Line& line, std::string* error) {
-    if (line.words.size() != 2) return Usage(error, "key NAME");
+Status ScriptRunner::Key(const Line& line) {
+    if (line.words.size() != 2) return Usage("key NAME");
     engine_.input().KeyDown(std::string(line.words[1]));
-    return true;
+    return {};
 }
 
-bool ScriptRunner::Click(const Line& line, std::string* error) {
+Status ScriptRunner::Click(const Line& line) {
     std::string_view name = Rest(line.text, "click");
-    if (name.empty()) return Usage(error, "click NAME");
+    if (name.empty()) return Usage("click NAME");
     GameObject* object = FindButtonObject(engine_, name);
     Button* button = object ? object->GetComponent<Button>() : nullptr;
     UIRect* rect = object ? object->GetComponent<UIRect>() : nullptr;
-    if (!button || !rect || !rect->canvas()) {
-        *error = "no active button named '" + std::string(name) + "'";
-        return false;
-    }
+    if (!button || !rect || !rect->canvas())
+        return Refused("no active button named '" + std::string(name) + "'");
     // A finger taps the button's middle: whatever would stop a finger (a fade, a panel over it, the
     // button switched off) stops the click too. Said in the log, as a player would see nothing happen.
     const glm::vec2 middle = rect->screenCentre();
@@ -228,58 +226,47 @@ bool ScriptRunner::Click(const Line& line, std::string* error) {
     Frame();
     engine_.input().FingerUp(kClickFinger, middle);
     Frame();
-    return true;
+    return {};
 }
 
-bool ScriptRunner::Screenshot(const Line& line, std::string* error) {
+Status ScriptRunner::Screenshot(const Line& line) {
     std::string_view file = Rest(line.text, "screenshot");
-    if (file.empty()) return Usage(error, "screenshot FILE.png");
+    if (file.empty()) return Usage("screenshot FILE.png");
     if (!onScreenshot) {
         Log::Info("script: no renderer, screenshot " + std::string(file) + " skipped");
-        return true;
+        return {};
     }
-    if (!onScreenshot(std::filesystem::path(file))) {
-        *error = "cannot write screenshot " + std::string(file);
-        return false;
-    }
-    return true;
+    if (!onScreenshot(std::filesystem::path(file)))
+        return Error{ErrorKind::WriteFailed, "cannot write screenshot " + std::string(file)};
+    return {};
 }
 
-bool ScriptRunner::State(const Line& line, std::string* error) {
+Status ScriptRunner::State(const Line& line) {
     std::string_view file = Rest(line.text, "state");
-    if (file.empty()) return Usage(error, "state FILE.json");
+    if (file.empty()) return Usage("state FILE.json");
     // Replaced whole, so a tool watching the file never reads half a dump.
     Status written =
         Files::WriteAtomic(std::filesystem::path(file), engine_.ui().DumpState(engine_).dump(2) + "\n");
-    if (!written) {
-        *error = "cannot write state file " + std::string(file) + ": " + written.error().message;
-        return false;
-    }
-    return true;
+    if (!written) return written.error().About("cannot write state file " + std::string(file));
+    return {};
 }
 
-bool ScriptRunner::Run(std::istream& script, const std::string& name, std::string* error) {
+Status ScriptRunner::Run(std::istream& script, const std::string& name) {
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
-        std::string reason;
-        if (!RunLine(line, &reason)) {
-            *error = name + ":" + std::to_string(number) + ": " + reason;
-            return false;
-        }
+        if (Status done = RunLine(line); !done)
+            return done.error().About(name + ":" + std::to_string(number));
     }
-    return true;
+    return {};
 }
 
-bool ScriptRunner::RunFile(const std::filesystem::path& file, std::string* error) {
+Status ScriptRunner::RunFile(const std::filesystem::path& file) {
     Result<std::string> text = Files::ReadText(file, ReadLimit::kScript);
-    if (!text) {
-        *error = "cannot read script " + file.string() + ": " + text.error().message;
-        return false;
-    }
+    if (!text) return text.error().About("cannot read script " + file.string());
     std::istringstream in(*text);
-    return Run(in, file.string(), error);
+    return Run(in, file.string());
 }
 
 }  // namespace dogbed

@@ -25,6 +25,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace dogbed {
 
 class Engine;
@@ -38,10 +40,11 @@ class ScriptRunner {
     // Draws the frame just stepped, as the window would show it. Without one, frames only step.
     std::function<void()> onDraw;
 
-    bool RunFile(const std::filesystem::path& file, std::string* error);
-    bool Run(std::istream& script, const std::string& name, std::string* error);
+    // A script that cannot be carried out stops at its first such line; the error says "FILE:LINE: reason".
+    Status RunFile(const std::filesystem::path& file);
+    Status Run(std::istream& script, const std::string& name);
     // One command line; the reason on failure (without a place).
-    bool RunLine(std::string_view line, std::string* error);
+    Status RunLine(std::string_view line);
 
     int framesRun() const { return framesRun_; }
 
@@ -51,19 +54,19 @@ class ScriptRunner {
         std::string_view text;
         std::vector<std::string_view> words;
     };
-    bool Wait(const Line& line, std::string* error);
-    bool Frames(const Line& line, std::string* error);
-    bool DownOrMove(const Line& line, std::string* error);
-    bool Up(const Line& line, std::string* error);
-    bool Drag(const Line& line, std::string* error);
-    bool Key(const Line& line, std::string* error);
-    bool Click(const Line& line, std::string* error);
-    bool Screenshot(const Line& line, std::string* error);
-    bool State(const Line& line, std::string* error);
+    Status Wait(const Line& line);
+    Status Frames(const Line& line);
+    Status DownOrMove(const Line& line);
+    Status Up(const Line& line);
+    Status Drag(const Line& line);
+    Status Key(const Line& line);
+    Status Click(const Line& line);
+    Status Screenshot(const Line& line);
+    Status State(const Line& line);
 
     void Frame();
     void RunFrames(float seconds);
-    bool ToPixels(float x, float y, glm::vec2* out, std::string* error) const;
+    Result<glm::vec2> ToPixels(float x, float y) const;
 
     // The finger a click taps with, apart from the ones the script's own lines move.
     static constexpr int kClickFinger = 1000;

@@ -87,8 +87,8 @@ class RenderScenesTest : public ::testing::Test {
 
     void Run(const std::string& lines) {
         std::istringstream in(lines);
-        std::string error;
-        ASSERT_TRUE(runner->Run(in, "scene", &error)) << error;
+        Status ran = runner->Run(in, "scene");
+        ASSERT_TRUE(ran) << ran.error().message;
     }
 
     // The busiest hard level, shown, with its first dog held over the bed.
