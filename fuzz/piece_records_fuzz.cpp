@@ -26,7 +26,7 @@ dogbed::Block RecordAt(const uint8_t* p) {
 bool ToolsSayItFits(const dogbed::GridString& grid, const dogbed::PieceSet& pieces) {
     dogbed::CellMask covered = 0;
     for (const auto& piece : pieces) {
-        std::optional<dogbed::CellMask> cells = dogbed::CellsOfBlock(*piece, grid);
+        dogbed::Result<dogbed::CellMask> cells = dogbed::CellsOfBlock(*piece, grid);
         if (!cells || (*cells & covered) != 0) return false;
         covered |= *cells;
     }

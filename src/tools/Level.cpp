@@ -71,10 +71,9 @@ CoverBoard CoverBoardOf(const GridString& grid) {
     return {grid.columns, grid.rows, BlockedMask(grid)};
 }
 
-std::optional<CellMask> CellsOfBlock(const Block& block, const GridString& grid, std::string* why) {
-    auto fail = [&](const std::string& reason) -> std::optional<CellMask> {
-        if (why) *why = Describe(block) + ": " + reason;
-        return std::nullopt;
+Result<CellMask> CellsOfBlock(const Block& block, const GridString& grid) {
+    auto fail = [&](const std::string& reason) -> Result<CellMask> {
+        return Damaged(Describe(block) + ": " + reason);
     };
     if (!IsPieceKind(block.type)) return fail("no such piece kind");
     const std::optional<int32_t> column = WholeCell(block.xPos - 0.5f);
@@ -229,7 +228,7 @@ std::string DrawSolution(const GridString& grid, std::span<const Block> pieces) 
     std::string cells(static_cast<size_t>(grid.cellCount()), '.');
     for (int32_t b : grid.blocked) cells[static_cast<size_t>(b)] = '#';
     for (size_t i = 0; i < pieces.size(); ++i) {
-        const std::optional<CellMask> covered = CellsOfBlock(pieces[i], grid);
+        const Result<CellMask> covered = CellsOfBlock(pieces[i], grid);
         if (!covered) continue;
         for (CellMask bits = *covered; bits != 0; bits &= bits - 1) {
             char& cell = cells[static_cast<size_t>(std::countr_zero(bits))];

@@ -26,10 +26,10 @@ int32_t SizeSetOfBoard(const GridString& grid);
 CellMask BlockedMask(const GridString& grid);
 CoverBoard CoverBoardOf(const GridString& grid);
 
-// The cells a record covers when its reference point lies on its solution point, or no value and the
+// The cells a record covers when its reference point lies on its solution point, or (Damaged) the
 // reason when it does not lie on whole cells of the board (a bad kind, a point off the cell centres,
 // a cell off the board). Rotations outside 0 to 3 are taken as the game takes them.
-std::optional<CellMask> CellsOfBlock(const Block& block, const GridString& grid, std::string* why = nullptr);
+Result<CellMask> CellsOfBlock(const Block& block, const GridString& grid);
 
 // The record of a piece of `type` turned `rotation` times that covers exactly `cells`.
 Block BlockCovering(int32_t type, int32_t rotation, CellMask cells, int32_t columns);

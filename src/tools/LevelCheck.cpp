@@ -29,10 +29,9 @@ std::vector<std::string> CoverProblems(const Level& level) {
     const CellMask free = AllCells(level.grid.cellCount()) & ~blocked;
     CellMask covered = 0;
     for (size_t i = 0; i < level.pieces.size(); ++i) {
-        std::string why;
-        const std::optional<CellMask> cells = CellsOfBlock(level.pieces[i], level.grid, &why);
+        const Result<CellMask> cells = CellsOfBlock(level.pieces[i], level.grid);
         if (!cells) {
-            problems.push_back("record " + std::to_string(i) + ", " + why);
+            problems.push_back("record " + std::to_string(i) + ", " + cells.error().message);
             continue;
         }
         if (*cells & blocked) problems.push_back("record " + std::to_string(i) + " lies on a blocked cell");

@@ -55,22 +55,14 @@ size_t PieceCount(const std::optional<PieceSet>& set) {
 }
 
 // A level of the lists as the checker takes it; the reason when an entry is missing or unreadable.
-std::optional<Level> LevelAt(const GridList& grids, const BlockList& blocks, size_t i, std::string* why) {
-    if (i >= grids.size() || !grids[i] || i >= blocks.size() || !blocks[i]) {
-        *why = "the grid string or the piece set is missing";
-        return std::nullopt;
-    }
+Result<Level> LevelAt(const GridList& grids, const BlockList& blocks, size_t i) {
+    if (i >= grids.size() || !grids[i] || i >= blocks.size() || !blocks[i])
+        return Damaged("the grid string or the piece set is missing");
     Result<GridString> grid = ParseGridString(*grids[i]);
-    if (!grid) {
-        *why = grid.error().message;
-        return std::nullopt;
-    }
+    if (!grid) return grid.error();
     Level level{std::move(*grid), {}};
     for (const std::optional<Block>& b : *blocks[i]) {
-        if (!b) {
-            *why = "a piece of its set is missing";
-            return std::nullopt;
-        }
+        if (!b) return Damaged("a piece of its set is missing");
         level.pieces.push_back(*b);
     }
     return level;
@@ -410,10 +402,9 @@ void LevelCreator::ResortDifficulty() {
 void LevelCreator::CheckAddedLevels(size_t first) const {
     for (size_t i = first; i < gridList.size(); ++i) {
         const std::string name = "level " + std::to_string(i) + ": ";
-        std::string why;
-        std::optional<Level> level = LevelAt(gridList, blockList, i, &why);
+        Result<Level> level = LevelAt(gridList, blockList, i);
         if (!level) {
-            Log::Warning(name + why);
+            Log::Warning(name + level.error().message);
             continue;
         }
         try {

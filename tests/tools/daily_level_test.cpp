@@ -70,7 +70,7 @@ TEST(DailyLevel, EachDayHasOneSolutionItsDogsCoverAndATrayThatFits) {
         EXPECT_LE(level.pieces.size(), 10u);
         CellMask covered = BlockedMask(level.grid);
         for (const Block& b : level.pieces) {
-            const std::optional<CellMask> cells = CellsOfBlock(b, level.grid);
+            const Result<CellMask> cells = CellsOfBlock(b, level.grid);
             ASSERT_TRUE(cells);
             EXPECT_EQ(covered & *cells, 0u);
             covered |= *cells;

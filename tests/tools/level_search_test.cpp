@@ -44,8 +44,8 @@ void ExpectSoundSolution(const Level& level, const std::vector<Block>& solution)
     for (size_t i = 0; i < solution.size(); ++i) {
         EXPECT_EQ(solution[i].type, level.pieces[i].type);
         EXPECT_EQ(solution[i].rotation, level.pieces[i].rotation);
-        const std::optional<CellMask> cells = CellsOfBlock(solution[i], level.grid);
-        ASSERT_TRUE(cells.has_value());
+        const Result<CellMask> cells = CellsOfBlock(solution[i], level.grid);
+        ASSERT_TRUE(cells);
         EXPECT_EQ(covered & *cells, 0u) << DrawSolution(level.grid, solution);
         covered |= *cells;
     }

@@ -66,21 +66,22 @@ TEST(LevelCells, RecordsAndCellsConvertBothWays) {
             for (const CoverPlacement& p : PlacementsOf({6, 6, 0}, PieceCells(type, rotation))) {
                 const Block b = BlockCovering(type, rotation, p.cells, 6);
                 EXPECT_EQ(b, At(type, rotation, p.row, p.column));
-                EXPECT_EQ(CellsOfBlock(b, board), p.cells) << type << " " << rotation;
+                EXPECT_EQ(CellsOfBlock(b, board).get(), p.cells) << type << " " << rotation;
             }
         }
     }
     // A 1 x 3 bar from cell 0: y down the rows, x along the columns.
-    EXPECT_EQ(CellsOfBlock(At(2, 0, 0, 0), board), CellMask{0b111});
-    EXPECT_EQ(CellsOfBlock(At(2, 1, 0, 0), board), CellMask{1} | CellMask{1} << 6 | CellMask{1} << 12);
-    EXPECT_EQ(CellsOfBlock(At(2, 3, 0, 0), board), std::nullopt);  // turned up, off the top row
-    std::string why;
-    EXPECT_FALSE(CellsOfBlock({2, 0.75f, -0.5f, 0}, board, &why));
-    EXPECT_NE(why.find("not on a cell centre"), std::string::npos);
-    EXPECT_FALSE(CellsOfBlock({23, 0.5f, -0.5f, 0}, board, &why));
-    EXPECT_FALSE(CellsOfBlock({2, 4.5f, -0.5f, 0}, board, &why));
-    EXPECT_NE(why.find("off the board"), std::string::npos);
-    EXPECT_FALSE(CellsOfBlock({2, std::numeric_limits<float>::quiet_NaN(), -0.5f, 0}, board, &why));
+    EXPECT_EQ(CellsOfBlock(At(2, 0, 0, 0), board).get(), CellMask{0b111});
+    EXPECT_EQ(CellsOfBlock(At(2, 1, 0, 0), board).get(), CellMask{1} | CellMask{1} << 6 | CellMask{1} << 12);
+    EXPECT_EQ(CellsOfBlock(At(2, 3, 0, 0), board).get(), std::nullopt);  // turned up, off the top row
+    Result<CellMask> between = CellsOfBlock({2, 0.75f, -0.5f, 0}, board);
+    ASSERT_FALSE(between);
+    EXPECT_NE(between.error().message.find("not on a cell centre"), std::string::npos);
+    EXPECT_FALSE(CellsOfBlock({23, 0.5f, -0.5f, 0}, board));
+    Result<CellMask> off = CellsOfBlock({2, 4.5f, -0.5f, 0}, board);
+    ASSERT_FALSE(off);
+    EXPECT_NE(off.error().message.find("off the board"), std::string::npos);
+    EXPECT_FALSE(CellsOfBlock({2, std::numeric_limits<float>::quiet_NaN(), -0.5f, 0}, board));
 }
 
 TEST(LevelSolutions, CountsSolutionsOfLevelsWithKnownCounts) {
