@@ -125,11 +125,12 @@ int main(int argc, char** argv) {
     args.app.logFileName = "dogbed-editor.log";  // beside the game's, not in it
     std::unique_ptr<dogbed::SdlApp> app;
     try {
-        app = dogbed::SdlApp::Create(args.app, &error);
-        if (!app) {
-            std::fprintf(stderr, "dogbed-editor: %s\n", error.c_str());
+        dogbed::Result<std::unique_ptr<dogbed::SdlApp>> started = dogbed::SdlApp::Create(args.app);
+        if (!started) {
+            std::fprintf(stderr, "dogbed-editor: %s\n", started.error().message.c_str());
             return 1;
         }
+        app = std::move(*started);
         return Edit(*app, args);
     } catch (const std::exception& e) {
         dogbed::Log::Error(std::string("dogbed-editor stopped: ") + e.what());

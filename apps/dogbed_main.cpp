@@ -139,8 +139,10 @@ int main(int argc, char** argv) {
     // script) still ends with a line in the log, which is open as long as the app is.
     std::unique_ptr<dogbed::SdlApp> app;
     try {
-        app = dogbed::SdlApp::Create(args.app, &error);
+        dogbed::Result<std::unique_ptr<dogbed::SdlApp>> started = dogbed::SdlApp::Create(args.app);
+        if (started) app = std::move(*started);
         if (!app) {
+            const std::string& error = started.error().message;
             if (args.app.headless)
                 std::fprintf(stderr, "dogbed: %s\n", error.c_str());
             else

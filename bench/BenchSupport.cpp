@@ -35,9 +35,10 @@ std::unique_ptr<SdlApp> MakeHeadlessApp(int width, int height) {
     options.height = height;
     options.assetsRoot = AssetsRoot();
     options.seed = 1;
-    std::string error;
-    std::unique_ptr<SdlApp> app = SdlApp::Create(options, &error);
-    if (app) BuildGameScene(app->engine());
+    Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+    if (!started) return nullptr;
+    std::unique_ptr<SdlApp> app = std::move(*started);
+    BuildGameScene(app->engine());
     return app;
 }
 

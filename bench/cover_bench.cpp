@@ -19,9 +19,9 @@ std::unique_ptr<SdlApp> StartScreen() {
     options.headless = true;
     options.width = 1080;
     options.height = 1920;
-    std::string error;
-    auto app = SdlApp::Create(options, &error);
-    if (!app) return nullptr;
+    Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+    if (!started) return nullptr;
+    std::unique_ptr<SdlApp> app = std::move(*started);
     BuildGameScene(app->engine());
     for (int i = 0; i < 60; ++i) app->engine().Step(1.0f / 60.0f);
     return app;

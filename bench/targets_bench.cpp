@@ -104,9 +104,9 @@ void BM_TargetIdleWindowCpu(benchmark::State& state) {
     options.assetsRoot = AssetsRoot();
     TempFolder data("dogbed-bench");
     options.dataFolder = data.path();
-    std::string error;
-    std::unique_ptr<SdlApp> app = SdlApp::Create(options, &error);
-    if (!app) return state.SkipWithError(("no window: " + error).c_str());
+    Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+    if (!started) return state.SkipWithError(("no window: " + started.error().message).c_str());
+    std::unique_ptr<SdlApp> app = std::move(*started);
     BuildGameScene(app->engine());
     if (state.range(0) == 1)
         ShowBusiestHardLevel(app->engine(), [&app](float seconds) { app->Run(seconds); });

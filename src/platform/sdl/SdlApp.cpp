@@ -30,9 +30,9 @@ bool IsVirtualVideoDriver() {
 
 }  // namespace
 
-std::unique_ptr<SdlApp> SdlApp::Create(const SdlAppOptions& options, std::string* error) {
+Result<std::unique_ptr<SdlApp>> SdlApp::Create(const SdlAppOptions& options) {
     std::unique_ptr<SdlApp> app(new SdlApp());
-    if (!app->Init(options, error)) return nullptr;
+    if (Status started = app->Init(options); !started) return started.error();
     return app;
 }
 
@@ -51,13 +51,23 @@ std::filesystem::path SdlApp::FindAssets() {
     return std::filesystem::path(DOGBED_ASSETS_DIR);
 }
 
-bool SdlApp::Init(const SdlAppOptions& options, std::string* error) {
-    if (!StartSdl(options, error) || !OpenRenderer(options, error)) return false;
-    StartEngine(options);
-    return true;
+namespace {
+
+// What stops a start is the machine's (no display, no video driver): said, not thrown.
+Error NoStart(std::string reason) {
+    return {ErrorKind::Unreadable, std::move(reason)};
 }
 
-bool SdlApp::StartSdl(const SdlAppOptions& options, std::string* error) {
+}  // namespace
+
+Status SdlApp::Init(const SdlAppOptions& options) {
+    if (Status sdl = StartSdl(options); !sdl) return sdl;
+    if (Status renderer = OpenRenderer(options); !renderer) return renderer;
+    StartEngine(options);
+    return {};
+}
+
+Status SdlApp::StartSdl(const SdlAppOptions& options) {
     if (options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -68,28 +78,21 @@ bool SdlApp::StartSdl(const SdlAppOptions& options, std::string* error) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 #if defined(__linux__) && !defined(__ANDROID__)
     // Without a display server SDL's attempts print their own puzzling lines; say it plainly instead.
-    if (!options.headless && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-        *error = "no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-        return false;
-    }
+    if (!options.headless && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        return NoStart("no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
 #endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        *error = std::string("SDL could not start: ") + SDL_GetError();
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return NoStart(std::string("SDL could not start: ") + SDL_GetError());
     sdlStarted_ = true;
-    if (!options.headless && IsVirtualVideoDriver()) {
-        *error = "no display found";
-        return false;
-    }
+    if (!options.headless && IsVirtualVideoDriver()) return NoStart("no display found");
     // Without an audio device the mixer says "no sound" once when it fails to open (SdlAudio).
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) Log::Warning(std::string("SDL_ttf: ") + TTF_GetError());
-    return true;
+    return {};
 }
 
-bool SdlApp::OpenRenderer(const SdlAppOptions& options, std::string* error) {
+Status SdlApp::OpenRenderer(const SdlAppOptions& options) {
     if (options.headless) {
         surface_ =
             SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -98,10 +101,7 @@ bool SdlApp::OpenRenderer(const SdlAppOptions& options, std::string* error) {
         window_ =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            *error = std::string("no window: ") + SDL_GetError();
-            return false;
-        }
+        if (!window_) return NoStart(std::string("no window: ") + SDL_GetError());
         // No vertical sync: the frame loop keeps to 60 frames a second itself, and draws none when nothing
         // changed (a present that waits for the display would spend the frame's time asleep there).
         const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
@@ -109,13 +109,10 @@ bool SdlApp::OpenRenderer(const SdlAppOptions& options, std::string* error) {
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) OpenWindowSurfaceRenderer();
     }
-    if (!renderer_) {
-        *error = std::string("no renderer: ") + SDL_GetError();
-        return false;
-    }
+    if (!renderer_) return NoStart(std::string("no renderer: ") + SDL_GetError());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info(std::string("renderer ") + info.name);
-    return true;
+    return {};
 }
 
 bool SdlApp::OpenWindowSurfaceRenderer() {

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/Engine.h"
+#include "platform/Result.h"
 #include "platform/TempFolder.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -35,7 +36,7 @@ struct SdlAppOptions {
 class SdlApp {
   public:
     // Starts SDL and the engine; null with the reason in `error` when that is not possible (no display).
-    static std::unique_ptr<SdlApp> Create(const SdlAppOptions& options, std::string* error);
+    static Result<std::unique_ptr<SdlApp>> Create(const SdlAppOptions& options);
     ~SdlApp();
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
@@ -66,9 +67,9 @@ class SdlApp {
 
   private:
     SdlApp() = default;
-    bool Init(const SdlAppOptions& options, std::string* error);
-    bool StartSdl(const SdlAppOptions& options, std::string* error);
-    bool OpenRenderer(const SdlAppOptions& options, std::string* error);
+    Status Init(const SdlAppOptions& options);
+    Status StartSdl(const SdlAppOptions& options);
+    Status OpenRenderer(const SdlAppOptions& options);
     // The asked folder, else a temporary one for a headless run, else SDL's per-app folder (empty when
     // SDL has none).
     std::filesystem::path DataFolder(const SdlAppOptions& options);

@@ -36,9 +36,9 @@ TEST(PicturePng, TheBackendCapturesTheWholeScreen) {
     options.headless = true;
     options.width = 64;
     options.height = 48;
-    std::string error;
-    auto app = SdlApp::Create(options, &error);
-    ASSERT_TRUE(app) << error;
+    Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+    ASSERT_TRUE(started) << started.error().message;
+    std::unique_ptr<SdlApp> app = std::move(*started);
     Picture screen = app->engine().CaptureScreen();
     EXPECT_EQ(screen.width, 64);
     EXPECT_EQ(screen.height, 48);

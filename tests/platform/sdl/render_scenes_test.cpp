@@ -76,9 +76,9 @@ class RenderScenesTest : public ::testing::Test {
         options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
         options.dataFolder = data.path();
         options.seed = 1;
-        std::string error;
-        app = SdlApp::Create(options, &error);
-        ASSERT_TRUE(app) << error;
+        Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+        ASSERT_TRUE(started) << started.error().message;
+        app = std::move(*started);
         BuildGameScene(app->engine());
         runner = std::make_unique<ScriptRunner>(app->engine());
         runner->onDraw = [this] { app->ShowFrame(); };

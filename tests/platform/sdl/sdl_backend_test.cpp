@@ -25,10 +25,9 @@ std::unique_ptr<SdlApp> HeadlessApp(int width, int height, const std::filesystem
     options.width = width;
     options.height = height;
     options.assetsRoot = assets;
-    std::string error;
-    auto app = SdlApp::Create(options, &error);
-    EXPECT_TRUE(app) << error;
-    return app;
+    Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+    EXPECT_TRUE(started) << started.error().message;
+    return started ? std::move(*started) : nullptr;
 }
 
 SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {

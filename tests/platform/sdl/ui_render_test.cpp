@@ -41,9 +41,9 @@ class RenderTest : public ::testing::Test {
         options.width = 200;
         options.height = 200;
         options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
-        std::string error;
-        app = SdlApp::Create(options, &error);
-        ASSERT_TRUE(app) << error;
+        Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
+        ASSERT_TRUE(started) << started.error().message;
+        app = std::move(*started);
         Engine& engine = app->engine();
         GameObject& camera = engine.CreateObject("Main Camera");
         camera.tag = "MainCamera";
