@@ -126,6 +126,27 @@ class EditorStatus : public Component {
     }
 };
 
+// Keeps each resting dog in its slot whatever its turn: a dog turned beside the grid, or sent back to it,
+// rests with its turned cells in the slot's top-left corner, so it never lies over its neighbours.
+class EditorShelf : public Component {
+  public:
+    std::vector<glm::vec2> slots;  // by kind
+
+    void Update() override {
+        const LevelCreator* creator = LevelCreator::Instance;
+        if (!creator) return;
+        for (GameObject* dog : creator->blockObjs) {
+            BlockControl* piece = dog ? dog->GetComponent<BlockControl>() : nullptr;
+            if (!piece || !piece->resting() || piece->blockType < 0 ||
+                piece->blockType >= static_cast<int32_t>(slots.size()))
+                continue;
+            const glm::vec3 place = EditorDogRestPlace(piece->blockType, piece->rotation,
+                                                       slots[static_cast<size_t>(piece->blockType)]);
+            if (place != piece->blockOrigin) piece->SetTrayPlace(place, kEditorDogScale);
+        }
+    }
+};
+
 Text& AddLine(Engine& engine, GameObject& canvas, const char* name, glm::vec2 anchor, float y) {
     GameObject& line = engine.CreateObject(name, &canvas.transform());
     line.AddComponent<UIRect>().Place(anchor, {0.0f, y}, {1240.0f, 34.0f});
@@ -150,23 +171,36 @@ void AddEditorTexts(Engine& engine, int32_t set) {
 
 }  // namespace
 
-std::vector<glm::vec3> EditorDogPlaces(int32_t side) {
+std::vector<glm::vec2> EditorDogSlots(int32_t side) {
     const float half = 0.5f * static_cast<float>(side);
     const float shelfLeft = half + 1.5f;
-    std::vector<glm::vec3> places;
+    std::vector<glm::vec2> slots;
     float x = shelfLeft, shelfTop = std::max(half, 3.0f), shelfHeight = 0.0f;
     for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
         const Box box = CellBox(PieceKindCells(kind), kEditorDogScale);
-        const float width = box.right - box.left, height = box.top - box.bottom;
-        if (x > shelfLeft && x + width > shelfLeft + kShelfWidth) {
+        const float room = std::max(box.right - box.left, box.top - box.bottom);  // any turn fits
+        if (x > shelfLeft && x + room > shelfLeft + kShelfWidth) {
             x = shelfLeft;
             shelfTop -= shelfHeight + kDogGap;
             shelfHeight = 0.0f;
         }
-        places.emplace_back(x - box.left, shelfTop - box.top, 0.0f);
-        x += width + kDogGap;
-        shelfHeight = std::max(shelfHeight, height);
+        slots.emplace_back(x, shelfTop);
+        x += room + kDogGap;
+        shelfHeight = std::max(shelfHeight, room);
     }
+    return slots;
+}
+
+glm::vec3 EditorDogRestPlace(int32_t kind, int32_t rotation, glm::vec2 slot) {
+    const Box box = CellBox(TurnedCells(kind, NormalizedRotation(rotation)), kEditorDogScale);
+    return {slot.x - box.left, slot.y - box.top, 0.0f};
+}
+
+std::vector<glm::vec3> EditorDogPlaces(int32_t side) {
+    std::vector<glm::vec3> places;
+    const std::vector<glm::vec2> slots = EditorDogSlots(side);
+    for (int32_t kind = 0; kind < kPieceKindCount; ++kind)
+        places.push_back(EditorDogRestPlace(kind, 0, slots[static_cast<size_t>(kind)]));
     return places;
 }
 
@@ -205,7 +239,9 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
             creator.levelData.push_back("editor/editorGrid" + std::to_string((set + i) % 3) + ".txt");
 
         const int32_t side = std::max(SetBoardSide(set), 1);
+        const std::vector<glm::vec2> slots = EditorDogSlots(side);
         const std::vector<glm::vec3> places = EditorDogPlaces(side);
+        editor.AddComponent<EditorShelf>().slots = slots;
         std::vector<PieceArt> dogs = MakePieceArt(engine);
         Box content{-0.5f * side, 0.5f * side, -0.5f * side, 0.5f * side};
         for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
@@ -216,12 +252,14 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
             piece->smallSize = kEditorDogScale;
             piece->SetupBlock(kind, dogArt.highlight, dogArt.shadow, dogArt.edge);
             creator.blockObjs.push_back(&dog);
+            // The view holds the whole slot, which the dog fills in some turn.
             const Box box = CellBox(PieceKindCells(kind), kEditorDogScale);
-            const glm::vec3 at = places[static_cast<size_t>(kind)];
-            content.left = std::min(content.left, at.x + box.left);
-            content.right = std::max(content.right, at.x + box.right);
-            content.bottom = std::min(content.bottom, at.y + box.bottom);
-            content.top = std::max(content.top, at.y + box.top);
+            const float room = std::max(box.right - box.left, box.top - box.bottom);
+            const glm::vec2 slot = slots[static_cast<size_t>(kind)];
+            content.left = std::min(content.left, slot.x);
+            content.right = std::max(content.right, slot.x + room);
+            content.bottom = std::min(content.bottom, slot.y - room);
+            content.top = std::max(content.top, slot.y);
         }
         content.top += kTextBand;
         content.bottom -= kTextBand;

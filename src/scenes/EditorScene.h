@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace dogbed {
@@ -27,8 +28,14 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
 // The dogs wait beside the grid at this size; they grow to full size when picked up, as in the game's tray.
 inline constexpr float kEditorDogScale = 0.6f;
 
-// Where the dog of each kind waits beside an editor grid of `side` x `side` cells centred on the origin:
-// in kind order, in rows to the right of the grid, none overlapping another or the grid.
+// The top-left corner of the square in which the dog of each kind waits beside an editor grid of `side` x
+// `side` cells centred on the origin: in kind order, in rows to the right of the grid, each square as wide
+// as its dog is long, so that no two dogs, in whatever turns, overlap each other or the grid.
+std::vector<glm::vec2> EditorDogSlots(int32_t side);
+// Where the reference point of a dog of `kind` in `rotation` lies when it waits in its slot: its cells'
+// box in the slot's top-left corner.
+glm::vec3 EditorDogRestPlace(int32_t kind, int32_t rotation, glm::vec2 slot);
+// Each kind's resting place in its first turn.
 std::vector<glm::vec3> EditorDogPlaces(int32_t side);
 
 }  // namespace dogbed

@@ -7,12 +7,16 @@
 #include <nlohmann/json.hpp>
 
 #include "board/GridControl.h"
+#include "pieces/BlockControl.h"
 #include "pieces/BlockLoader.h"
 #include "pieces/PieceKinds.h"
+#include "platform/Camera.h"
+#include "platform/TempFolder.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "scenes/EditorScene.h"
 #include "scenes/GameplayScene.h"
 #include "tools/LevelCheck.h"
+#include "tools/LevelCreator.h"
 #include "tools/LevelFiles.h"
 
 namespace dogbed {
@@ -25,31 +29,78 @@ struct Drag {
     glm::vec3 target;  // where the dog's reference point is to lie
 };
 
-TEST(EditorScene, TheDogsWaitApartFromEachOtherAndTheGrid) {
+// In whatever turns the dogs are, none of them waiting in its slot overlaps another or the grid.
+TEST(EditorScene, TheDogsWaitApartFromEachOtherAndTheGridInEveryTurn) {
+    struct Square {
+        int32_t owner;  // -1 for the grid
+        glm::vec2 centre;
+        float side;
+    };
     for (int32_t side : {4, 5, 6}) {
+        const std::vector<glm::vec2> slots = EditorDogSlots(side);
+        ASSERT_EQ(slots.size(), static_cast<size_t>(kPieceKindCount));
         const std::vector<glm::vec3> places = EditorDogPlaces(side);
-        ASSERT_EQ(places.size(), static_cast<size_t>(kPieceKindCount));
-        // Every cell of every resting dog, as a square; the grid's cells are squares of side 1.
-        std::vector<std::pair<glm::vec2, float>> squares;
+        for (int32_t kind = 0; kind < kPieceKindCount; ++kind)
+            EXPECT_EQ(places[static_cast<size_t>(kind)],
+                      EditorDogRestPlace(kind, 0, slots[static_cast<size_t>(kind)]));
+        // The grid's cells are squares of side 1; every cell of every resting dog in each of its turns one of
+        // side kEditorDogScale.
+        std::vector<Square> squares;
         for (int32_t cell = 0; cell < side * side; ++cell)
-            squares.push_back({{static_cast<float>(cell % side) - 0.5f * static_cast<float>(side - 1),
+            squares.push_back({-1,
+                               {static_cast<float>(cell % side) - 0.5f * static_cast<float>(side - 1),
                                 0.5f * static_cast<float>(side - 1) - static_cast<float>(cell / side)},
                                1.0f});
         for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
-            for (glm::ivec2 c : PieceKindCells(kind)) {
-                squares.push_back(
-                    {glm::vec2(places[static_cast<size_t>(kind)]) + kEditorDogScale * glm::vec2(c),
-                     kEditorDogScale});
+            for (int32_t turn = 0; turn < 4; ++turn) {
+                const glm::vec3 place = EditorDogRestPlace(kind, turn, slots[static_cast<size_t>(kind)]);
+                for (glm::ivec2 c : TurnedCells(kind, turn))
+                    squares.push_back(
+                        {kind, glm::vec2(place) + kEditorDogScale * glm::vec2(c), kEditorDogScale});
             }
         }
         for (size_t a = 0; a < squares.size(); ++a) {
             for (size_t b = a + 1; b < squares.size(); ++b) {
-                const glm::vec2 gap = glm::abs(squares[a].first - squares[b].first);
-                const float reach = 0.5f * (squares[a].second + squares[b].second);
+                if (squares[a].owner == squares[b].owner) continue;
+                const glm::vec2 gap = glm::abs(squares[a].centre - squares[b].centre);
+                const float reach = 0.5f * (squares[a].side + squares[b].side);
                 EXPECT_FALSE(gap.x < reach - 1e-4f && gap.y < reach - 1e-4f)
-                    << side << ": squares " << a << ", " << b;
+                    << side << ": kinds " << squares[a].owner << ", " << squares[b].owner;
             }
         }
+    }
+}
+
+// A bar turned where it waits stands up in its own slot, clear of the dogs below it, and lies down there
+// again when turned back.
+TEST(EditorScene, ADogTurnedWhereItWaitsStaysInItsSlot) {
+    TempFolder work("dogbed-editor-shelf");
+    std::filesystem::copy_file(kShipped / GridFileName(1), work.path() / GridFileName(1));
+    std::filesystem::copy_file(kShipped / BlockFileName(1), work.path() / BlockFileName(1));
+    HeadlessOptions options;
+    options.assetsRoot = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets";
+    options.screenWidth = 1280;
+    options.screenHeight = 800;
+    HeadlessBackend backend(options);
+    EditorScene scene = BuildEditorScene(backend.engine(), 1, work.path());
+    backend.Step();
+    const int32_t bar = 4;
+    const glm::vec2 slot = EditorDogSlots(5)[bar];
+    BlockControl& dog = *scene.creator->Dog(bar);
+    for (int32_t turn : {1, 2, 3, 0}) {
+        SCOPED_TRACE(turn);
+        // A tap on the dog's reference cell makes it the one R turns; it is dropped where it waits.
+        const glm::vec3 at = scene.camera->WorldToScreenPoint(dog.transform().position());
+        backend.input().FingerDown(0, glm::vec2(at));
+        backend.Step();
+        backend.input().FingerUp(0);
+        backend.RunFor(0.3f);
+        backend.input().KeyDown("R");
+        backend.RunFor(1.0f);
+        EXPECT_EQ(dog.rotation, turn);
+        EXPECT_TRUE(dog.resting());
+        EXPECT_EQ(dog.blockOrigin, EditorDogRestPlace(bar, turn, slot));
+        EXPECT_EQ(dog.transform().position(), dog.blockOrigin);
     }
 }
 
