@@ -373,11 +373,14 @@ TEST_F(ScreenFlowTest, ReplayBuildsTheSameLevelAfresh) {
 }
 
 TEST_F(ScreenFlowTest, ALevelThatFailsToLoadLandsOnItsLevelSelection) {
-    // The easy grid list is damaged; the rest of the assets are the shipped ones.
+    // The easy grid list is damaged and a folder stands where the hard piece sets belong; the rest of the
+    // assets are the shipped ones.
     TempFolder assets;
     std::filesystem::copy(ShippedAssets(), assets.path(), std::filesystem::copy_options::recursive);
     ASSERT_TRUE(
         Files::WriteAtomic(assets.path() / "levels" / "dataGrids0.txt", std::string_view("not a level")));
+    std::filesystem::remove(assets.path() / "levels" / "dataBlocks2.txt");
+    std::filesystem::create_directory(assets.path() / "levels" / "dataBlocks2.txt");
     Start(assets.path());
     LogCapture log;
     ui().ButtonStart();
@@ -397,6 +400,17 @@ TEST_F(ScreenFlowTest, ALevelThatFailsToLoadLandsOnItsLevelSelection) {
     Settle();
     TapAndSettle("LevelButton0");
     EXPECT_TRUE(Shown("panelGame"));
+    // The hard set's folder is refused like a damaged file: no fade cover left, no dogs, its selection.
+    scene.game->levelData[4] = 1;
+    ui().ButtonLevelSelect();
+    Settle();
+    TapAndSettle("ButtonBack");
+    ui().ButtonModeSelect(4);
+    Settle();
+    TapAndSettle("LevelButton0");
+    EXPECT_FALSE(Shown("panelFade"));
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_TRUE(log.Contains("is a folder, not a file"));
 }
 
 TEST_F(ScreenFlowTest, TheBackKeyGoesWhereAPlayerExpects) {
