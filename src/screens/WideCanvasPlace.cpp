@@ -1,6 +1,8 @@
 // WideCanvasPlace: the element's place for the canvas's shape.
 #include "screens/WideCanvasPlace.h"
 
+#include "platform/GameObject.h"
+
 namespace dogbed {
 
 void WideCanvasPlace::Apply() {
