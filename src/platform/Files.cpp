@@ -160,9 +160,11 @@ Result<std::filesystem::path> CreateTemporary(const std::filesystem::path& path,
 }
 
 // rename that never replaces an existing name. Where the file system cannot promise that, the name is
-// looked at first, which leaves only a race with another program choosing the same odd name.
+// looked at first, which leaves only a race with another program choosing the same odd name. Not on
+// Android: an app's system call filter may end the process on a call older releases do not allow, where
+// other systems return an error.
 bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-#ifdef SYS_renameat2
+#if defined(SYS_renameat2) && !defined(__ANDROID__)
     constexpr unsigned kNoReplace = 1;  // RENAME_NOREPLACE
     if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kNoReplace) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
