@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/BundledAssets.h"
 #include "platform/Log.h"
 #include "platform/SimulatedGameServices.h"
 
@@ -159,6 +160,16 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     EngineConfig config;
     config.dataFolder = DataFolder(options);
     config.assetsRoot = options.assetsRoot.empty() ? FindAssets() : options.assetsRoot;
+#ifdef __ANDROID__
+    // The APK's assets are no files: copied out once per app version, they are read as on the desktop.
+    if (options.assetsRoot.empty() && !config.dataFolder.empty()) {
+        auto read = [](const std::string& path) { return ReadPackagedFile(path); };
+        if (Result<std::filesystem::path> unpacked = UnpackAssets(read, config.dataFolder))
+            config.assetsRoot = *unpacked;
+        else
+            Log::Error("assets: " + unpacked.error().message);
+    }
+#endif
     // A window can start minimised, with no pixels yet: then the asked size stands until it has some.
     int w = 0, h = 0;
     bool sized = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0;
@@ -215,6 +226,22 @@ std::string SdlApp::KeyName(const SDL_KeyboardEvent& key) {
     if (key.keysym.scancode == SDL_SCANCODE_AC_BACK) return "Escape";
     const char* name = SDL_GetKeyName(key.keysym.sym);
     return name ? name : "";
+}
+
+Result<Bytes> SdlApp::ReadPackagedFile(const std::string& relativePath, size_t maxBytes) {
+    SDL_RWops* file = SDL_RWFromFile(relativePath.c_str(), "rb");
+    if (!file) return Error{ErrorKind::Missing, SDL_GetError()};
+    const Sint64 size = SDL_RWsize(file);
+    Result<Bytes> result = Error{ErrorKind::Unreadable, "size unknown"};
+    if (size > static_cast<Sint64>(maxBytes)) {
+        result = Error{ErrorKind::TooLarge, "larger than " + std::to_string(maxBytes) + " bytes"};
+    } else if (size >= 0) {
+        Bytes bytes(static_cast<size_t>(size));
+        const bool whole = bytes.empty() || SDL_RWread(file, bytes.data(), 1, bytes.size()) == bytes.size();
+        result = whole ? Result<Bytes>(std::move(bytes)) : Error{ErrorKind::Unreadable, SDL_GetError()};
+    }
+    SDL_RWclose(file);
+    return result;
 }
 
 int SdlApp::FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create) {

@@ -64,6 +64,10 @@ class SdlApp {
     static std::filesystem::path FindAssets();
     // SDL's key name as the game asks for keys ("R", "Escape", "1"); Android's back key is "Escape".
     static std::string KeyName(const SDL_KeyboardEvent& key);
+    // A file packed with the app, by its relative path, through SDL (the APK's assets on Android), at most
+    // `maxBytes` long.
+    static Result<Bytes> ReadPackagedFile(const std::string& relativePath,
+                                          size_t maxBytes = ReadLimit::kMedia);
 
   private:
     SdlApp() = default;

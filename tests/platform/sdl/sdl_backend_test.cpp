@@ -214,5 +214,19 @@ TEST(SdlAudioTest, OneShotsOverlapAtTheirVolumeAndBadSoundsAreReportedOnce) {
     EXPECT_EQ(PlayingVolumes().size(), 2u);
 }
 
+// The files packed with the app (on Android, the APK's assets) are read whole through SDL, within a cap.
+TEST(SdlPackagedFiles, AreReadWholeWithinTheirCap) {
+    TempFolder folder;
+    const std::filesystem::path file = folder.path() / "index.txt";
+    std::ofstream(file, std::ios::binary) << "1\nlevels/dataGrids0.txt\n";
+
+    Result<Bytes> read = SdlApp::ReadPackagedFile(file.string());
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(std::string(read->begin(), read->end()), "1\nlevels/dataGrids0.txt\n");
+    EXPECT_EQ(SdlApp::ReadPackagedFile(file.string(), 4).error().kind, ErrorKind::TooLarge);
+    EXPECT_EQ(SdlApp::ReadPackagedFile((folder.path() / "none.txt").string()).error().kind,
+              ErrorKind::Missing);
+}
+
 }  // namespace
 }  // namespace dogbed
