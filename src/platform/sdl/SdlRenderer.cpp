@@ -68,6 +68,19 @@ bool CopyOneToOne(const glm::vec2* points, glm::vec2 flo, glm::vec2 fhi, int tw,
     return true;
 }
 
+// SDL's software renderer (SDL 2.26) multiplies a triangle's texel coordinates by its doubled area in
+// half pixels in 32-bit integers: past 2^31 the product wraps round and the picture comes out shifted
+// and repeated (a second rug beside the first). The pieces a textured quad is cut into, per side, to stay
+// well below that.
+int TrianglePiecesPerSide(int textureWidth, int textureHeight, const glm::vec2* points) {
+    glm::vec2 across = points[1] - points[0], up = points[3] - points[0];
+    double area = std::abs(static_cast<double>(across.x) * up.y - static_cast<double>(across.y) * up.x);
+    double product = area * 4.0 * static_cast<double>(std::max({textureWidth, textureHeight, 1}));
+    constexpr double kSafeProduct = 1u << 30;
+    if (product < kSafeProduct) return 1;
+    return static_cast<int>(std::ceil(std::sqrt(product / kSafeProduct)));
+}
+
 }  // namespace
 
 SDL_Color ToSdlColor(glm::vec4 c) {
@@ -505,9 +518,9 @@ void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 
     if (!SDL_HasIntersection(&c.bounds, &screen)) return;
     float slack = kUprightSlack * (glm::length(map.ax) + glm::length(map.ay));
     int tw = 0, th = 0;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     bool upright = std::abs(map.ax.y) <= slack && std::abs(map.ay.x) <= slack;
-    if (upright && texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 &&
-        CopyOneToOne(points, flo, fhi, tw, th, &c)) {
+    if (upright && tw > 0 && th > 0 && CopyOneToOne(points, flo, fhi, tw, th, &c)) {
         // A plain copy onto whole pixels; mirrored by the fractions' order or by the mapping's sign.
         bool mirrorX = (fhi.x < flo.x) != (map.ax.x < 0.0f);
         bool mirrorY = (fhi.y < flo.y) != (map.ay.y > 0.0f);
@@ -516,6 +529,11 @@ void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 
                                                (mirrorY ? SDL_FLIP_VERTICAL : 0));
         c.bounds = c.target;
     } else {
+        int pieces = TrianglePiecesPerSide(tw, th, points);
+        if (texture && pieces > 1) {
+            EmitQuadInPieces(texture, map, lo, hi, flo, fhi, color, pieces);
+            return;
+        }
         c.kind = DrawCommand::Kind::Quad;
         // An upright picture scaled keeps to whole pixels like the copies beside it (the middle of a
         // sliced button between its two caps), or a seam shows between them.
@@ -530,6 +548,23 @@ void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 
     }
     ++quads_;
     list_.Add(c);
+}
+
+void SceneRenderer::EmitQuadInPieces(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
+                                     glm::vec2 flo, glm::vec2 fhi, SDL_Color color, int pieces) {
+    // Cut in local units, so that a turned picture's pieces turn with it; the pieces share their edges
+    // exactly, and the rasteriser's fill rule draws each pixel of a shared edge once.
+    const float n = static_cast<float>(pieces);
+    for (int row = 0; row < pieces; ++row) {
+        for (int column = 0; column < pieces; ++column) {
+            glm::vec2 a(static_cast<float>(column) / n, static_cast<float>(row) / n);
+            glm::vec2 b(static_cast<float>(column + 1) / n, static_cast<float>(row + 1) / n);
+            if (column + 1 == pieces) b.x = 1.0f;
+            if (row + 1 == pieces) b.y = 1.0f;
+            EmitQuad(texture, map, lo + (hi - lo) * a, lo + (hi - lo) * b, flo + (fhi - flo) * a,
+                     flo + (fhi - flo) * b, color);
+        }
+    }
 }
 
 void SceneRenderer::FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color) {

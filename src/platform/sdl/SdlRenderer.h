@@ -90,6 +90,9 @@ class SceneRenderer {
               glm::vec2 fhi, SDL_Color color);
     void EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
                   glm::vec2 fhi, SDL_Color color);
+    // A textured quad too big for the software triangle filler, drawn as pieces x pieces smaller ones.
+    void EmitQuadInPieces(SDL_Texture* texture, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 flo,
+                          glm::vec2 fhi, SDL_Color color, int pieces);
     void FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color);
     // Draws the list's commands that touch `area`, clipped to it, over the clear colour.
     void DrawArea(const SDL_Rect& area);

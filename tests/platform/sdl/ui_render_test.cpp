@@ -141,6 +141,18 @@ TEST_F(RenderTest, TurnAndScaleGoThroughParentsAboutThePivot) {
     ExpectNear(At({0.0f, -0.6f}), {0, 0, 255}, "flipped");
 }
 
+// Stretched far past the screen (as the menus' rug is below a tall phone screen), a picture is drawn as
+// triangles with large areas and texel coordinates, whose product the software renderer must never see
+// wrap round: the left half stays red and the right half blue on both sides of the quad's diagonal.
+TEST_F(RenderTest, APictureStretchedFarPastTheScreenShowsTheRightPartEverywhere) {
+    SpriteRenderer& wide = Add("halves", {0, 0});
+    wide.transform().localScale = glm::vec3(20.0f, 6.0f, 1.0f);  // 2000 x 600 pixels, not square: triangles
+    for (float y : {-0.9f, -0.5f, 0.5f, 0.9f}) {
+        for (float x : {-0.9f, -0.1f}) ExpectNear(At({x, y}), {255, 0, 0}, "left half");
+        for (float x : {0.1f, 0.9f}) ExpectNear(At({x, y}), {0, 0, 255}, "right half");
+    }
+}
+
 TEST_F(RenderTest, UIDrawsOverTheWorldWithThePressedLook) {
     Add("red", {0, 0}, "Effects", 100);
     GameObject& canvas = app->engine().CreateObject("Canvas");
