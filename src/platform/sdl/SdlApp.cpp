@@ -193,7 +193,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
 
 void SdlApp::ConnectServices(const SdlAppOptions& options) {
     engine_->SetScreenCapture([this] {
-        DrawFrame();
+        DrawStillFrame();
         Picture picture;
         picture.rgba = scene_->ReadPixels(&picture.width, &picture.height);
         return picture;
@@ -360,6 +360,11 @@ void SdlApp::DrawFrame() {
     if (scene_) scene_->Draw();
 }
 
+void SdlApp::DrawStillFrame() {
+    SyncScreenSize();
+    if (scene_) scene_->DrawStill();
+}
+
 void SdlApp::ShowFrame() {
     if (!scene_ || !scene_->Draw()) return;
     if (!windowSurface_) {
@@ -402,7 +407,7 @@ void SdlApp::Run(double seconds) {
 }
 
 bool SdlApp::Screenshot(const std::filesystem::path& file) {
-    DrawFrame();
+    DrawStillFrame();
     return scene_->SaveScreenshot(file);
 }
 

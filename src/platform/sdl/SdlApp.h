@@ -49,6 +49,8 @@ class SdlApp {
     // Draws the current scene into the renderer without presenting it, then saves it as a PNG.
     bool Screenshot(const std::filesystem::path& file);
     void DrawFrame();
+    // Draws the current scene as a picture to keep (every picture rasterised at its drawn size).
+    void DrawStillFrame();
     // After a step: draws the frame as the window loop does and presents it.
     void ShowFrame();
 

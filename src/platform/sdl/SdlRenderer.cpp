@@ -177,6 +177,13 @@ bool SceneRenderer::Draw() {
     return !areas.empty();
 }
 
+bool SceneRenderer::DrawStill() {
+    textures_.SetBorrowing(false);
+    bool changed = Draw();
+    textures_.SetBorrowing(true);
+    return changed;
+}
+
 void SceneRenderer::DrawArea(const SDL_Rect& area) {
     SDL_RenderSetClipRect(renderer_, &area);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);

@@ -37,6 +37,9 @@ class SceneRenderer {
 
     // Draws one frame where it changed; tells whether anything changed (then the caller presents it).
     bool Draw();
+    // Draws a frame that is kept as a picture (a screenshot, the cloud save's cover): every picture at the
+    // size it is drawn, none borrowed from another size for the frame while it is rasterised.
+    bool DrawStill();
     // The next Draw draws the whole frame (the window's pixels were lost, or a test compares).
     void Invalidate() { whole_ = true; }
     // Writes what was last drawn to a PNG file; tells whether it worked (the reason goes to the log).

@@ -74,7 +74,7 @@ TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pi
     }
     if (it != entries_.end()) Drop(it);
     // A size asked for the first time borrows the nearest picture, unless it was asked last frame too.
-    if (Entry* nearest = Nearest(name, size, revision)) {
+    if (Entry* nearest = borrowing_ ? Nearest(name, size, revision) : nullptr) {
         Wish& wish = wishes_[name];
         bool steady = wish.size == size && wish.frame == frame_ - 1;
         if (!steady) {

@@ -42,6 +42,9 @@ class TextureCache {
     // Keeps to the budget, dropping the least recently used pictures (never one of this frame); call
     // once per frame, after drawing.
     void EndFrame();
+    // Off: every size asked gets a picture of its own at once, as for a frame kept as a picture (a
+    // screenshot), which has no next frame to mend a borrowed one.
+    void SetBorrowing(bool borrowing) { borrowing_ = borrowing; }
     size_t size() const { return entries_.size(); }
     size_t bytes() const { return bytes_; }
     // How many textures were let go so far.
@@ -78,6 +81,7 @@ class TextureCache {
     SDL_Texture* placeholder_ = nullptr;
     SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
     int64_t frame_ = 0;
+    bool borrowing_ = true;
     int64_t dropped_ = 0;
     size_t budget_;
     size_t bytes_ = 0;

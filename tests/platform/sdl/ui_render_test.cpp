@@ -56,6 +56,9 @@ class RenderTest : public ::testing::Test {
         engine.art().RegisterSvg("white", SolidSvg("#ffffff"));
         engine.art().RegisterSvg("halves", kHalves);
         engine.art().RegisterSvg("damaged", "<svg this is not");
+        engine.art().RegisterSvg("disc",
+                                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\">"
+                                 "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#ffffff\"/></svg>");
     }
 
     SpriteRenderer& Add(const std::string& art, glm::vec2 at, const std::string& layer = "Default",
@@ -151,6 +154,26 @@ TEST_F(RenderTest, APictureStretchedFarPastTheScreenShowsTheRightPartEverywhere)
         for (float x : {-0.9f, -0.1f}) ExpectNear(At({x, y}), {255, 0, 0}, "left half");
         for (float x : {0.1f, 0.9f}) ExpectNear(At({x, y}), {0, 0, 255}, "right half");
     }
+}
+
+// A screenshot has no next frame to mend a picture borrowed from another size (as a growing heart borrows
+// while it grows): it shows every picture as the settled screen, drawn whole, shows it.
+TEST_F(RenderTest, AScreenshotJustAfterAPictureChangedSizeShowsItAtItsOwnSize) {
+    SpriteRenderer& disc = Add("disc", {0, 0});
+    disc.transform().localScale = glm::vec3(0.3f);
+    Draw();
+    disc.transform().localScale = glm::vec3(1.6f);
+    app->DrawStillFrame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> still = app->renderer().ReadPixels(&w, &h);
+    for (int i = 0; i < 2; ++i) app->DrawFrame();
+    app->renderer().Invalidate();
+    app->DrawFrame();
+    std::vector<uint8_t> settled = app->renderer().ReadPixels(&w, &h);
+    ASSERT_EQ(still.size(), settled.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < still.size(); ++i) differ += std::abs(still[i] - settled[i]) > 8 ? 1 : 0;
+    EXPECT_EQ(differ, 0u);
 }
 
 TEST_F(RenderTest, UIDrawsOverTheWorldWithThePressedLook) {
