@@ -63,7 +63,8 @@ void SimulatedGameServices::SignIn(const void* owner, SignInCallback callback) {
         case SimulatedAccount::Answer::Success:
             break;
     }
-    if (!settings.promptOnScreen) return answer(SignInStatus::Success);
+    // A player who signed in on this device before is signed in again without a prompt, as on a phone.
+    if (!settings.promptOnScreen || folder_.RememberedSignIn()) return answer(SignInStatus::Success);
     waitingForPanel_.emplace_back(owner, std::move(callback));
     if (!panel_) panel_ = &SimulatedSignInPanel::Create(engine_, *this, settings);
 }
@@ -72,6 +73,10 @@ void SimulatedGameServices::PanelAnswered(SignInStatus status) {
     panel_ = nullptr;  // it is on its way out; a sign-in asked from now on needs a prompt of its own
     auto waiting = std::exchange(waitingForPanel_, {});
     // The player has chosen: the answer follows in the next frame, without the account's delay.
+    if (status == SignInStatus::Success) {
+        if (Status kept = folder_.RememberSignIn(); !kept)
+            Log::Error("game services: cannot keep the sign-in (" + kept.error().message + ")");
+    }
     float delay = std::exchange(delaySeconds_, 0.0f);
     for (auto& [owner, callback] : waiting) AnswerSignIn(owner, std::move(callback), status);
     delaySeconds_ = delay;

@@ -124,6 +124,23 @@ SimulatedAccount SimulatedServicesFolder::LoadAccount() const {
     return doc ? read : account;
 }
 
+bool SimulatedServicesFolder::RememberedSignIn() const {
+    const std::filesystem::path path = root_ / "session.json";
+    Result<json> doc = ReadObject(path);
+    if (!doc) {
+        if (doc.error().kind != ErrorKind::Missing)
+            Log::Error("game services: " + path.string() + " is damaged (" + doc.error().message +
+                       "); the player is asked again");
+        return false;
+    }
+    auto it = doc->find("signedIn");
+    return it != doc->end() && *it == true;
+}
+
+Status SimulatedServicesFolder::RememberSignIn() const {
+    return WriteText(root_ / "session.json", json{{"signedIn", true}}.dump(2) + "\n");
+}
+
 Result<StoredSavedGame> SimulatedServicesFolder::LoadCopy(ServicesPlace place,
                                                           const std::string& name) const {
     const std::filesystem::path folder = PlaceFolder(place);

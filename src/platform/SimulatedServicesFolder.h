@@ -7,6 +7,8 @@
 //   cloud/NAME.png      and its cover picture when the metadata names one
 //   device/NAME.*       the device's cached copy, in the same form
 //   achievements.json   {"ACHIEVEMENT_ID": 100.0} for every achievement reported
+//   session.json        {"signedIn": true} once the player signed in with the on-screen prompt: the device
+//                       keeps the account, so later runs sign in without asking (delete it to be asked)
 //
 // Every write replaces a file whole (a temporary file renamed over it). A file that is not a regular file,
 // is unreadable, too large or does not parse comes back as an Error with the reason; nothing here throws.
@@ -52,6 +54,10 @@ class SimulatedServicesFolder {
 
     // The account; a missing or damaged file gives the defaults (the reason is logged).
     SimulatedAccount LoadAccount() const;
+
+    // Whether the player signed in on this device with the prompt before, and keeping that they did.
+    bool RememberedSignIn() const;
+    Status RememberSignIn() const;
 
     // One place's copy; an Error of kind Missing when that place has none, any other when it is damaged.
     Result<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name) const;

@@ -145,9 +145,23 @@ TEST_F(SimulatedGameServicesTest, OnScreenThePanelAsksThePlayer) {
         EXPECT_EQ(answer, choice);
         EXPECT_EQ(engine.Find("SignInPanel"), nullptr);
     }
-    // Signed in, the player is not asked again.
+    // Signed in, the player is not asked again: not in this run, nor in the next one on this device, as
+    // a phone keeps its account. The account file still decides what the next sign-in answers.
     EXPECT_EQ(SignIn(), SignInStatus::Success);
     EXPECT_EQ(services.signInPanel(), nullptr);
+    for (const char* next : {"success", "fail"}) {
+        WriteAccount(next);
+        SimulatedGameServices again(engine, Dir());
+        again.settings.promptOnScreen = true;
+        std::optional<SignInStatus> answer;
+        again.SignIn(this, [&](SignInStatus s) { answer = s; });
+        for (int frame = 0; frame < 60; ++frame) {  // the engine polls only its own services
+            backend.Step();
+            again.Poll();
+        }
+        EXPECT_EQ(again.signInPanel(), nullptr) << next;
+        EXPECT_EQ(answer, std::string(next) == "success" ? SignInStatus::Success : SignInStatus::Failed);
+    }
 }
 
 TEST_F(SimulatedGameServicesTest, SavedGamesNeedASignedInPlayerAndAGoodName) {

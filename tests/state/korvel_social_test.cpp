@@ -153,6 +153,11 @@ TEST_F(KorvelSocialTest, InTheWindowThePlayerAnswersThePanelAndTheBackKeyCancels
         EXPECT_FALSE(Shown("SignInPanel")) << answer;
         EXPECT_FALSE(engine().quitRequested()) << "the back key was the dialog's, not the start screen's";
         EXPECT_EQ(social().signedIn, std::string(answer) == "ButtonSignIn");
+        // The device keeps the account the player signed in with; without it the next run asks again.
+        const std::filesystem::path session =
+            dynamic_cast<SimulatedGameServices&>(engine().gameServices()).folder() / "session.json";
+        EXPECT_EQ(std::filesystem::exists(session), std::string(answer) == "ButtonSignIn");
+        std::filesystem::remove(session);
     }
     EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 0);
     EXPECT_EQ(Breadcrumbs(), (std::vector<std::string>{"Allow GPS ", "Sign In Cancel", "StartedLocal4"}));
