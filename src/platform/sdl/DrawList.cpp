@@ -50,6 +50,7 @@ void DrawList::Add(DrawCommand c) {
         if (c.kind == DrawCommand::Kind::Copy) {
             h = Mix(h, &c.source, sizeof c.source);
             h = Mix(h, &c.flip, sizeof c.flip);
+            h = Mix(h, &c.opaque, sizeof c.opaque);
         }
     }
     c.hash = h;

@@ -22,6 +22,7 @@ struct DrawCommand {
     SDL_Rect source{};  // Copy: texels
     SDL_Rect target{};  // Copy and Fill: whole output pixels
     SDL_RendererFlip flip = SDL_FLIP_NONE;
+    bool opaque = false;      // Copy: the picture has no see-through pixel, and is drawn at full strength
     SDL_Vertex corners[4]{};  // Quad: bottom-left, bottom-right, top-right, top-left
     SDL_Rect bounds{};        // the output pixels it may touch
     uint64_t hash = 0;        // of everything above: equal commands draw equal pixels

@@ -207,6 +207,7 @@ void SceneRenderer::DrawArea(const SDL_Rect& area) {
                 Flush();
                 SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
                 SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                SDL_SetTextureBlendMode(c.texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
                 SDL_RenderCopyEx(renderer_, c.texture, &c.source, &c.target, 0.0, nullptr, c.flip);
                 break;
             case DrawCommand::Kind::Fill:
@@ -532,6 +533,7 @@ void SceneRenderer::EmitQuad(SDL_Texture* texture, const Mapper& map, glm::vec2 
         bool mirrorX = (fhi.x < flo.x) != (map.ax.x < 0.0f);
         bool mirrorY = (fhi.y < flo.y) != (map.ay.y > 0.0f);
         c.kind = DrawCommand::Kind::Copy;
+        c.opaque = color.a == 255 && textures_.IsOpaque(texture);
         c.flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) |
                                                (mirrorY ? SDL_FLIP_VERTICAL : 0));
         c.bounds = c.target;

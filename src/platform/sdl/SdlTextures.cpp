@@ -32,6 +32,22 @@ bool LooksLikeSvg(const Bytes& bytes) {
     return surface;
 }
 
+// Every pixel fully opaque: such a picture drawn at full strength replaces what is under it, which a
+// plain copy does far quicker than blending.
+bool AllOpaque(const SDL_Surface* surface) {
+    const SDL_PixelFormat* format = surface->format;
+    if (format->Amask == 0) return true;
+    if (format->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & format->Amask) != format->Amask) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 TextureCache::TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets,
@@ -112,6 +128,7 @@ TextureCache::Entry* TextureCache::Nearest(const std::string& name, int size, in
 }
 
 void TextureCache::Drop(std::map<Key, Entry>::iterator it) {
+    opaque_.erase(it->second.ref.texture);
     if (it->second.ref.texture && it->second.ref.texture != placeholder_) {
         SDL_DestroyTexture(it->second.ref.texture);
         ++dropped_;
@@ -145,6 +162,7 @@ TextureRef TextureCache::Rasterise(const std::string& name, int size, bool* scal
     ref.height = surface->h;
     ref.aspect = static_cast<float>(surface->w) / static_cast<float>(surface->h);
     ref.texture = Upload(surface);
+    if (ref.texture && AllOpaque(surface)) opaque_.insert(ref.texture);
     SDL_FreeSurface(surface);
     if (!ref.texture) return Placeholder();
     return ref;

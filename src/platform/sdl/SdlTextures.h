@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 #include "platform/ArtLibrary.h"
 #include "platform/Files.h"
@@ -47,6 +48,8 @@ class TextureCache {
     void SetBorrowing(bool borrowing) { borrowing_ = borrowing; }
     size_t size() const { return entries_.size(); }
     size_t bytes() const { return bytes_; }
+    // Whether every pixel of this picture is fully opaque.
+    bool IsOpaque(SDL_Texture* texture) const { return opaque_.contains(texture); }
     // How many textures were let go so far.
     int64_t dropped() const { return dropped_; }
 
@@ -76,7 +79,8 @@ class TextureCache {
     const Assets& assets_;
     std::map<Key, Entry> entries_;
     std::map<std::string, Wish> wishes_;  // the size each name was last asked for without a picture
-    std::set<std::string> fixedSize_;     // bitmap art: one picture whatever the size asked
+    std::unordered_set<SDL_Texture*> opaque_;
+    std::set<std::string> fixedSize_;  // bitmap art: one picture whatever the size asked
     std::map<std::string, bool> reported_;
     SDL_Texture* placeholder_ = nullptr;
     SDL_ScaleMode scaleMode_ = SDL_ScaleModeLinear;
