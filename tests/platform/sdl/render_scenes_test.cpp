@@ -134,7 +134,7 @@ class RenderScenesTest : public ::testing::Test {
         Difference d = Compare(pixels, before, kWidth, kHeight);
         std::filesystem::path now =
             std::filesystem::temp_directory_path() / ("dogbed-render-" + name + ".png");
-        bool same = d.farFraction <= 0.005;
+        bool same = d.farFraction <= 0.004;
         if (!same) app->renderer().SaveScreenshot(now);
         EXPECT_TRUE(same && !std::getenv("DOGBED_SHOW_RENDER_DIFF"))
             << name << ": " << d.farFraction * 100.0 << " % of the pixels differ; drawn now: " << now;
