@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -111,6 +112,63 @@ class RenderScenesTest : public ::testing::Test {
         }
     }
 
+    // The scrolling wallpaper changes the whole screen every frame.
+    void StopTheWallpaper() {
+        for (const auto& object : app->engine().objects()) {
+            if (auto* background = object->GetComponent<BackgroundControl>()) background->moveSpeed = 0.0f;
+        }
+    }
+
+    // Easy level 1 from the start screen, every dog carried to its place, as a player would.
+    void WinTheFirstEasyLevel() {
+        Engine& engine = app->engine();
+        Run("frames 60\nclick ButtonStart\nframes 60\nclick ButtonModeSelect2\nframes 60");
+        Run("click LevelButton0\nframes 90");
+        auto screen = [](glm::vec3 world) { return glm::vec2(Camera::main()->WorldToScreenPoint(world)); };
+        BlockLoader& loader = *GameControl::Instance->GetComponent<BlockLoader>();
+        for (size_t i = 0; BlockControl* piece = loader.Piece(i); ++i) {
+            glm::vec3 from = piece->transform().position();
+            float bottom = 0.0f;  // a held dog rides 1.75 units above the finger's lowest cell
+            for (const glm::vec3& cell : piece->blockPositions) bottom = std::min(bottom, cell.y);
+            glm::vec3 to = loader.SolutionPoint(i) - glm::vec3(0.0f, 1.75f - bottom, 0.0f);
+            engine.input().FingerDown(0, screen(from));
+            Run("frames 3");
+            for (int step = 1; step <= 10; ++step) {
+                engine.input().FingerMove(0, screen(from + (to - from) * (static_cast<float>(step) / 10.0f)));
+                Run("frames 1");
+            }
+            Run("frames 40");
+            engine.input().FingerUp(0, screen(to));
+            Run("frames 20");
+        }
+    }
+
+    // What the frames drawn only where they changed left on screen is the frame drawn whole.
+    void ExpectChangedAreasAddUpToTheWholeFrame(const std::string& scene) {
+        SCOPED_TRACE(scene);
+        // A picture whose size changed in the last frame borrowed another size's picture for it, and gets
+        // its own in this one: drawn again first, so that both ways draw the same pictures.
+        app->ShowFrame();
+        int w = 0, h = 0;
+        std::vector<uint8_t> piecewise = app->renderer().ReadPixels(&w, &h);
+        app->renderer().Invalidate();
+        app->renderer().Draw();
+        EXPECT_EQ(app->renderer().pixelsLastFrame(), kWidth * kHeight);
+        std::vector<uint8_t> whole = app->renderer().ReadPixels(&w, &h);
+        ASSERT_EQ(piecewise.size(), whole.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < whole.size(); i += 4) {
+            for (size_t c = 0; c < 3; ++c) {
+                if (std::abs(piecewise[i + c] - whole[i + c]) > 2) {
+                    if (differ < 20) ADD_FAILURE() << "at " << (i / 4) % kWidth << "," << (i / 4) / kWidth;
+                    ++differ;
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0u);
+    }
+
     void ExpectLooksAsBefore(const std::string& name) {
         int w = 0, h = 0;
         std::vector<uint8_t> pixels = app->renderer().ReadPixels(&w, &h);
@@ -172,30 +230,26 @@ TEST_F(RenderScenesTest, HardLevelWithADogHeldOverTheBed) {
 
 // Frames drawn only where they changed add up to the frame drawn whole.
 TEST_F(RenderScenesTest, ChangedAreasAddUpToTheWholeFrame) {
-    // The wallpaper stands still, so that only the held dog's area changes.
-    for (const auto& object : app->engine().objects()) {
-        if (auto* background = object->GetComponent<BackgroundControl>()) background->moveSpeed = 0.0f;
-    }
+    StopTheWallpaper();  // so that only the held dog's area changes
     HoldADogOverTheHardLevel();
     EXPECT_LT(app->renderer().pixelsLastFrame(), kWidth * kHeight / 2);  // the held dog's area, not all
-    int w = 0, h = 0;
-    std::vector<uint8_t> piecewise = app->renderer().ReadPixels(&w, &h);
-    app->renderer().Invalidate();
-    app->ShowFrame();
-    EXPECT_EQ(app->renderer().pixelsLastFrame(), kWidth * kHeight);
-    std::vector<uint8_t> whole = app->renderer().ReadPixels(&w, &h);
-    ASSERT_EQ(piecewise.size(), whole.size());
-    size_t differ = 0;
-    for (size_t i = 0; i < whole.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::abs(piecewise[i + c] - whole[i + c]) > 2) {
-                if (differ < 20) ADD_FAILURE() << "at " << (i / 4) % kWidth << "," << (i / 4) / kWidth;
-                ++differ;
-                break;
-            }
-        }
+    ExpectChangedAreasAddUpToTheWholeFrame("a dog held over the bed");
+}
+
+// What moves leaves nothing of where it was: the hearts rising from a won level, the win panel coming in
+// over them.
+TEST_F(RenderScenesTest, WhatMovedLeavesNothingBehind) {
+    StopTheWallpaper();
+    LogCapture log;
+    WinTheFirstEasyLevel();
+    int64_t fewest = kWidth * kHeight;  // pixels drawn in a frame: some frames are drawn only in part
+    for (int frames : {6, 12, 30, 60, 180}) {
+        Run("frames " + std::to_string(frames));
+        fewest = std::min(fewest, app->renderer().pixelsLastFrame());
+        ExpectChangedAreasAddUpToTheWholeFrame("after " + std::to_string(frames) + " more frames of the win");
     }
-    EXPECT_EQ(differ, 0u);
+    EXPECT_LT(fewest, kWidth * kHeight);
+    EXPECT_TRUE(log.Contains("Win"));
 }
 
 TEST_F(RenderScenesTest, OptionsPanelOverTheFirstLevel) {
