@@ -2,6 +2,7 @@
 // world, and missing or damaged art. Pixels are checked with a tolerance (sampling differs by renderer).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "platform/Camera.h"
@@ -150,9 +151,19 @@ TEST_F(RenderTest, TurnAndScaleGoThroughParentsAboutThePivot) {
 TEST_F(RenderTest, APictureStretchedFarPastTheScreenShowsTheRightPartEverywhere) {
     SpriteRenderer& wide = Add("halves", {0, 0});
     wide.transform().localScale = glm::vec3(20.0f, 6.0f, 1.0f);  // 2000 x 600 pixels, not square: triangles
-    for (float y : {-0.9f, -0.5f, 0.5f, 0.9f}) {
-        for (float x : {-0.9f, -0.1f}) ExpectNear(At({x, y}), {255, 0, 0}, "left half");
-        for (float x : {0.1f, 0.9f}) ExpectNear(At({x, y}), {0, 0, 255}, "right half");
+    for (float degrees : {0.0f, 30.0f, 90.0f}) {
+        SCOPED_TRACE(degrees);
+        wide.transform().SetLocalEulerZ(degrees);
+        drawn = false;
+        const float turn = glm::radians(degrees);
+        for (float y : {-0.9f, -0.5f, 0.5f, 0.9f}) {
+            for (float x : {-0.9f, -0.3f, 0.3f, 0.9f}) {
+                float along = x * std::cos(turn) + y * std::sin(turn);  // the picture's own x there
+                if (std::abs(along) < 0.1f) continue;
+                ExpectNear(At({x, y}), along < 0.0f ? Rgb{255, 0, 0} : Rgb{0, 0, 255},
+                           "red left, blue right");
+            }
+        }
     }
 }
 
