@@ -70,7 +70,10 @@ void KorvelSocial::LoadStartDate() {
     std::string stored = prefs.GetString(kStartDateKey);
     int64_t ms = 0;
     std::istringstream in(stored);
-    if (!stored.empty() && in >> ms && in.eof() && ms >= 0) {
+    // The file may hold any number: one past what the clock can count would overflow the conversion.
+    const int64_t latest =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+    if (!stored.empty() && in >> ms && in.eof() && ms >= 0 && ms <= latest) {
         startDate = Clock::time_point(std::chrono::milliseconds(ms));
         return;
     }

@@ -392,5 +392,36 @@ TEST_F(KorvelSocialTest, TheDebugTextIsHiddenUntilF3AndTheStateDumpCarriesIt) {
     EXPECT_EQ(state["services"], (json{{"signedIn", false}, {"isLoading", false}, {"isSaving", false}}));
 }
 
+// The first start is read back from the preferences, which may hold anything: what cannot be a time on
+// this clock (negative, not a number, or past the last millisecond it can count) starts the count anew.
+TEST_F(KorvelSocialTest, AStoredFirstStartThatCannotBeATimeCountsFromNow) {
+    using std::chrono::milliseconds;
+    auto nowMs = [] {
+        return std::chrono::duration_cast<milliseconds>(KorvelSocial::Clock::now().time_since_epoch())
+            .count();
+    };
+    struct Case {
+        std::string stored;
+        bool kept;
+    };
+    for (const Case& c : {Case{"1000", true}, Case{"9223372036854", true}, Case{"9223372036855", false},
+                          Case{"9223372036854775807", false}, Case{"-5", false}, Case{"soon", false}}) {
+        SCOPED_TRACE(c.stored);
+        WriteAccount("cancel");
+        Build();
+        prefs().SetString(KorvelSocial::kStartDateKey, c.stored);
+        const int64_t before = nowMs();
+        Settle();
+        const std::string now = prefs().GetString(KorvelSocial::kStartDateKey);
+        if (c.kept) {
+            EXPECT_EQ(now, c.stored);
+            EXPECT_EQ(social().startDate.time_since_epoch(), milliseconds(std::stoll(c.stored)));
+        } else {
+            EXPECT_GE(std::stoll(now), before);
+            EXPECT_LE(std::stoll(now), nowMs());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dogbed
