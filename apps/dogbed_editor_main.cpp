@@ -3,14 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "ProgramArguments.h"
-#include "platform/Log.h"
-#include "platform/headless/ScriptRunner.h"
-#include "platform/sdl/SdlApp.h"
+#include "WindowProgram.h"
 #include "scenes/EditorScene.h"
 
 namespace {
@@ -25,68 +22,41 @@ constexpr const char* kUsage =
     "Space shuffles the set, D writes only its first 100 levels, T lists the dogs of levels 1 to 100.\n";
 
 struct Arguments {
-    dogbed::SdlAppOptions app;
+    dogbed::WindowProgramArguments shared;
     std::filesystem::path levels;
     int set = -1;
-    std::string script;
-    bool sizeGiven = false;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        auto value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                *error = std::string(arg) + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (arg == "--headless") {
-            args->app.headless = true;
-        } else if (arg == "--size") {
-            const char* v = value("WxH");
-            if (!v) return false;
-            if (!dogbed::ParseSize(v, &args->app.width, &args->app.height)) {
-                *error = std::string("bad size '") + v + "' (expected e.g. 1280x800)";
-                return false;
-            }
-            args->sizeGiven = true;
-        } else if (arg == "--levels") {
+    auto own = [&](std::string_view arg, const dogbed::OptionValue& value) {
+        using dogbed::OwnOption;
+        if (arg == "--levels") {
             const char* v = value("a folder");
-            if (!v) return false;
+            if (!v) return OwnOption::kFailed;
             args->levels = v;
         } else if (arg == "--set") {
             const char* v = value("0, 1 or 2");
-            if (!v) return false;
+            if (!v) return OwnOption::kFailed;
             auto r = std::from_chars(v, v + std::strlen(v), args->set);
             if (r.ec != std::errc() || *r.ptr != '\0' || args->set < 0 || args->set > 2) {
                 *error = std::string("bad set '") + v + "' (0, 1 or 2)";
-                return false;
+                return OwnOption::kFailed;
             }
-        } else if (arg == "--script") {
-            const char* v = value("a file");
-            if (!v) return false;
-            args->script = v;
-        } else if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            std::exit(0);
         } else {
-            *error = "unknown argument '" + std::string(arg) + "'";
-            return false;
+            return OwnOption::kUnknown;
         }
-    }
+        return OwnOption::kTaken;
+    };
+    if (!dogbed::ParseWindowProgramArguments(argc, argv, kUsage, "1280x800", &args->shared, own, error))
+        return false;
     if (args->set < 0) {
         *error = "--set N is needed";
         return false;
     }
-    if (args->app.headless != !args->script.empty()) {
-        *error = args->app.headless ? "--headless needs --script FILE" : "--script runs only with --headless";
-        return false;
-    }
-    if (!args->sizeGiven) {
-        args->app.width = 1280;
-        args->app.height = 800;
+    if (!dogbed::CheckHeadlessScript(args->shared, error)) return false;
+    if (!args->shared.sizeGiven) {
+        args->shared.app.width = 1280;
+        args->shared.app.height = 800;
     }
     if (args->levels.empty()) args->levels = dogbed::SdlApp::FindAssets() / "levels";
     std::error_code ec;
@@ -95,21 +65,6 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
         return false;
     }
     return true;
-}
-
-int Edit(dogbed::SdlApp& app, const Arguments& args) {
-    dogbed::BuildEditorScene(app.engine(), args.set, args.levels);
-    if (!args.app.headless) {
-        app.Run();
-        return 0;
-    }
-    dogbed::ScriptRunner runner(app.engine());
-    runner.onScreenshot = [&app](const std::filesystem::path& file) { return app.Screenshot(file); };
-    if (dogbed::Status ran = runner.RunFile(args.script); !ran) {
-        std::fprintf(stderr, "dogbed-editor: %s\n", ran.error().message.c_str());
-        return 1;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -121,19 +76,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dogbed-editor: %s\n%s", error.c_str(), kUsage);
         return 2;
     }
-    args.app.title = "Dog Bed level editor";
-    args.app.logFileName = "dogbed-editor.log";  // beside the game's, not in it
-    std::unique_ptr<dogbed::SdlApp> app;
-    try {
-        dogbed::Result<std::unique_ptr<dogbed::SdlApp>> started = dogbed::SdlApp::Create(args.app);
-        if (!started) {
-            std::fprintf(stderr, "dogbed-editor: %s\n", started.error().message.c_str());
-            return 1;
-        }
-        app = std::move(*started);
-        return Edit(*app, args);
-    } catch (const std::exception& e) {
-        dogbed::Log::Error(std::string("dogbed-editor stopped: ") + e.what());
-        return 1;
-    }
+    args.shared.app.title = "Dog Bed level editor";
+    args.shared.app.logFileName = "dogbed-editor.log";  // beside the game's, not in it
+    return dogbed::RunWindowProgram({.name = "dogbed-editor"}, args.shared, [&args](dogbed::Engine& engine) {
+        dogbed::BuildEditorScene(engine, args.set, args.levels);
+    });
 }
