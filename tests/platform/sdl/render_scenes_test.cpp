@@ -1,6 +1,7 @@
 // Whole screens of the game drawn by the software renderer, compared with pictures drawn before: the
 // renderer may draw faster, but what the player sees stays the same (within a small tolerance, as
-// sampling and blending round differently). DOGBED_WRITE_RENDER_GOLDEN=1 writes the pictures afresh.
+// sampling and blending round differently). DOGBED_WRITE_RENDER_GOLDEN=1 writes the pictures afresh;
+// DOGBED_SHOW_RENDER_DIFF=1 fails every scene with its figure and keeps what it drew in the temporary folder.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -193,7 +194,7 @@ class RenderScenesTest : public ::testing::Test {
         std::filesystem::path now =
             std::filesystem::temp_directory_path() / ("dogbed-render-" + name + ".png");
         bool same = d.farFraction <= 0.004;
-        if (!same) app->renderer().SaveScreenshot(now);
+        if (!same || std::getenv("DOGBED_SHOW_RENDER_DIFF")) app->renderer().SaveScreenshot(now);
         EXPECT_TRUE(same && !std::getenv("DOGBED_SHOW_RENDER_DIFF"))
             << name << ": " << d.farFraction * 100.0 << " % of the pixels differ; drawn now: " << now;
     }
