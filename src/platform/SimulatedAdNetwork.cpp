@@ -10,9 +10,6 @@
 namespace dogbed {
 namespace {
 
-// An answer due at the end of a frame must not wait one more frame for a rounding error of the frame time.
-constexpr double kDueTolerance = 1e-6;
-
 template <class L>
 const void* ObjectOf(L* listener) {
     return listener ? dynamic_cast<const void*>(listener) : nullptr;
@@ -22,12 +19,6 @@ const void* ObjectOf(L* listener) {
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     if (overlay_) overlay_->Detach();
-}
-
-void SimulatedAdNetwork::Queue(float delaySeconds, const void* listenerObject, std::function<void()> notify,
-                               std::function<void()> effect) {
-    pending_.push_back(Pending{engine_.frameCount(), engine_.time() + std::max(delaySeconds, 0.0f),
-                               std::move(effect), listenerObject, std::move(notify)});
 }
 
 void SimulatedAdNetwork::Initialize(const std::string& gameId, bool testMode,
@@ -131,37 +122,15 @@ void SimulatedAdNetwork::OverlayGone(SimulatedAdOverlay& overlay) {
 
 void SimulatedAdNetwork::Forget(const void* listenerObject) {
     if (!listenerObject) return;
-    for (Pending& entry : pending_) {
-        if (entry.listenerObject == listenerObject) {
-            entry.listenerObject = nullptr;
-            entry.notify = nullptr;
-        }
-    }
+    pending_.Forget(listenerObject);
     if (showListenerObject_ == listenerObject) {
         showListener_ = nullptr;
         showListenerObject_ = nullptr;
     }
 }
 
-bool SimulatedAdNetwork::TakeDue(Pending* out) {
-    int64_t frame = engine_.frameCount();
-    double now = engine_.time() + kDueTolerance;
-    auto due = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& entry) {
-        return entry.askedInFrame < frame && entry.dueTime <= now;
-    });
-    if (due == pending_.end()) return false;
-    *out = std::move(*due);
-    pending_.erase(due);
-    return true;
-}
-
 void SimulatedAdNetwork::Poll() {
-    // One at a time: an answer may ask for more (they wait for a later frame) or forget a listener.
-    Pending entry{};
-    while (TakeDue(&entry)) {
-        if (entry.effect) entry.effect();
-        if (entry.notify) engine_.Guard(nullptr, "ad network notification", entry.notify);
-    }
+    pending_.Poll();
 }
 
 }  // namespace dogbed

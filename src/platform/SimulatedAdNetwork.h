@@ -7,12 +7,14 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/AdNetwork.h"
+#include "platform/DelayedAnswers.h"
 
 namespace dogbed {
 
@@ -55,7 +57,8 @@ struct SimulatedAdRequest {
 
 class SimulatedAdNetwork : public AdNetwork {
   public:
-    explicit SimulatedAdNetwork(Engine& engine) : engine_(engine) {}
+    explicit SimulatedAdNetwork(Engine& engine)
+        : engine_(engine), pending_(engine, "ad network notification") {}
     ~SimulatedAdNetwork() override;
     SimulatedAdNetwork(const SimulatedAdNetwork&) = delete;
     SimulatedAdNetwork& operator=(const SimulatedAdNetwork&) = delete;
@@ -81,16 +84,11 @@ class SimulatedAdNetwork : public AdNetwork {
     void OverlayGone(SimulatedAdOverlay& overlay);
 
   private:
-    struct Pending {
-        int64_t askedInFrame;
-        double dueTime;
-        std::function<void()> effect;  // the network's own change of state; happens even if nobody listens
-        const void* listenerObject;    // null once forgotten
-        std::function<void()> notify;
-    };
+    // The network's own change of state happens as `effect`, even if nobody listens.
     void Queue(float delaySeconds, const void* listenerObject, std::function<void()> notify,
-               std::function<void()> effect = {});
-    bool TakeDue(Pending* out);
+               std::function<void()> effect = {}) {
+        pending_.Add(delaySeconds, listenerObject, std::move(notify), std::move(effect));
+    }
     void ShowFailure(const std::string& unitId, AdShowListener* listener, AdShowError error,
                      const std::string& message);
     void OpenOverlay(const std::string& unitId);
@@ -98,7 +96,7 @@ class SimulatedAdNetwork : public AdNetwork {
     Engine& engine_;
     bool initialized_ = false;
     std::set<std::string> loaded_;
-    std::vector<Pending> pending_;
+    DelayedAnswers pending_;
     std::vector<SimulatedAdRequest> requests_;
     SimulatedAdOverlay* overlay_ = nullptr;
     std::string showingUnit_;

@@ -12,9 +12,6 @@
 namespace dogbed {
 namespace {
 
-// An answer due at the end of a frame must not wait one more frame for a rounding error of the frame time.
-constexpr double kDueTolerance = 1e-6;
-
 bool Differ(const StoredSavedGame& a, const StoredSavedGame& b) {
     return a.data != b.data || a.metadata.playedTimeMs != b.metadata.playedTimeMs ||
            a.metadata.description != b.metadata.description || a.cover != b.cover;
@@ -23,16 +20,10 @@ bool Differ(const StoredSavedGame& a, const StoredSavedGame& b) {
 }  // namespace
 
 SimulatedGameServices::SimulatedGameServices(Engine& engine, std::filesystem::path folder)
-    : engine_(engine), folder_(std::move(folder)) {}
+    : engine_(engine), folder_(std::move(folder)), pending_(engine, "game services answer") {}
 
 SimulatedGameServices::~SimulatedGameServices() {
     if (panel_) panel_->Detach();
-}
-
-void SimulatedGameServices::Answer(const void* owner, std::function<void()> notify,
-                                   std::function<void()> effect) {
-    pending_.push_back(Pending{engine_.frameCount(), engine_.time() + std::max(delaySeconds_, 0.0f),
-                               std::move(effect), owner, std::move(notify)});
 }
 
 void SimulatedGameServices::AnswerSignIn(const void* owner, SignInCallback callback, SignInStatus status) {
@@ -218,36 +209,14 @@ void SimulatedGameServices::ReportProgress(const void* owner, const std::string&
 
 void SimulatedGameServices::Forget(const void* owner) {
     if (!owner) return;
-    for (Pending& entry : pending_) {
-        if (entry.owner != owner) continue;
-        // The service's own change of state still happens; only the caller is no longer told.
-        entry.owner = nullptr;
-        entry.notify = nullptr;
-    }
+    pending_.Forget(owner);  // the service's own change of state still happens
     for (auto& [waiting, callback] : waitingForPanel_) {
         if (waiting == owner) callback = nullptr;
     }
 }
 
-bool SimulatedGameServices::TakeDue(Pending* out) {
-    int64_t frame = engine_.frameCount();
-    double now = engine_.time() + kDueTolerance;
-    auto due = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& entry) {
-        return entry.askedInFrame < frame && entry.dueTime <= now;
-    });
-    if (due == pending_.end()) return false;
-    *out = std::move(*due);
-    pending_.erase(due);
-    return true;
-}
-
 void SimulatedGameServices::Poll() {
-    // One at a time: an answer may ask for more (they wait for a later frame) or forget its owner.
-    Pending entry{};
-    while (TakeDue(&entry)) {
-        if (entry.effect) entry.effect();
-        if (entry.notify) engine_.Guard(nullptr, "game services answer", entry.notify);
-    }
+    pending_.Poll();
 }
 
 }  // namespace dogbed

@@ -9,11 +9,13 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/DelayedAnswers.h"
 #include "platform/GameServices.h"
 #include "platform/SimulatedServicesFolder.h"
 
@@ -70,20 +72,16 @@ class SimulatedGameServices : public GameServices {
     void PanelGone(SimulatedSignInPanel& panel);
 
   private:
-    struct Pending {
-        int64_t askedInFrame;
-        double dueTime;
-        std::function<void()> effect;  // the service's own change of state; happens even if nobody listens
-        const void* owner;             // null once forgotten
-        std::function<void()> notify;
-    };
     struct Opened {
         std::string name;
         Bytes data;
     };
-    void Answer(const void* owner, std::function<void()> notify, std::function<void()> effect = {});
+    // After the account's delay; the service's own change of state happens as `effect`, even if nobody
+    // listens.
+    void Answer(const void* owner, std::function<void()> notify, std::function<void()> effect = {}) {
+        pending_.Add(delaySeconds_, owner, std::move(notify), std::move(effect));
+    }
     void AnswerSignIn(const void* owner, SignInCallback callback, SignInStatus status);
-    bool TakeDue(Pending* out);
     // The copy an opening finds; a failure status with the reason logged when a copy is damaged.
     SavedGameStatus Resolve(const std::string& name, SavedGameSource source, StoredSavedGame* out);
     bool reachable() const { return !folder_.root().empty(); }
@@ -96,7 +94,7 @@ class SimulatedGameServices : public GameServices {
     SimulatedSignInPanel* panel_ = nullptr;
     std::map<uint64_t, Opened> opened_;
     uint64_t nextHandle_ = 1;
-    std::vector<Pending> pending_;
+    DelayedAnswers pending_;
 };
 
 }  // namespace dogbed
