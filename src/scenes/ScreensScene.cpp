@@ -332,14 +332,17 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.hintCounter = &badge;
     ui.hintCount = &Layout::Outlined(
         l.LabelIn(badge, "hintCount", "10", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}), kRibbonEdge, 3.0f);
-    const vec2 titleSize{520.0f, 130.0f};
-    GameObject& title = l.Node("titleBar", panel, kTop, {60.0f, -kCornerInset}, titleSize);
+    // Clear of the reset button on its left and the hint button on its right, so a long title
+    // ("Daily 24 Dec", "Level - 300") is drawn smaller rather than touching them.
+    const vec2 titleSize{400.0f, 130.0f};
+    const vec2 titleAt{60.0f, -kCornerInset};
+    GameObject& title = l.Node("titleBar", panel, kTop, titleAt, titleSize);
     ui.titleLevel = &Layout::Outlined(l.LabelIn(title, "titleLevel", "Level - 1", 80.0f, kWhite), kInk, 6.0f);
     // In a landscape or square window the bed and its bunting reach the top middle: the title goes under the
     // buttons, lined up with the options button's left edge, as wide as "Level - 300".
     auto& place = title.AddComponent<WideCanvasPlace>();
     place.text = ui.titleLevel;
-    place.tall = {kTop, {60.0f, -kCornerInset}, titleSize, TextAnchor::MiddleCenter};
+    place.tall = {kTop, titleAt, titleSize, TextAnchor::MiddleCenter};
     const vec2 wideSize{440.0f, titleSize.y};
     const float left = kCornerInset - 0.5f * kRoundButton;
     place.wide = {

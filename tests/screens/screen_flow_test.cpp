@@ -170,6 +170,14 @@ TEST_F(ScreenFlowTest, TheLevelTitleKeepsOffTheBedInEveryWindowShape) {
                            << bandHigh.y;
         EXPECT_GE(low.x, 0.0f);
         EXPECT_LE(high.y, static_cast<float>(size.y));
+        // Nor does it touch the buttons beside it: a long title is drawn smaller instead.
+        for (const char* button : {"ButtonOpenOptions", "ButtonResetBlocks", "UseHint"}) {
+            UIRect& rect = *Find(button)->GetComponent<UIRect>();
+            const UIRect::Frame b = rect.canvasFrame();
+            const glm::vec2 bLow = b.min * pixels, bHigh = b.max() * pixels;
+            const bool clear = high.x <= bLow.x || low.x >= bHigh.x || high.y <= bLow.y || low.y >= bHigh.y;
+            EXPECT_TRUE(clear) << "title overlaps " << button;
+        }
     }
 }
 
