@@ -5,32 +5,17 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/SimulatedPanelParts.h"
 #include "platform/UI.h"
 
 namespace dogbed {
+
+using namespace panel_parts;
+
 namespace {
 
 constexpr glm::vec4 kBackdrop{0.03f, 0.03f, 0.06f, 0.9f};
-constexpr glm::vec4 kPlainCard{0.99f, 0.96f, 0.9f, 1.0f};
-constexpr glm::vec4 kInk{0.45f, 0.3f, 0.2f, 1.0f};
-constexpr glm::vec4 kSoftInk{0.55f, 0.45f, 0.38f, 1.0f};
 constexpr glm::vec4 kPlainClose{0.86f, 0.36f, 0.32f, 1.0f};
-
-GameObject& Part(Engine& engine, const char* name, Transform& parent) {
-    GameObject& object = engine.CreateObject(name, &parent);
-    object.AddComponent<UIRect>();
-    return object;
-}
-
-Text& Label(Engine& engine, const char* name, Transform& parent, const std::string& text, float size,
-            glm::vec4 color) {
-    GameObject& object = Part(engine, name, parent);
-    Text& label = object.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.color = color;
-    return label;
-}
 
 }  // namespace
 
@@ -39,31 +24,16 @@ SimulatedAdOverlay& SimulatedAdOverlay::Create(Engine& engine, SimulatedAdNetwor
                                                const std::string& unitId) {
     SimulatedAdOverlay* overlay = nullptr;
     engine.Build([&] {
-        GameObject& root = engine.CreateObject("AdvertOverlay");
-        Canvas& canvas = root.AddComponent<Canvas>();
-        canvas.sortingOrder = settings.sortingOrder;
-        canvas.takesBackKey = true;  // back closes the advert, as on a phone, and goes no further
+        GameObject& root = Root(engine, "AdvertOverlay", settings.sortingOrder);
         overlay = &root.AddComponent<SimulatedAdOverlay>();
         overlay->network_ = &network;
         overlay->unitId_ = unitId;
         overlay->ending_ = settings.ending;
         overlay->secondsLeft_ = std::max(settings.advertSeconds, 0.0f);
 
-        GameObject& backdrop = Part(engine, "panelAdvert", root.transform());
-        backdrop.GetComponent<UIRect>()->Stretch();
-        backdrop.AddComponent<Image>().color = kBackdrop;  // takes every touch, so nothing below reacts
-
-        GameObject& card = Part(engine, "advertCard", backdrop.transform());
-        card.GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 1100.0f});
-        Image& cardImage = card.AddComponent<Image>();
-        cardImage.sprite = settings.cardSprite;
-        if (settings.cardSprite.empty()) {
-            cardImage.color = kPlainCard;
-        } else {
-            cardImage.type = ImageType::Sliced;
-            cardImage.border = settings.cardBorder;
-            cardImage.artSize = settings.cardArtSize;
-        }
+        GameObject& card =
+            BackdropAndCard(engine, root, "panelAdvert", kBackdrop, "advertCard", {860.0f, 1100.0f},
+                            {settings.cardSprite, settings.cardBorder, settings.cardArtSize});
         Button& cardButton = card.AddComponent<Button>();
         cardButton.pressedTint = cardButton.normalTint;  // a tap on the advert itself is a click, not a press
         cardButton.onClick = [overlay] {

@@ -2,46 +2,19 @@
 #include "platform/SimulatedSignInPanel.h"
 
 #include "platform/Engine.h"
+#include "platform/SimulatedPanelParts.h"
 #include "platform/UI.h"
 
 namespace dogbed {
+
+using namespace panel_parts;
+
 namespace {
 
 constexpr glm::vec4 kBackdrop{0.03f, 0.03f, 0.06f, 0.75f};
-constexpr glm::vec4 kPlainCard{0.99f, 0.96f, 0.9f, 1.0f};
-constexpr glm::vec4 kInk{0.45f, 0.3f, 0.2f, 1.0f};
-constexpr glm::vec4 kSoftInk{0.55f, 0.45f, 0.38f, 1.0f};
 constexpr glm::vec4 kSignInFace{0.22f, 0.55f, 0.25f, 1.0f};
 constexpr glm::vec4 kSignInEdge{0.16f, 0.42f, 0.14f, 1.0f};
 constexpr glm::vec4 kCancelFace{0.62f, 0.56f, 0.52f, 1.0f};
-
-GameObject& Part(Engine& engine, const char* name, Transform& parent) {
-    GameObject& object = engine.CreateObject(name, &parent);
-    object.AddComponent<UIRect>();
-    return object;
-}
-
-Text& Label(Engine& engine, const char* name, Transform& parent, const char* text, float size,
-            glm::vec4 color) {
-    GameObject& object = Part(engine, name, parent);
-    Text& label = object.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.color = color;
-    return label;
-}
-
-// Art sliced as the settings say, or a plain shape of this colour where there is none.
-void Face(Image& image, const std::string& sprite, glm::vec4 border, glm::vec2 artSize, glm::vec4 plain) {
-    image.sprite = sprite;
-    if (sprite.empty()) {
-        image.color = plain;
-        return;
-    }
-    image.type = ImageType::Sliced;
-    image.border = border;
-    image.artSize = artSize;
-}
 
 Button& FaceButton(Engine& engine, const char* name, Transform& parent, glm::vec2 position, const char* text,
                    const std::string& sprite, const SimulatedServicesSettings& settings, glm::vec4 plain,
@@ -63,21 +36,13 @@ SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SimulatedGame
                                                    const SimulatedServicesSettings& settings) {
     SimulatedSignInPanel* panel = nullptr;
     engine.Build([&] {
-        GameObject& root = engine.CreateObject("SignInPanel");
-        Canvas& canvas = root.AddComponent<Canvas>();
-        canvas.sortingOrder = settings.sortingOrder;
-        canvas.takesBackKey = true;
+        GameObject& root = Root(engine, "SignInPanel", settings.sortingOrder);
         panel = &root.AddComponent<SimulatedSignInPanel>();
         panel->services_ = &services;
 
-        GameObject& backdrop = Part(engine, "panelSignIn", root.transform());
-        backdrop.GetComponent<UIRect>()->Stretch();
-        backdrop.AddComponent<Image>().color = kBackdrop;  // takes every touch, so nothing below reacts
-
-        GameObject& card = Part(engine, "signInCard", backdrop.transform());
-        card.GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {860.0f, 700.0f});
-        Face(card.AddComponent<Image>(), settings.cardSprite, settings.cardBorder, settings.cardArtSize,
-             kPlainCard);
+        GameObject& card =
+            BackdropAndCard(engine, root, "panelSignIn", kBackdrop, "signInCard", {860.0f, 700.0f},
+                            {settings.cardSprite, settings.cardBorder, settings.cardArtSize});
         Label(engine, "signInTitle", card.transform(), "Game services", 84.0f, kInk)
             .GetComponent<UIRect>()
             ->Place({0.5f, 1.0f}, {0.0f, -140.0f}, {720.0f, 110.0f});
