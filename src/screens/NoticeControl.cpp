@@ -26,6 +26,16 @@ void NoticeControl::OnDestroy() {
 
 void NoticeControl::Show(const std::string& text) {
     Log::Info("notice: " + text);
+    if (remaining_ > 0.0f) {
+        // Each text waits once, and the newest news comes last.
+        std::erase(waiting_, text);
+        if (!waiting_.empty() || text != text_) waiting_.push_back(text);
+        return;
+    }
+    Display(text);
+}
+
+void NoticeControl::Display(const std::string& text) {
     text_ = text;
     remaining_ = kShowSeconds;
     if (txtNotice) txtNotice->text = text;
@@ -43,6 +53,10 @@ void NoticeControl::Update() {
     remaining_ -= engine().deltaTime();
     if (remaining_ <= 0.0f) {
         Hide();
+        if (!waiting_.empty()) {
+            Display(waiting_.front());
+            waiting_.pop_front();
+        }
         return;
     }
     if (fader) fader->alpha = std::min(1.0f, remaining_ / kFadeSeconds);

@@ -3,6 +3,7 @@
 // takes a touch, so the game goes on under it.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,8 @@ class NoticeControl : public Component {
     Text* txtNotice = nullptr;
     CanvasGroup* fader = nullptr;
 
-    // Shows the text from now on for kShowSeconds, in place of one shown before. The text is logged too.
+    // Shows the text for kShowSeconds, from now on or, while another is on screen, after it (and after any
+    // waiting before it), so that two things told at once are both read. The text is logged at once.
     void Show(const std::string& text);
     // The text on screen, if any.
     std::optional<std::string> shown() const;
@@ -47,9 +49,11 @@ class NoticeControl : public Component {
     void OnDestroy() override;
 
   private:
+    void Display(const std::string& text);
     void Hide();
 
     std::string text_;
+    std::deque<std::string> waiting_;
     float remaining_ = 0.0f;
     int stateHook_ = -1;
 };

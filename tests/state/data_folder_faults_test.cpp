@@ -167,6 +167,27 @@ TEST_F(DataFolderFaults, AProgressFileThatCannotBeSetAsideIsNeverSavedOver) {
     EXPECT_EQ(ReadFile(At("qmsaveP.dat.bad.999")), Bytes{1});
 }
 
+// Two damaged files found at the same start are both told, one after the other, not the second over the
+// first; and a notice told again while it waits is shown once, in the order the news came.
+TEST_F(DataFolderFaults, NoticesToldTogetherAreShownInTurn) {
+    Put("qmsaveP.dat", {1, 2, 3});
+    Put("qmdaily.dat", {1, 2, 3});
+    Start();
+    EXPECT_EQ(Notice(), NoticeControl::kProgressReset);
+    backend->RunFor(NoticeControl::kShowSeconds);
+    EXPECT_EQ(Notice(), NoticeControl::kDailyReset);
+    NoticeControl& notices = *NoticeControl::Instance;
+    notices.Show(NoticeControl::kSaveFailed);
+    notices.Show(NoticeControl::kSavedAgain);
+    notices.Show(NoticeControl::kSaveFailed);
+    backend->RunFor(NoticeControl::kShowSeconds);
+    EXPECT_EQ(Notice(), NoticeControl::kSavedAgain);
+    backend->RunFor(NoticeControl::kShowSeconds);
+    EXPECT_EQ(Notice(), NoticeControl::kSaveFailed) << "the newest news is shown last";
+    backend->RunFor(NoticeControl::kShowSeconds);
+    EXPECT_EQ(Notice(), std::nullopt);
+}
+
 // The player hears of a failing save once, however many saves fail, and again when one works.
 TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
     Start();
