@@ -69,6 +69,18 @@ class KorvelSocialTest : public testing::ScreensFixture {
         Start();
         Quiet();
     }
+    // A player whose cloud record has won more hard levels (20) than the phone's (12) goes to the hard
+    // levels before the cloud read, a second behind, arrives.
+    void GoToTheHardLevelsBeforeASlowCloudRead() {
+        WriteProgress({0, 10, 12, 5, 7});
+        WriteAccount("success", 1.0f);
+        WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 20, 5, 7}));
+        Start();
+        ui().ButtonStart();
+        Settle();
+        ui().ButtonModeSelect(2);
+        Settle();
+    }
 };
 
 std::vector<std::string> ReadCrumbs() {
@@ -313,14 +325,7 @@ TEST_F(KorvelSocialTest, AFailedOpeningDoesNotBlockLaterWrites) {
 }
 
 TEST_F(KorvelSocialTest, AReadArrivingOnAnotherScreenRefreshesItInPlace) {
-    WriteProgress({0, 10, 12, 5, 7});
-    WriteAccount("success", 1.0f);
-    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 20, 5, 7}));
-    Start();
-    ui().ButtonStart();
-    Settle();
-    ui().ButtonModeSelect(2);
-    Settle();
+    GoToTheHardLevelsBeforeASlowCloudRead();
     ASSERT_TRUE(social().isLoading || !social().signedIn) << "the read came too soon for this test";
     EXPECT_FALSE(Find("LevelButton8")->GetComponent<Button>()->interactable);  // level 21
     Quiet();
@@ -332,14 +337,7 @@ TEST_F(KorvelSocialTest, AReadArrivingOnAnotherScreenRefreshesItInPlace) {
 }
 
 TEST_F(KorvelSocialTest, AReadArrivingDuringAFadeLetsTheFadeFinish) {
-    WriteProgress({0, 10, 12, 5, 7});
-    WriteAccount("success", 1.0f);
-    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 20, 5, 7}));
-    Start();
-    ui().ButtonStart();
-    Settle();
-    ui().ButtonModeSelect(2);
-    Settle();
+    GoToTheHardLevelsBeforeASlowCloudRead();
     auto asked = [&] {
         auto crumbs = Breadcrumbs();
         return std::find(crumbs.begin(), crumbs.end(), "LoadGameData") != crumbs.end();
