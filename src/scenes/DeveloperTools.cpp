@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "scenes/ArtCatalog.h"
+#include "scenes/GameplayScene.h"
 #include "tools/BTester.h"
 #include "tools/ScreenCaptureScript.h"
 
@@ -19,13 +20,7 @@ constexpr const char* kDeviceLabel = "Desktop";
 
 DeveloperTools AddDeveloperTools(Engine& engine) {
     ArtCatalog art(engine.assets());
-    GameObject& hand = engine.CreateObject("TesterHand");
-    auto& renderer = hand.AddComponent<SpriteRenderer>();
-    renderer.sprite = art.WorldSprite("hand");
-    renderer.sortingLayerName = "Effects";
-    renderer.sortingOrder = 11;
-    hand.transform().localPosition = {0.0f, 100.0f, 0.0f};
-    hand.SetActive(false);
+    GameObject& hand = BuildHand(engine, art, "TesterHand", 11, {0.0f, 100.0f, 0.0f});
 
     GameObject& tools = engine.CreateObject("DeveloperTools");
     DeveloperTools d;

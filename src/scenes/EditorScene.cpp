@@ -14,6 +14,7 @@
 #include "platform/Engine.h"
 #include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
+#include "scenes/GameplayScene.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
 #include "tools/LevelCreator.h"
@@ -213,12 +214,7 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
         s.camera = &cameraObject.AddComponent<Camera>();
         auto& view = cameraObject.AddComponent<EditorView>();
 
-        GameObject& background = engine.CreateObject("Background");
-        auto& backgroundRenderer = background.AddComponent<SpriteRenderer>();
-        backgroundRenderer.sprite = art.WorldSprite("wallpaper");
-        backgroundRenderer.drawMode = DrawMode::Tiled;
-        backgroundRenderer.size = {80.0f, 80.0f};
-        backgroundRenderer.sortingLayerName = "Background";
+        BuildWallpaper(engine, art, {80.0f, 80.0f});
 
         GameObject& editor = engine.CreateObject("LevelCreator");
         s.creator = &editor.AddComponent<LevelCreator>();

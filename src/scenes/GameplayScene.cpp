@@ -108,14 +108,7 @@ void ConfigurePieces(Engine& engine, const ArtCatalog& art, BlockLoader& loader,
         loader.blockText[set] = scene::kBlockAssets[set];
     loader.effectStar = &Effect(engine, "EffectStar", "star", {1.0f, 0.9f, 0.4f, 1.0f}, 14);
     loader.heartParticles = &Effect(engine, "HeartParticles", "heart", {1.0f, 0.45f, 0.55f, 1.0f}, 24);
-    GameObject& hand = engine.CreateObject("TutorialHand");
-    auto& handRenderer = hand.AddComponent<SpriteRenderer>();
-    handRenderer.sprite = art.WorldSprite("hand");
-    handRenderer.sortingLayerName = "Effects";
-    handRenderer.sortingOrder = 10;
-    hand.transform().localPosition = {100.0f, 100.0f, 0.0f};
-    hand.SetActive(false);
-    loader.tutorialHand = &hand;
+    loader.tutorialHand = &BuildHand(engine, art, "TutorialHand", 10, {100.0f, 100.0f, 0.0f});
     loader.cam = &cameraObject;
 }
 
@@ -166,6 +159,28 @@ void ConfigureServices(Engine& engine, const ArtCatalog& art) {
 
 }  // namespace
 
+GameObject& BuildWallpaper(Engine& engine, const ArtCatalog& art, glm::vec2 size) {
+    GameObject& background = engine.CreateObject("Background");
+    auto& renderer = background.AddComponent<SpriteRenderer>();
+    renderer.sprite = art.WorldSprite("wallpaper");
+    renderer.drawMode = DrawMode::Tiled;
+    renderer.size = size;
+    renderer.sortingLayerName = "Background";
+    return background;
+}
+
+GameObject& BuildHand(Engine& engine, const ArtCatalog& art, const std::string& name, int sortingOrder,
+                      glm::vec3 position) {
+    GameObject& hand = engine.CreateObject(name);
+    auto& renderer = hand.AddComponent<SpriteRenderer>();
+    renderer.sprite = art.WorldSprite("hand");
+    renderer.sortingLayerName = "Effects";
+    renderer.sortingOrder = sortingOrder;
+    hand.transform().localPosition = position;
+    hand.SetActive(false);
+    return hand;
+}
+
 GameplayScene BuildGameplayScene(Engine& engine) {
     GameplayScene s;
     ArtCatalog art(engine.assets());
@@ -179,13 +194,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     s.cameraControl->scaleSpeed = scene::kCameraScaleSpeed;
     s.cameraControl->testMode = scene::kCameraTestMode;
 
-    GameObject& background = engine.CreateObject("Background");
-    auto& backgroundRenderer = background.AddComponent<SpriteRenderer>();
-    backgroundRenderer.sprite = art.WorldSprite("wallpaper");
-    backgroundRenderer.drawMode = DrawMode::Tiled;
-    backgroundRenderer.size = {40.0f, 40.0f};
-    backgroundRenderer.sortingLayerName = "Background";
-    s.background = &background.AddComponent<BackgroundControl>();
+    s.background = &BuildWallpaper(engine, art, {40.0f, 40.0f}).AddComponent<BackgroundControl>();
     s.background->moveSpeed = scene::kBackgroundMoveSpeed;
 
     s.floor = &engine.CreateObject("Floor");
