@@ -1,13 +1,12 @@
 // The Dog Bed level editor: the editor scene of one size set in a window, or with --headless a scripted
 // run. It reads and writes that set's level files in the level folder.
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "WindowProgram.h"
+#include "platform/ParseInteger.h"
 #include "scenes/EditorScene.h"
 
 namespace {
@@ -37,8 +36,8 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
         } else if (arg == "--set") {
             const char* v = value("0, 1 or 2");
             if (!v) return OwnOption::kFailed;
-            auto r = std::from_chars(v, v + std::strlen(v), args->set);
-            if (r.ec != std::errc() || *r.ptr != '\0' || args->set < 0 || args->set > 2) {
+            args->set = dogbed::ParseInteger<int>(v).value_or(-1);
+            if (args->set < 0 || args->set > 2) {
                 *error = std::string("bad set '") + v + "' (0, 1 or 2)";
                 return OwnOption::kFailed;
             }

@@ -1,13 +1,12 @@
 // The Dog Bed game program: the window, or with --headless a scripted run drawn by the software renderer.
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "WindowProgram.h"
 #include "platform/Calendar.h"
+#include "platform/ParseInteger.h"
 #include "scenes/GameScene.h"
 
 namespace {
@@ -44,13 +43,11 @@ bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) 
         } else if (arg == "--seed") {
             const char* v = value("a number");
             if (!v) return OwnOption::kFailed;
-            uint64_t seed = 0;
-            auto r = std::from_chars(v, v + std::strlen(v), seed);
-            if (r.ec != std::errc() || *r.ptr != '\0') {
+            app.seed = dogbed::ParseInteger<uint64_t>(v);
+            if (!app.seed) {
                 *error = std::string("bad seed '") + v + "'";
                 return OwnOption::kFailed;
             }
-            app.seed = seed;
         } else if (arg == "--date") {
             const char* v = value("a date YYYY-MM-DD");
             if (!v) return OwnOption::kFailed;

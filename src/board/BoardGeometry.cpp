@@ -2,10 +2,11 @@
 #include "board/BoardGeometry.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include <glm/geometric.hpp>
+
+#include "platform/ParseInteger.h"
 
 namespace dogbed {
 namespace {
@@ -18,14 +19,6 @@ Error BadGridString(std::string_view text, const std::string& why) {
     return Damaged("grid string \"" + std::string(text) + "\"" + why);
 }
 
-std::optional<int32_t> ParseField(std::string_view field) {
-    int32_t value = 0;
-    const char* end = field.data() + field.size();
-    auto [ptr, ec] = std::from_chars(field.data(), end, value);
-    if (field.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 Result<GridString> ParseGridString(std::string_view text) {
@@ -35,7 +28,7 @@ Result<GridString> ParseGridString(std::string_view text) {
         const size_t comma = text.find(',', start);
         const std::string_view field =
             text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        std::optional<int32_t> value = ParseField(field);
+        std::optional<int32_t> value = ParseInteger<int32_t>(field);
         if (!value)
             return BadGridString(text, ": field " + std::to_string(fields.size() + 1) + " (\"" +
                                            std::string(field) + "\") is not a 32-bit decimal integer");

@@ -1,7 +1,6 @@
 // levelkit's level subcommands: argument handling and output around the solver, generator and checker.
 #include "tools/LevelKitLevels.h"
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/Files.h"
+#include "platform/ParseInteger.h"
 #include "state/ObjectStream.h"
 #include "tools/DailyLevel.h"
 #include "tools/Generator.h"
@@ -20,14 +20,6 @@
 
 namespace dogbed::levelkit {
 namespace {
-
-template <class T>
-std::optional<T> ParseNumber(const std::string& text) {
-    T value{};
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
 
 std::string Decimal(float v) {
     char text[32];
@@ -42,7 +34,7 @@ int Solve(Args args, Streams& io) {
     uint64_t limit = 1000;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--limit" && i + 1 < args.size()) {
-            const auto value = ParseNumber<uint64_t>(args[++i]);
+            const auto value = ParseInteger<uint64_t>(args[++i]);
             if (!value || *value == 0) return Fail(io, "--limit takes a positive whole number");
             limit = *value;
         } else {
@@ -58,7 +50,7 @@ int Solve(Args args, Streams& io) {
     if (!grids) return Fail(io, grids.error().About(positional[0]).message);
     const Result<BlockList> blocks = ObjectStream::ReadBlockList(*blockBytes);
     if (!blocks) return Fail(io, blocks.error().About(positional[1]).message);
-    const auto number = ParseNumber<size_t>(positional[2]);
+    const auto number = ParseInteger<size_t>(positional[2]);
     const size_t count = std::min(grids->size(), blocks->size());
     if (!number || *number < 1 || *number > count) {
         return Fail(io, "LEVEL must be 1 to " + std::to_string(count) + ", not " + positional[2]);
@@ -104,13 +96,13 @@ int Generate(Args args, Streams& io) {
     std::string out;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--set") {
-            set = ParseNumber<int32_t>(args[i + 1]);
+            set = ParseInteger<int32_t>(args[i + 1]);
         } else if (args[i] == "--seed") {
-            seed = ParseNumber<uint64_t>(args[i + 1]);
+            seed = ParseInteger<uint64_t>(args[i + 1]);
         } else if (args[i] == "--out") {
             out = args[i + 1];
         } else if (args[i] == "--pool") {
-            const auto pool = ParseNumber<int32_t>(args[i + 1]);
+            const auto pool = ParseInteger<int32_t>(args[i + 1]);
             if (!pool || *pool < 300) return Fail(io, "--pool takes a whole number of at least 300");
             settings.poolSize = *pool;
         } else {

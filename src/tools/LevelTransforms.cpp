@@ -2,7 +2,7 @@
 #include "tools/LevelTransforms.h"
 
 #include <array>
-#include <charconv>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -11,6 +11,7 @@
 
 #include "board/BoardGeometry.h"
 #include "pieces/PieceKinds.h"
+#include "platform/ParseInteger.h"
 
 namespace dogbed {
 namespace {
@@ -35,14 +36,12 @@ std::span<const float> SideLabels(int32_t lType) {
 }
 
 int32_t ParseField(std::string_view field, std::string_view grid) {
-    int32_t value = 0;
-    const char* end = field.data() + field.size();
-    auto [ptr, ec] = std::from_chars(field.data(), end, value);
-    if (field.empty() || ec != std::errc() || ptr != end) {
+    std::optional<int32_t> value = ParseInteger<int32_t>(field);
+    if (!value) {
         throw std::invalid_argument("grid string \"" + std::string(grid) + "\": \"" + std::string(field) +
                                     "\" is not a 32-bit decimal integer");
     }
-    return value;
+    return *value;
 }
 
 template <class Image>

@@ -2,7 +2,6 @@
 #include "platform/headless/ScriptRunner.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/ParseFloat.h"
+#include "platform/ParseInteger.h"
 #include "platform/UI.h"
 #include "platform/UISystem.h"
 
@@ -38,9 +38,9 @@ std::vector<std::string_view> Words(std::string_view s) {
 }
 
 bool ParseInt(std::string_view word, int* out) {
-    const char* end = word.data() + word.size();
-    auto [ptr, ec] = std::from_chars(word.data(), end, *out);
-    return ec == std::errc() && ptr == end;
+    std::optional<int> value = ParseInteger<int>(word);
+    if (value) *out = *value;
+    return value.has_value();
 }
 
 // A script's waits and drags last at most an hour: longer ones are typing slips, and their frame counts
