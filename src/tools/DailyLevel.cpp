@@ -65,6 +65,12 @@ bool Overlap(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
 }
 
+// Whether any cell of one piece overlaps any cell of the other.
+bool Overlap(const std::vector<Box>& a, const std::vector<Box>& b) {
+    return std::ranges::any_of(
+        a, [&](const Box& x) { return std::ranges::any_of(b, [&](const Box& y) { return Overlap(x, y); }); });
+}
+
 // The cells of every piece at tray scale, laid out as TrayCursor lays them out and recentred.
 std::vector<std::vector<Box>> TrayBoxes(std::span<const Block> pieces, int32_t bannerLine) {
     std::vector<std::vector<glm::ivec2>> cells;
@@ -113,13 +119,8 @@ bool FitsScreen(std::span<const Block> pieces, const ScreenBounds& screen) {
             if (r.left < screen.left || r.right > screen.right || r.top > screen.top) return false;
             if (r.bottom < screen.band || Overlap(r, bed)) return false;
         }
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            for (const Box& a : boxes[i]) {
-                for (const Box& b : boxes[j]) {
-                    if (Overlap(a, b)) return false;
-                }
-            }
-        }
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            if (Overlap(boxes[i], boxes[j])) return false;
     }
     return true;
 }
