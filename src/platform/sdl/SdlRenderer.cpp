@@ -198,9 +198,7 @@ void SceneRenderer::DrawArea(const SDL_Rect& area) {
                     Flush();
                     batchTexture_ = c.texture;
                 }
-                int base = static_cast<int>(vertices_.size());
-                vertices_.insert(vertices_.end(), c.corners, c.corners + 4);
-                for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
+                BatchQuad(c);
                 break;
             }
             case DrawCommand::Kind::Copy:
@@ -218,6 +216,23 @@ void SceneRenderer::DrawArea(const SDL_Rect& area) {
         }
     }
     Flush();
+}
+
+void SceneRenderer::BatchQuad(const DrawCommand& c) {
+    int base = static_cast<int>(vertices_.size());
+    // SDL's software renderer (SDL 2.26) takes two triangles that share two corners and span an upright
+    // box for a plain copy from the texels at that diagonal's ends. That is right for an upright picture,
+    // but a picture turned a quarter turn spans an upright box too, and came out unturned, squeezed into
+    // it. A turned picture's triangles get corners of their own, which it never takes for a box.
+    if (c.corners[0].position.y != c.corners[1].position.y) {
+        for (int corner : {0, 1, 2, 0, 2, 3}) {
+            vertices_.push_back(c.corners[corner]);
+            indices_.push_back(base++);
+        }
+        return;
+    }
+    vertices_.insert(vertices_.end(), c.corners, c.corners + 4);
+    for (int index : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + index);
 }
 
 void SceneRenderer::DrawWorld(const View& view) {

@@ -99,6 +99,8 @@ class SceneRenderer {
     void FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, SDL_Color color);
     // Draws the list's commands that touch `area`, clipped to it, over the clear colour.
     void DrawArea(const SDL_Rect& area);
+    // Adds a quad's two triangles to the batch of its texture.
+    void BatchQuad(const DrawCommand& c);
     void Flush();
     SDL_Texture* FrameTexture(int w, int h);
     Mapper WorldMapper(const Transform& transform, const View& view) const;

@@ -145,6 +145,40 @@ TEST_F(RenderTest, TurnAndScaleGoThroughParentsAboutThePivot) {
     ExpectNear(At({0.0f, -0.6f}), {0, 0, 255}, "flipped");
 }
 
+// A bar turned a quarter turn (a dog turned where it waits) lands on an upright box on screen: it must still
+// show its own picture turned, not the unturned one squeezed into the box, at any size and place.
+TEST_F(RenderTest, APictureTurnedAQuarterTurnShowsItsLeftHalfTurnedWithIt) {
+    struct Case {
+        glm::vec2 at;
+        glm::vec2 size;  // the picture's own width and height, in units
+    };
+    const Case cases[] = {{{0.0f, 0.0f}, {1.6f, 0.4f}},
+                          {{0.3f, 0.2f}, {1.2f, 0.6f}},
+                          {{-0.25f, 0.1f}, {0.9f, 0.3f}},
+                          {{0.1f, -0.3f}, {0.6f, 0.6f}},
+                          {{0.43f, 0.27f}, {0.51f, 0.17f}}};
+    SpriteRenderer& bar = Add("halves", {0, 0});
+    for (const Case& c : cases) {
+        for (float degrees : {90.0f, -90.0f, 270.0f}) {
+            SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << " " << c.size.x << "x" << c.size.y
+                                            << " at " << degrees);
+            bar.transform().localPosition = glm::vec3(c.at, 0.0f);
+            bar.transform().localScale = glm::vec3(c.size, 1.0f);
+            bar.transform().SetLocalEulerZ(degrees);
+            drawn = false;
+            // The picture's own x runs up the screen after a turn to the left, down after one to the right.
+            const float up = std::sin(glm::radians(degrees));
+            for (float along : {-0.25f, 0.25f}) {
+                for (float across : {-0.25f, 0.25f}) {
+                    glm::vec2 point = c.at + glm::vec2(-across * c.size.y * up, along * c.size.x * up);
+                    ExpectNear(At(point), along < 0.0f ? Rgb{255, 0, 0} : Rgb{0, 0, 255},
+                               "red left half, blue right half, turned");
+                }
+            }
+        }
+    }
+}
+
 // Stretched far past the screen (as the menus' rug is below a tall phone screen), a picture is drawn as
 // triangles with large areas and texel coordinates, whose product the software renderer must never see
 // wrap round: the left half stays red and the right half blue on both sides of the quad's diagonal.
