@@ -3,7 +3,8 @@
 # screen through level 1 (every dog dragged to its place), the win, level 2 with its free hint, and back to
 # the menus; the hint points panel of a player with no points left; the last page of the easy set with its
 # stars and the set-complete panel after level 300; a hard level in a landscape window and a dog turning;
-# the daily puzzle of 24 December 2026 (every run takes that day for today), won, and the daily screen.
+# the daily puzzle of 24 December 2026 (every run takes that day for today), won, and the daily screen; the
+# first hard level on a tablet, before, during and after play.
 #
 #   docs/screenshots/take.sh [path/to/dogbed]      (default: build/debug/apps/dogbed)
 set -euo pipefail
@@ -42,6 +43,10 @@ for p in pieces:
     sx, sy, _ = p["solution"]
     bottom = min([0.0] + [c[1] for c in p["blockPositions"]])
     fx, fy = sx, sy - (1.75 - bottom)
+    # Pressed on the cell nearest its reference point (a dog's reference point may lie between its cells),
+    # at the tray's usual 0.85 scale; where the finger holds it does not change where it rides.
+    cx, cy, _ = min(p["blockPositions"], key=lambda c: c[0] * c[0] + c[1] * c[1])
+    x, y = x + 0.85 * cx, y + 0.85 * cy
     print(f"down 0 {x} {y}\nwait 0.05")
     for step in range(1, 11):
         t = step / 10
@@ -129,6 +134,10 @@ for p in json.load(open(sys.argv[1]))["pieces"]:
     sx, sy, _ = p["solution"]
     bottom = min([0.0] + [c[1] for c in p["blockPositions"]])
     fx, fy = sx, sy - (1.75 - bottom)
+    # Pressed on the cell nearest its reference point (a dog's reference point may lie between its cells),
+    # at the tray's usual 0.85 scale; where the finger holds it does not change where it rides.
+    cx, cy, _ = min(p["blockPositions"], key=lambda c: c[0] * c[0] + c[1] * c[1])
+    x, y = x + 0.85 * cx, y + 0.85 * cy
     print(f"down 0 {x} {y}\nwait 0.05")
     for step in range(1, 11):
         t = step / 10
@@ -201,4 +210,19 @@ printf '%s\nscreenshot %s\n%s\nwait 3.5\nscreenshot %s\nclick ButtonDailyScreen\
     "$to_daily" "$here/18-daily.png" "$(drags "$work/daily.json")" "$here/19-daily-win.png" \
     "$here/20-daily-screen.png" > "$work/daily.txt"
 run "$work/daily.txt" "$work/daily-data"
+
+# A tablet (1536 x 2048): the first hard level before play, with all but its last dog home, the hearts
+# rising from the last one's drop, and the win.
+size=1536x2048
+progress "$work/tablet-probe-data" 10 300 300 0 "{}"
+printf '%s\nstate %s\n' "$to_hard" "$work/tablet.json" > "$work/tablet-probe.txt"
+run "$work/tablet-probe.txt" "$work/tablet-probe-data"
+drags "$work/tablet.json" > "$work/tablet-drags.txt"
+last_drag=$(grep -n '^down' "$work/tablet-drags.txt" | tail -n 1 | cut -d: -f1)
+progress "$work/tablet-data" 10 300 300 0 "{}"
+printf '%s\nscreenshot %s\n%s\nscreenshot %s\n%s\nwait 0.2\nscreenshot %s\nwait 3\nscreenshot %s\n' "$to_hard" \
+    "$here/21-tablet-hard.png" "$(head -n $((last_drag - 1)) "$work/tablet-drags.txt")" "$here/22-tablet-playing.png" \
+    "$(tail -n +"$last_drag" "$work/tablet-drags.txt")" "$here/23-tablet-hearts.png" "$here/24-tablet-win.png" \
+    > "$work/tablet.txt"
+run "$work/tablet.txt" "$work/tablet-data"
 echo "screenshots written to $here"
