@@ -33,12 +33,13 @@ state $work/level1.json
 EOF
 run "$work/probe.txt" "$work/probe-data"
 
-# Each dog: picked up by its reference cell, carried so that it lands on its solution point (it rides
-# 1.75 units above the finger's lowest cell), held still a moment, let go.
-python3 - "$work/level1.json" > "$work/drags.txt" <<'EOF'
+# Drags that carry every dog of the level in a state dump to its place: each dog picked up, carried so that
+# it lands on its solution point (it rides 1.75 units above the finger's lowest cell), held still a moment,
+# let go; a comment line after each.
+drags() {  # drags STATE.json
+    python3 - "$1" <<'EOF'
 import json, sys
-pieces = json.load(open(sys.argv[1]))["pieces"]
-for p in pieces:
+for p in json.load(open(sys.argv[1]))["pieces"]:
     x, y, _ = p["position"]
     sx, sy, _ = p["solution"]
     bottom = min([0.0] + [c[1] for c in p["blockPositions"]])
@@ -54,6 +55,9 @@ for p in pieces:
     print("wait 0.7\nup 0\nwait 0.3")
     print(f"# piece {p['index']} done")
 EOF
+}
+
+drags "$work/level1.json" > "$work/drags.txt"
 pieces=$(grep -c '^# piece' "$work/drags.txt")
 head -n "$(grep -n "^# piece $((pieces - 2)) done" "$work/drags.txt" | cut -d: -f1)" "$work/drags.txt" > "$work/first.txt"
 tail -n +"$(($(wc -l < "$work/first.txt") + 1))" "$work/drags.txt" > "$work/last.txt"
@@ -124,27 +128,6 @@ wait 0.3
 screenshot $here/13-hint-points.png
 EOF
 run "$work/broke.txt" "$work/broke-data"
-
-# Drags that carry every dog of the level in a state dump to its place, as for level 1 above.
-drags() {  # drags STATE.json
-    python3 - "$1" <<'EOF'
-import json, sys
-for p in json.load(open(sys.argv[1]))["pieces"]:
-    x, y, _ = p["position"]
-    sx, sy, _ = p["solution"]
-    bottom = min([0.0] + [c[1] for c in p["blockPositions"]])
-    fx, fy = sx, sy - (1.75 - bottom)
-    # Pressed on the cell nearest its reference point (a dog's reference point may lie between its cells),
-    # at the tray's usual 0.85 scale; where the finger holds it does not change where it rides.
-    cx, cy, _ = min(p["blockPositions"], key=lambda c: c[0] * c[0] + c[1] * c[1])
-    x, y = x + 0.85 * cx, y + 0.85 * cy
-    print(f"down 0 {x} {y}\nwait 0.05")
-    for step in range(1, 11):
-        t = step / 10
-        print(f"move 0 {x + (fx - x) * t} {y + (fy - y) * t}\nwait 0.02")
-    print("wait 0.7\nup 0\nwait 0.3")
-EOF
-}
 
 # A player's data folder: progress(FOLDER, HINTS, EASY, MEDIUM, HARD, EXTRA-PREFS-JSON), the tutorials done.
 progress() {
