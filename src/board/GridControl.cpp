@@ -43,17 +43,10 @@ Result<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
     };
     if (world < 0 || world >= static_cast<int32_t>(gridText.size())) return fail("there is no such size set");
     const std::string& path = gridText[static_cast<size_t>(world)];
-    auto found = decodedGrids_.Get(engine().assets(), path);
-    if (!found.list) {
-        if (found.unreadable) return fail("the grid list asset \"" + path + "\" " + found.reason);
-        return fail("the grid list does not decode: " + found.reason);
-    }
-    WarnOfTrailingBytes(path, found.trailingBytes);  // on its first decode only
-    // Copied only when the set changes: the next level of the same set copies nothing.
-    if (gridListFrom_ != path) {
-        gridList = *found.list;
-        gridListFrom_ = path;
-    }
+    if (Status taken = decodedGrids_.CopyInto(engine().assets(), path, "grid list", "grid list", gridList,
+                                              gridListFrom_);
+        !taken)
+        return fail(taken.error().message);
     Log::Info("GridList " + std::to_string(gridList.size()));
     if (level < 0 || level >= static_cast<int32_t>(gridList.size()))
         return fail("the grid list has " + std::to_string(gridList.size()) + " levels");

@@ -104,17 +104,10 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     auto fail = [&](const std::string& reason) { return PiecesFailToLoad(w, l, reason); };
     if (w < 0 || w >= static_cast<int32_t>(blockText.size())) return fail("there is no such size set");
     const std::string& path = blockText[static_cast<size_t>(w)];
-    auto found = decodedBlocks_.Get(engine().assets(), path);
-    if (!found.list) {
-        if (found.unreadable) return fail("the piece set asset \"" + path + "\" " + found.reason);
-        return fail("the piece set list does not decode: " + found.reason);
-    }
-    WarnOfTrailingBytes(path, found.trailingBytes);  // on its first decode only
-    // Copied only when the set changes: the next level of the same set copies nothing.
-    if (blockListFrom_ != path) {
-        blockList = *found.list;
-        blockListFrom_ = path;
-    }
+    if (Status taken = decodedBlocks_.CopyInto(engine().assets(), path, "piece set", "piece set list",
+                                               blockList, blockListFrom_);
+        !taken)
+        return fail(taken.error().message);
     if (l < 0 || l >= static_cast<int32_t>(blockList.size()))
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");
     if (!blockList[static_cast<size_t>(l)]) return fail("the level has no piece set");

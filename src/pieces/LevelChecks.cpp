@@ -1,11 +1,10 @@
-// The checks of a loaded level set: trailing bytes, and the fit of each level cell by cell.
+// The fit of a loaded level, cell by cell.
 #include "pieces/LevelChecks.h"
 
 #include <cmath>
 #include <vector>
 
 #include "pieces/PieceKinds.h"
-#include "platform/Log.h"
 
 namespace dogbed {
 namespace {
@@ -48,12 +47,6 @@ std::optional<std::string> FitProblem(const GridString& grid, const PieceSet& pi
         if (cells[index] == Cell::Free) return "cell " + std::to_string(index) + " is left bare";
     }
     return std::nullopt;
-}
-
-void WarnOfTrailingBytes(const std::string& asset, size_t count) {
-    if (count > 0)
-        Log::Warning("level set asset \"" + asset + "\": " + std::to_string(count) +
-                     " bytes after its end are ignored");
 }
 
 }  // namespace dogbed

@@ -1,5 +1,5 @@
-// What the game checks of its level sets as it loads them: odd bytes after a set's stream and levels whose
-// dogs, each at its solution point, do not cover exactly the free cells of the bed. Both are logged only.
+// What the game checks of a level as it loads it: that its dogs, each at its solution point, cover exactly
+// the free cells of the bed. What it finds is logged only.
 #pragma once
 
 #include <optional>
@@ -14,9 +14,5 @@ namespace dogbed {
 // on a cell centre, a cell off the bed, on a blocked cell or under another dog, or a free cell left bare.
 // Works on beds of any size (the level tools' bitboards stop at 64 cells).
 std::optional<std::string> FitProblem(const GridString& grid, const PieceSet& pieces);
-
-// Logs that a level set asset has `count` bytes after its stream (nothing when there are none): they are
-// not read, but a file that was cut or overwritten elsewhere often shows this way.
-void WarnOfTrailingBytes(const std::string& asset, size_t count);
 
 }  // namespace dogbed

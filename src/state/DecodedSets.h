@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Result.h"
 #include "state/ObjectStream.h"
 
 namespace dogbed {
@@ -45,6 +47,29 @@ class DecodedSets {
         kept = std::make_unique<const List>(std::move(decoded->value));
         found.list = kept.get();
         return found;
+    }
+
+    // Puts the set of `path` into `kept`, copied only when `kept` holds another set (`keptFrom` names the one
+    // it holds), so the next level of the same set copies nothing. Bytes after the stream are logged on its
+    // first decode. On failure `kept` stays as it was and the reason names the asset and the list as
+    // `assetName` and `listName` ("piece set", "piece set list").
+    Status CopyInto(const Assets& assets, const std::string& path, const std::string& assetName,
+                    const std::string& listName, List& kept, std::string& keptFrom) {
+        Lookup found = Get(assets, path);
+        if (!found.list) {
+            if (found.unreadable)
+                return Damaged("the " + assetName + " asset \"" + path + "\" " + found.reason);
+            return Damaged("the " + listName + " does not decode: " + found.reason);
+        }
+        // Not read, but a file that was cut or overwritten elsewhere often shows this way.
+        if (found.trailingBytes > 0)
+            Log::Warning("level set asset \"" + path + "\": " + std::to_string(found.trailingBytes) +
+                         " bytes after its end are ignored");
+        if (keptFrom != path) {
+            kept = *found.list;
+            keptFrom = path;
+        }
+        return {};
     }
 
   private:
