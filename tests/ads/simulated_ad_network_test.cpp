@@ -11,6 +11,7 @@
 #include "platform/SimulatedAdNetworkOverlay.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/SwallowedExceptions.h"
 
 namespace dogbed {
 namespace {
@@ -285,6 +286,7 @@ TEST_F(SimulatedAdNetworkTest, AnOverlayTakenDownFromOutsideEndsUnknown) {
 }
 
 TEST_F(SimulatedAdNetworkTest, AListenerThatThrowsIsLoggedAndTheRestAreStillDelivered) {
+    testing::ExpectSwallowedExceptions();
     Initialized();
     network.settings.loadSeconds = 0.0f;
     listener.throwOnLoad = true;

@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <glm/gtc/epsilon.hpp>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/Random.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/SwallowedExceptions.h"
 
 namespace dogbed {
 namespace {
@@ -98,6 +103,7 @@ TEST_F(EngineTest, InstantiateWakesTheTemplateAfterItIsBuilt) {
 }
 
 TEST_F(EngineTest, ATemplateThatThrowsStillWakesWhatItBuilt) {
+    testing::ExpectSwallowedExceptions();
     Template broken{"broken", [](GameObject& root) {
                         root.AddComponent<Recorder>("R");
                         throw std::runtime_error("half built");
@@ -214,6 +220,7 @@ TEST_F(EngineTest, RoutinesNeverRunAfterTheirOwnerIsGone) {
 }
 
 TEST_F(EngineTest, AThrowingCallInIsLoggedAndTheOthersGoOn) {
+    testing::ExpectSwallowedExceptions();
     LogCapture log;
     for (const char* when : {"Awake", "Start", "Update"}) {
         GameObject& object = engine.CreateObject(std::string("thrower-") + when);
@@ -304,6 +311,34 @@ TEST(AssetsTest, OnlyPathsBelowTheRootAreServed) {
     EXPECT_EQ(assets.Read("levels/a.txt", 64)->size(), 3u);
     for (const char* bad : {"", "/etc/passwd", "../x", "levels/../../x", "missing.txt"})
         EXPECT_FALSE(assets.Read(bad, 64)) << bad;
+}
+
+// Run only by the test below, in a child process: it throws inside the engine without saying it means to.
+TEST_F(EngineTest, DISABLED_AnUnexpectedThrowInsideTheEngine) {
+    GameObject& object = engine.CreateObject("thrower-Update");
+    object.AddComponent<Thrower>().when = "Update";
+    backend.Step();
+}
+
+TEST(SwallowedExceptionCheck, FailsATestWhoseEngineCaughtAnException) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the browser's engine starts no child processes";
+#else
+    // This test program itself, by its real path (in the shell /proc/self/exe would be the shell).
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string command = "'" + self + "' --gtest_also_run_disabled_tests " +
+                          "--gtest_filter=EngineTest.DISABLED_AnUnexpectedThrowInsideTheEngine 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, n);
+    int status = pclose(pipe.release());
+    EXPECT_NE(status, 0) << output;
+    EXPECT_NE(output.find("the engine swallowed: Error: exception in Thrower.Update on 'thrower-Update'"),
+              std::string::npos)
+        << output;
+#endif
 }
 
 }  // namespace

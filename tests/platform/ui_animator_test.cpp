@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/SwallowedExceptions.h"
 
 namespace dogbed {
 namespace {
@@ -85,6 +86,7 @@ TEST_F(AnimatorTest, AnEndEventCanStartTheNextStateOnTheSameAnimator) {
 }
 
 TEST_F(AnimatorTest, FaultsAreLoggedNotFatal) {
+    testing::ExpectSwallowedExceptions();
     LogCapture log;
     animator->Play("NoSuchState");
     EXPECT_TRUE(log.Contains("NoSuchState"));

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/SwallowedExceptions.h"
 
 namespace dogbed {
 namespace {
@@ -251,6 +252,7 @@ TEST_F(UIButtons, ATouchThatBeganOnTheUIStaysOverTheUIForItsWholeLife) {
 }
 
 TEST_F(UIButtons, AThrowingHandlerIsLoggedAndTheFrameGoesOn) {
+    testing::ExpectSwallowedExceptions();
     int clicks = 0;
     Button& button = MakeButton("b", 100, 100, 200, 100, &clicks);
     button.onClick = [] { throw std::runtime_error("no level"); };
