@@ -1,20 +1,19 @@
-// Calendar: the civil-from-days conversions (the well-known era arithmetic), parsing and the local date.
+// Calendar: the standard library's civil calendar for the day arithmetic; parsing, formatting and the local
+// date.
 #include "platform/Calendar.h"
 
-#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
 namespace dogbed {
 namespace {
 
-bool IsLeapYear(int32_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+namespace chr = std::chrono;
 
-int32_t DaysInMonth(int32_t year, int32_t month) {
-    static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+chr::year_month_day ToChrono(const CivilDate& date) {
+    return chr::year_month_day{chr::year{date.year}, chr::month{static_cast<unsigned>(date.month)},
+                               chr::day{static_cast<unsigned>(date.day)}};
 }
 
 // A field of exactly `digits` decimal digits.
@@ -30,28 +29,18 @@ std::optional<int32_t> Digits(std::string_view text, size_t digits) {
 
 }  // namespace
 
-// Counts in eras of 400 years (146097 days), each starting on 1 March so the leap day ends the year.
 int64_t DaysFromCivil(const CivilDate& date) {
-    const int64_t y = int64_t{date.year} - (date.month <= 2 ? 1 : 0);
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yearOfEra = y - era * 400;
-    const int64_t month = date.month > 2 ? date.month - 3 : date.month + 9;
-    const int64_t dayOfYear = (153 * month + 2) / 5 + date.day - 1;
-    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
+    return chr::sys_days{ToChrono(date)}.time_since_epoch().count();
 }
 
 CivilDate CivilFromDays(int64_t days) {
-    const int64_t z = days + 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t dayOfEra = z - era * 146097;
-    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t m = (5 * dayOfYear + 2) / 153;
-    const auto day = static_cast<int32_t>(dayOfYear - (153 * m + 2) / 5 + 1);
-    const auto month = static_cast<int32_t>(m < 10 ? m + 3 : m - 9);
-    const auto year = static_cast<int32_t>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-    return {year, month, day};
+    const chr::year_month_day date{chr::sys_days{chr::days{days}}};
+    return {static_cast<int32_t>(date.year()), static_cast<int32_t>(static_cast<unsigned>(date.month())),
+            static_cast<int32_t>(static_cast<unsigned>(date.day()))};
+}
+
+int32_t WeekdayOf(const CivilDate& date) {
+    return static_cast<int32_t>(chr::weekday{chr::sys_days{ToChrono(date)}}.c_encoding());
 }
 
 std::optional<CivilDate> ParseDate(std::string_view text) {
@@ -59,9 +48,10 @@ std::optional<CivilDate> ParseDate(std::string_view text) {
     const std::optional<int32_t> year = Digits(text.substr(0, 4), 4);
     const std::optional<int32_t> month = Digits(text.substr(5, 2), 2);
     const std::optional<int32_t> day = Digits(text.substr(8, 2), 2);
-    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12) return std::nullopt;
-    if (*day < 1 || *day > DaysInMonth(*year, *month)) return std::nullopt;
-    return CivilDate{*year, *month, *day};
+    if (!year || !month || !day || *year < 1) return std::nullopt;
+    const CivilDate date{*year, *month, *day};
+    if (!ToChrono(date).ok()) return std::nullopt;
+    return date;
 }
 
 std::string FormatDate(const CivilDate& date) {

@@ -1,5 +1,6 @@
 // Calendar: days of the civil (proleptic Gregorian) calendar as whole numbers, the "YYYY-MM-DD" form, and
-// the device's local date. Integer arithmetic only, so every machine counts the same days.
+// the device's local date. The arithmetic is the standard library's calendar: whole days, no time zones,
+// so every machine counts the same days.
 #pragma once
 
 #include <compare>
@@ -21,6 +22,8 @@ struct CivilDate {
 // Days since 1970-01-01 (negative before it).
 int64_t DaysFromCivil(const CivilDate& date);
 CivilDate CivilFromDays(int64_t days);
+// 0 for Sunday to 6 for Saturday.
+int32_t WeekdayOf(const CivilDate& date);
 
 // "YYYY-MM-DD" with a real day of that month (years 0001 to 9999), or no value.
 std::optional<CivilDate> ParseDate(std::string_view text);

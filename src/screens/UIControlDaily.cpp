@@ -33,9 +33,7 @@ std::string ShownDate(const CivilDate& date) {
 std::string DayLabel(const CivilDate& date, int32_t daysAgo) {
     if (daysAgo == 0) return "Today";
     if (daysAgo == 1) return "Yesterday";
-    const int64_t days = DaysFromCivil(date);
-    const auto weekday = static_cast<size_t>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
-    return std::string(kWeekdays[weekday]) + " " + DayAndMonth(date);
+    return std::string(kWeekdays[static_cast<size_t>(WeekdayOf(date))]) + " " + DayAndMonth(date);
 }
 
 std::string StreakLine(int32_t streak, int32_t best) {

@@ -24,6 +24,9 @@ TEST(Calendar, CountsDaysAcrossMonthsLeapYearsAndEras) {
     EXPECT_EQ(DaysFromCivil({2000, 3, 1}) - DaysFromCivil({2000, 2, 28}), 2);  // 2000 is a leap year
     EXPECT_EQ(DaysFromCivil({2100, 3, 1}) - DaysFromCivil({2100, 2, 28}), 1);  // 2100 is not
     EXPECT_EQ(DaysFromCivil({1969, 12, 31}), -1);
+    EXPECT_EQ(WeekdayOf({1970, 1, 1}), 4);  // a Thursday
+    EXPECT_EQ(WeekdayOf({2026, 12, 25}), 5);
+    EXPECT_EQ(WeekdayOf({2000, 2, 27}), 0);
     const int64_t first = DaysFromCivil({1, 1, 1}), last = DaysFromCivil({9999, 12, 31});
     for (int64_t d = first; d <= last; d += 97) {
         const CivilDate date = CivilFromDays(d);
