@@ -24,6 +24,7 @@
 
 #include "pieces/PieceKinds.h"
 #include "platform/Files.h"
+#include "platform/Picture.h"
 #include "scenes/DogArt.h"
 
 namespace fs = std::filesystem;
@@ -72,11 +73,21 @@ class Sheet {
 
     void Save(const fs::path& file) {
         SDL_RenderPresent(renderer_);
-        if (IMG_SavePNG(surface_, file.string().c_str()) != 0) throw std::runtime_error(IMG_GetError());
+        if (dogbed::Status saved = dogbed::Files::WriteAtomic(file, dogbed::EncodePng(SurfacePicture()));
+            !saved)
+            throw std::runtime_error(file.string() + ": " + saved.error().message);
         std::printf("wrote %s (%dx%d)\n", file.string().c_str(), w_, h_);
     }
 
   private:
+    // The sheet's pixels as RGBA rows from the top, whatever the surface's own layout.
+    dogbed::Picture SurfacePicture() const {
+        dogbed::Picture picture = dogbed::Picture::Blank(w_, h_);
+        SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
+                          SDL_PIXELFORMAT_RGBA32, picture.rgba.data(), w_ * 4);
+        return picture;
+    }
+
     int w_, h_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -10,8 +10,10 @@
 
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
+#include "platform/Picture.h"
 #include "platform/Sprite.h"
 #include "platform/UI.h"
 #include "platform/UISystem.h"
@@ -638,21 +640,18 @@ std::vector<uint8_t> SceneRenderer::ReadPixels(int* width, int* height) {
 }
 
 bool SceneRenderer::SaveScreenshot(const std::filesystem::path& file) {
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels = ReadPixels(&w, &h);
-    if (pixels.empty()) return false;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::Error(std::string("screenshot: ") + SDL_GetError());
-        return false;
-    }
+    Picture screen;
+    screen.rgba = ReadPixels(&screen.width, &screen.height);
+    if (screen.empty()) return false;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok) Log::Error("screenshot " + file.string() + " failed: " + SDL_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
+    // The same encoder and atomic write as every other picture the game keeps: a screenshot is either
+    // whole or not there.
+    if (Status saved = Files::WriteAtomic(file, EncodePng(screen)); !saved) {
+        Log::Error("screenshot " + file.string() + " failed: " + saved.error().message);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace dogbed
