@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "pieces/PieceKinds.h"
 #include "platform/Files.h"
 #include "platform/Picture.h"
+#include "rules/PieceKinds.h"
 #include "scenes/DogArt.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/LevelKit.h"
+#include "levelkit/LevelKit.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

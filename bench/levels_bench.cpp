@@ -6,12 +6,13 @@
 #include <chrono>
 #include <filesystem>
 
+#include "editor/LevelFolder.h"
+#include "rules/DailyLevel.h"
+#include "rules/ExactCover.h"
+#include "rules/Generator.h"
+#include "rules/LevelCheck.h"
+#include "rules/LevelSearch.h"
 #include "state/ObjectStream.h"
-#include "tools/DailyLevel.h"
-#include "tools/ExactCover.h"
-#include "tools/Generator.h"
-#include "tools/LevelCheck.h"
-#include "tools/LevelSearch.h"
 
 namespace dogbed {
 namespace {

@@ -1,7 +1,9 @@
 # Refuses the build when a source reaches across the layers in a way the include roots cannot stop:
 #   - SDL (an SDL header, or an SDL_ name in code) anywhere but the SDL backend, its tests and the programs;
 #   - a game header (any folder of src/ but platform/, the scenes too) included from src/platform/;
-#   - the engine layer including a backend, or one backend the other; the game including a scene.
+#   - the engine layer including a backend, or one backend the other; the game including a scene;
+#   - the rules including the engine (but for the value headers under both), a component, the editor or a
+#     scene; the components including the editor; the editor including a scene.
 # Run by the build (the dogbed_layer_check target) as: cmake -DSOURCE_DIR=... -DFILE_LIST=... -DSTAMP=... -P
 cmake_minimum_required(VERSION 3.25)
 
@@ -14,29 +16,35 @@ foreach(entry IN LISTS src_entries)
     list(APPEND game_list ${entry})
   endif()
 endforeach()
-set(rules_list ${game_list})
-list(REMOVE_ITEM rules_list scenes)
+# The component folders are the game's but the rules, the editor and the scenes.
+set(component_list ${game_list})
+list(REMOVE_ITEM component_list scenes editor rules)
 list(JOIN game_list "|" game_folders)
-list(JOIN rules_list "|" rules_folders)
+list(JOIN component_list "|" component_folders)
+# What the rules may include from outside themselves: the value headers under every layer, and the codec.
+set(rules_may_include "^(rules/|platform/(Result|ParseInteger|Calendar)\\.h$|state/ObjectStream[^/]*\\.h$|pieces/Block\\.h$)")
 # Path of the including file -> includes it may not have.
 set(rule_paths
     "^src/platform/"
     "^src/platform/[^/]+$"
     "^src/platform/headless/"
     "^src/platform/sdl/"
-    "^src/(${rules_folders})/")
+    "^src/(${component_folders})/"
+    "^src/editor/")
 set(rule_includes
     "^(${game_folders})/"
     "^platform/(sdl|headless)/"
     "^platform/sdl/"
     "^platform/headless/"
+    "^(scenes|editor|platform/sdl|platform/headless)/"
     "^(scenes|platform/sdl|platform/headless)/")
 set(rule_reasons
     "the engine layer includes a game header"
     "the engine layer includes a backend"
     "the headless backend includes the SDL backend"
     "the SDL backend includes the headless backend"
-    "the game includes a scene or a backend")
+    "the game includes the editor, a scene or a backend"
+    "the editor includes a scene or a backend")
 
 file(STRINGS ${FILE_LIST} files)
 set(faults)
@@ -66,6 +74,9 @@ foreach(file IN LISTS files)
       endif()
       math(EXPR index "${index} + 1")
     endforeach()
+    if(relative MATCHES "^src/rules/" AND NOT header MATCHES "${rules_may_include}")
+      list(APPEND faults "${relative}: the rules include the engine, a component, the editor or a scene (\"${header}\")")
+    endif()
   endforeach()
 endforeach()
 

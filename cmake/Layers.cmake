@@ -8,19 +8,23 @@
 # include roots. The rules the compiler cannot see (<SDL2/SDL.h> is in /usr/include for everyone) are checked
 # over the sources by CheckLayers.cmake in every build.
 
-# The sources (*.cpp) and headers (*.h) of a layer: whole folders of src/, plus single-file patterns
-# (FILES), less what another layer owns (EXCLUDE). Globbed, so a new file in a folder needs no CMake edit.
+# The sources (*.cpp) and headers (*.h) of a layer: whole folders of src/ (or of ROOT, a folder of the
+# project), plus single-file patterns (FILES), less what another layer owns (EXCLUDE). Globbed, so a new
+# file in a folder needs no CMake edit.
 function(dogbed_layer_files out_sources out_headers)
-  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DIRS;FILES;EXCLUDE")
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "ROOT" "DIRS;FILES;EXCLUDE")
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT src)
+  endif()
   set(patterns)
   foreach(dir IN LISTS ARG_DIRS)
     list(APPEND patterns ${dir}/*.cpp ${dir}/*.h)
   endforeach()
   list(APPEND patterns ${ARG_FILES})
-  list(TRANSFORM patterns PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  list(TRANSFORM patterns PREPEND ${PROJECT_SOURCE_DIR}/${ARG_ROOT}/)
   file(GLOB files CONFIGURE_DEPENDS ${patterns})
   foreach(pattern IN LISTS ARG_EXCLUDE)
-    list(FILTER files EXCLUDE REGEX "/src/${pattern}$")
+    list(FILTER files EXCLUDE REGEX "/${ARG_ROOT}/${pattern}$")
   endforeach()
   set(sources ${files})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
@@ -33,12 +37,17 @@ endfunction()
 # A static library for one layer, with its include root built from its headers.
 #   dogbed_layer(dogbed_engine DIRS platform)
 #   dogbed_layer(dogbed_stream FILES state/ObjectStream*.cpp state/ObjectStream*.h pieces/Block.h)
+#   dogbed_layer(dogbed_levelkit ROOT apps DIRS levelkit)
 function(dogbed_layer target)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "ROOT" "")
+  if(NOT ARG_ROOT)
+    set(ARG_ROOT src)
+  endif()
   dogbed_layer_files(sources headers ${ARGN})
   set(root ${PROJECT_BINARY_DIR}/layers/${target})
   file(REMOVE_RECURSE ${root})  # links to headers that have gone go with it
   foreach(header IN LISTS headers)
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${header})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/${ARG_ROOT} ${header})
     get_filename_component(folder ${root}/${relative} DIRECTORY)
     file(MAKE_DIRECTORY ${folder})
     file(CREATE_LINK ${header} ${root}/${relative} SYMBOLIC)

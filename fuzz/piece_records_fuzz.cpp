@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "board/BoardGeometry.h"
-#include "pieces/LevelChecks.h"
-#include "tools/Level.h"
+#include "rules/BoardGeometry.h"
+#include "rules/Level.h"
+#include "rules/LevelChecks.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 #include <glm/vec3.hpp>
 
-#include "board/BoardGeometry.h"
 #include "pieces/PieceGrid.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "rules/BoardGeometry.h"
 #include "state/DecodedSets.h"
 #include "state/ObjectStream.h"
 
@@ -27,10 +27,9 @@ class GridControl : public Component, public PieceGrid {
   public:
     static inline GridControl* Instance = nullptr;
 
-    // The bed is drawn this much larger than its cells, so its cushion rim shows around them, and its edge
-    // this far below it.
-    static constexpr float kBedMargin = 0.58f;
-    static constexpr float kBedEdgeDrop = 0.2f;
+    // The bed's drawn margin and edge drop (the rules' tray fit keeps clear of them too).
+    static constexpr float kBedMargin = dogbed::kBedMargin;
+    static constexpr float kBedEdgeDrop = dogbed::kBedEdgeDrop;
 
     // Scene content.
     glm::vec3 blockSize{1.0f, -1.0f, 0.0f};

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "input/CameraFit.h"
 #include "platform/Camera.h"
 #include "platform/Component.h"
+#include "rules/CameraFit.h"
 
 namespace dogbed {
 

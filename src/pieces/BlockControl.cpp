@@ -5,8 +5,8 @@
 
 #include "board/GridControl.h"
 #include "pieces/BlockLoader.h"
-#include "pieces/PieceKinds.h"
 #include "platform/Engine.h"
+#include "rules/PieceKinds.h"
 #include "state/GameControl.h"
 
 namespace dogbed {

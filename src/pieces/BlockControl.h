@@ -8,9 +8,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "pieces/TrayLayout.h"
 #include "platform/Component.h"
 #include "platform/Sprite.h"
+#include "rules/TrayLayout.h"
 
 namespace dogbed {
 

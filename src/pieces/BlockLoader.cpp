@@ -6,14 +6,14 @@
 #include "board/GridControl.h"
 #include "input/CameraControl.h"
 #include "pieces/BlockControl.h"
-#include "pieces/LevelChecks.h"
-#include "pieces/PieceKinds.h"
-#include "pieces/TrayLayout.h"
-#include "pieces/TraySpace.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/UI.h"
+#include "rules/LevelChecks.h"
+#include "rules/PieceKinds.h"
+#include "rules/TrayLayout.h"
+#include "rules/TraySpace.h"
 #include "state/GameControl.h"
 
 namespace dogbed {

@@ -1,12 +1,12 @@
 // The developer tools' object, its hand and their scene values.
 #include "scenes/DeveloperTools.h"
 
+#include "editor/BTester.h"
+#include "editor/ScreenCaptureScript.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/GameplayScene.h"
-#include "tools/BTester.h"
-#include "tools/ScreenCaptureScript.h"
 
 namespace dogbed {
 namespace {

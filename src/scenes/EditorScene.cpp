@@ -7,18 +7,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "editor/LevelCreator.h"
 #include "input/InputControl.h"
 #include "pieces/BlockControl.h"
-#include "pieces/PieceKinds.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "rules/LevelTransforms.h"
+#include "rules/PieceKinds.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
-#include "tools/LevelCreator.h"
-#include "tools/LevelTransforms.h"
 
 namespace dogbed {
 namespace {

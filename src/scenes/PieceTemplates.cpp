@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "pieces/BlockControl.h"
-#include "pieces/PieceKinds.h"
 #include "platform/ArtLibrary.h"
 #include "platform/Physics2D.h"
+#include "rules/PieceKinds.h"
 #include "scenes/DogArt.h"
 
 namespace dogbed {

@@ -5,10 +5,10 @@
 #include "board/GridControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "rules/DailyLevel.h"
 #include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
-#include "tools/DailyLevel.h"
 
 namespace dogbed {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "board/BoardGeometry.h"
+#include "rules/BoardGeometry.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

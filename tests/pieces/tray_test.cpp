@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "pieces/PieceKinds.h"
+#include "rules/PieceKinds.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

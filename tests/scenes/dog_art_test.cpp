@@ -10,7 +10,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "pieces/PieceKinds.h"
+#include "rules/PieceKinds.h"
 
 namespace dogbed {
 namespace {

@@ -5,12 +5,12 @@
 
 #include "board/GridControl.h"
 #include "pieces/BlockLoader.h"
+#include "rules/DailyLevel.h"
 #include "scenes/StateReport.h"
 #include "screens/NoticeControl.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
 #include "state/StreakFile.h"
-#include "tools/DailyLevel.h"
 
 namespace dogbed {
 namespace {

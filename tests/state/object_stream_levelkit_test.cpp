@@ -8,10 +8,10 @@
 #include <random>
 #include <sstream>
 
+#include "levelkit/LevelKit.h"
+#include "levelkit/LevelKitData.h"
 #include "platform/Files.h"
 #include "state/ObjectStream.h"
-#include "tools/LevelKit.h"
-#include "tools/LevelKitData.h"
 
 namespace dogbed {
 namespace {

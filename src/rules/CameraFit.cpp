@@ -1,0 +1,60 @@
+// CameraFit: view fitting and screen-to-world conversion for the orthographic camera.
+#include "rules/CameraFit.h"
+
+namespace dogbed {
+namespace {
+
+// The screen shape at which the view is exactly its base width.
+constexpr float kPortraitAspect = 0.5625f;
+
+float BaseWidth(int32_t rows) {
+    if (rows == 6) return 10.0f;
+    if (rows == 5) return 9.0f;
+    return 8.0f;
+}
+
+}  // namespace
+
+CameraFit FitCamera(int32_t rows, int32_t screenWidth, int32_t screenHeight, float scaleAmt) {
+    const float w = static_cast<float>(screenWidth);
+    const float h = static_cast<float>(screenHeight);
+    const float base = BaseWidth(rows);
+    float width = base * (w / h + 1.0f - kPortraitAspect);
+    if (!(width > base)) width = base;
+    CameraFit fit;
+    fit.view.position = {0.0f, -2.0f, -10.0f};
+    fit.view.orthographicSize = width / w * 0.5f * h;
+    fit.smallSize = fit.view.orthographicSize * scaleAmt;
+    return fit;
+}
+
+float ScreenToWorldX(const CameraView& view, int32_t screenWidth, int32_t screenHeight, float pixelX) {
+    const float w = static_cast<float>(screenWidth);
+    const float halfWidth = view.orthographicSize * w / static_cast<float>(screenHeight);
+    return view.position.x + (pixelX / w * 2.0f - 1.0f) * halfWidth;
+}
+
+float ScreenToWorldY(const CameraView& view, int32_t screenHeight, float pixelY) {
+    return view.position.y +
+           (pixelY / static_cast<float>(screenHeight) * 2.0f - 1.0f) * view.orthographicSize;
+}
+
+float BannerPos(const CameraView& view, int32_t screenHeight) {
+    return ScreenToWorldY(view, screenHeight, 90.0f);
+}
+
+TestModeFraming FrameTestMode(const CameraView& fitted, int32_t screenWidth, int32_t screenHeight) {
+    const float y0 = ScreenToWorldY(fitted, screenHeight, 0.0f);
+    const float y180 = ScreenToWorldY(fitted, screenHeight, 180.0f);
+    const float x0 = ScreenToWorldX(fitted, screenWidth, screenHeight, 0.0f);
+    const float xw = ScreenToWorldX(fitted, screenWidth, screenHeight, static_cast<float>(screenWidth));
+    TestModeFraming framing;
+    framing.bannerScale = {x0 - xw, y180 - y0, 1.0f};
+    framing.bannerPosition = {0.0f, y0 + (y180 - y0) * 0.5f, 0.0f};
+    framing.view = fitted;
+    framing.view.position.y += 0.75f;
+    framing.view.orthographicSize += 0.5f;
+    return framing;
+}
+
+}  // namespace dogbed

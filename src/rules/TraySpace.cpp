@@ -1,0 +1,116 @@
+// TraySpace: the cell-by-cell tests of a resting dog against the room and the other dogs, the nearest
+// free spot and the packing of a whole tray.
+#include "rules/TraySpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+namespace dogbed {
+namespace {
+
+// Touching is fine; reaching in by more than this is not.
+constexpr float kSlack = 1e-4f;
+// The nearest-spot search looks this far on a grid of this step.
+constexpr float kSearchStep = 0.25f;
+constexpr int kSearchReach = 64;  // steps each way: 16 units
+// The packing leaves this much clear between dogs.
+constexpr float kPackGap = 0.2f;
+
+bool BoxesOverlap(const TrayBox& a, const TrayBox& b, float gap) {
+    return a.left < b.right + gap - kSlack && b.left < a.right + gap - kSlack &&
+           a.bottom < b.top + gap - kSlack && b.bottom < a.top + gap - kSlack;
+}
+
+TrayBox CellBox(const TrayDog& dog, const glm::vec3& offset) {
+    const float half = 0.5f * dog.scale;
+    const glm::vec3 c = dog.position + dog.scale * offset;
+    return {c.x - half, c.x + half, c.y - half, c.y + half};
+}
+
+TrayBox Bounds(const TrayDog& dog) {
+    TrayBox box{1e9f, -1e9f, 1e9f, -1e9f};
+    for (const glm::vec3& offset : dog.offsets) {
+        TrayBox cell = CellBox(dog, offset);
+        box = {std::min(box.left, cell.left), std::max(box.right, cell.right),
+               std::min(box.bottom, cell.bottom), std::max(box.top, cell.top)};
+    }
+    return box;
+}
+
+// Grid steps round the origin, nearest first (ties in a fixed order), built once.
+const std::vector<glm::ivec2>& StepsByDistance() {
+    static const std::vector<glm::ivec2> steps = [] {
+        std::vector<glm::ivec2> out;
+        for (int y = -kSearchReach; y <= kSearchReach; ++y) {
+            for (int x = -kSearchReach; x <= kSearchReach; ++x) out.push_back({x, y});
+        }
+        std::stable_sort(out.begin(), out.end(), [](glm::ivec2 a, glm::ivec2 b) {
+            return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+        });
+        return out;
+    }();
+    return steps;
+}
+
+}  // namespace
+
+bool DogsOverlap(const TrayDog& a, const TrayDog& b, float gap) {
+    if (!BoxesOverlap(Bounds(a), Bounds(b), gap)) return false;
+    for (const glm::vec3& p : a.offsets) {
+        for (const glm::vec3& q : b.offsets) {
+            if (BoxesOverlap(CellBox(a, p), CellBox(b, q), gap)) return true;
+        }
+    }
+    return false;
+}
+
+bool InRoom(const TrayRoom& room, const TrayDog& dog) {
+    for (const glm::vec3& offset : dog.offsets) {
+        TrayBox cell = CellBox(dog, offset);
+        if (cell.left < room.view.left - kSlack || cell.right > room.view.right + kSlack ||
+            cell.bottom < room.view.bottom - kSlack || cell.top > room.view.top + kSlack)
+            return false;
+        if (BoxesOverlap(cell, room.bed, 0.0f)) return false;
+    }
+    return true;
+}
+
+bool FreeAt(const TrayRoom& room, const TrayDog& dog, std::span<const TrayDog> others, float gap) {
+    if (!InRoom(room, dog)) return false;
+    return std::none_of(others.begin(), others.end(),
+                        [&](const TrayDog& other) { return DogsOverlap(dog, other, gap); });
+}
+
+std::optional<glm::vec3> NearestFreeSpot(const TrayRoom& room, const TrayDog& dog,
+                                         std::span<const TrayDog> others, float gap) {
+    TrayDog moved = dog;
+    for (glm::ivec2 step : StepsByDistance()) {
+        moved.position = dog.position + glm::vec3(glm::vec2(step) * kSearchStep, 0.0f);
+        if (FreeAt(room, moved, others, gap)) return moved.position;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<glm::vec3>> PackTray(const TrayRoom& room,
+                                               std::span<const std::vector<glm::vec3>> offsets, float scale) {
+    // Home is the middle of the room below the bed: the tray gathers round it and spills to the sides.
+    const glm::vec3 home((room.view.left + room.view.right) / 2.0f,
+                         (std::min(room.bed.bottom, room.view.top) + room.view.bottom) / 2.0f, 0.0f);
+    std::vector<TrayDog> placed;
+    std::vector<glm::vec3> positions;
+    for (const std::vector<glm::vec3>& cells : offsets) {
+        TrayDog dog{cells, home, scale};
+        const TrayBox box = Bounds(dog);
+        dog.position += home - glm::vec3((box.left + box.right) / 2.0f, (box.bottom + box.top) / 2.0f, 0.0f);
+        std::optional<glm::vec3> spot = NearestFreeSpot(room, dog, placed, kPackGap);
+        if (!spot) return std::nullopt;
+        dog.position = *spot;
+        placed.push_back(dog);
+        positions.push_back(*spot);
+    }
+    return positions;
+}
+
+}  // namespace dogbed
