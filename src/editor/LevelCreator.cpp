@@ -17,6 +17,7 @@
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
+#include "rules/SetSize.h"
 
 namespace dogbed {
 namespace {
@@ -25,8 +26,8 @@ namespace {
 constexpr size_t kCopyCount = 100;
 // Space swaps 300 times among the first 300 levels; the sort by piece count takes at most 300 levels.
 constexpr int32_t kShuffleSwaps = 300;
-constexpr size_t kShuffledLevels = 300;
-constexpr size_t kSortedLevels = 300;
+constexpr auto kShuffledLevels = static_cast<size_t>(kLevelsPerSet);
+constexpr auto kSortedLevels = static_cast<size_t>(kLevelsPerSet);
 constexpr size_t kSortedMaxPieces = 10;
 
 std::string Number(float v) {

@@ -9,6 +9,7 @@
 
 #include "rules/Grader.h"
 #include "rules/Level.h"
+#include "rules/SetSize.h"
 
 namespace dogbed {
 
@@ -27,7 +28,7 @@ class LevelRandom {
 struct GeneratorSettings {
     int32_t sizeSet = 0;  // 0 easy (4 x 4), 1 medium (5 x 5), 2 hard (6 x 6)
     uint64_t seed = 1;
-    int32_t levelCount = 300;
+    int32_t levelCount = kLevelsPerSet;
     // Candidate levels made before the set is chosen from them.
     int32_t poolSize = 0;  // 0: a size that suits the set
 };

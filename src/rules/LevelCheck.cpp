@@ -91,7 +91,7 @@ std::vector<std::optional<Level>> DecodeSet(int32_t sizeSet, std::span<const uin
     if (!blocks)
         problems.push_back(blockFile + ": does not decode as a piece set list: " + blocks.error().message);
     if (!grids || !blocks) return {};
-    if (grids->size() != kSetSize) {
+    if (grids->size() != kLevelsPerSet) {
         problems.push_back(gridFile + ": " + std::to_string(grids->size()) + " grid strings, not 300");
     }
     if (blocks->size() != grids->size()) {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "rules/Level.h"
+#include "rules/SetSize.h"
 
 namespace dogbed {
 
-inline constexpr int32_t kSetSize = 300;
 inline constexpr int32_t kMaxPieces = 10;
 
 // The file names of a size set's grid list and piece set list.

@@ -5,18 +5,17 @@
 #include <string>
 
 #include "platform/Preferences.h"
+#include "rules/SetSize.h"
 
 namespace dogbed {
 namespace {
-
-constexpr int32_t kLevels = 300;
 
 std::string KeyOf(int32_t set) {
     return "Hearts" + std::to_string(set);
 }
 
 bool Valid(int32_t set, int32_t level) {
-    return set >= 0 && set <= 2 && level >= 0 && level < kLevels;
+    return set >= 0 && set <= 2 && level >= 0 && level < kLevelsPerSet;
 }
 
 // A stored digit; anything else (a damaged string) counts as nothing recorded.
@@ -41,7 +40,7 @@ void RecordHearts(Preferences& prefs, int32_t set, int32_t level, int32_t hearts
     if (!Valid(set, level) || hearts < 1 || hearts > kMostHearts) return;
     std::string record = prefs.GetString(KeyOf(set));
     if (Digit(record, level) >= hearts) return;
-    record.resize(kLevels, '0');
+    record.resize(kLevelsPerSet, '0');
     for (char& c : record) {
         if (c < '0' || c > '0' + kMostHearts) c = '0';
     }
@@ -52,7 +51,7 @@ void RecordHearts(Preferences& prefs, int32_t set, int32_t level, int32_t hearts
 int32_t SetHearts(const Preferences& prefs, int32_t set) {
     const std::string record = prefs.GetString(KeyOf(set));
     int32_t total = 0;
-    for (int32_t level = 0; level < kLevels; ++level) total += Digit(record, level);
+    for (int32_t level = 0; level < kLevelsPerSet; ++level) total += Digit(record, level);
     return total;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
+#include "rules/SetSize.h"
 #include "screens/LevelHearts.h"
 #include "screens/UIPanels.h"
 #include "state/GameControl.h"
@@ -26,7 +27,7 @@ constexpr const char* kTutorialDone = "TutorialComplete";
 constexpr size_t kDebugTextShown = 400;
 
 std::string Progress(const GameControl* game, int32_t mode) {
-    return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/300";
+    return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/" + std::to_string(kLevelsPerSet);
 }
 
 constexpr glm::vec4 kEarnedHeart{1.0f};

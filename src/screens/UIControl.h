@@ -15,6 +15,7 @@
 
 #include "platform/Calendar.h"
 #include "platform/Component.h"
+#include "rules/SetSize.h"
 
 namespace dogbed {
 
@@ -39,9 +40,8 @@ class UIControl : public Component {
     static constexpr int32_t kGameScreen = 2;
     static constexpr int32_t kDailyScreen = 3;
 
-    static constexpr int32_t kLevelsPerSet = 300;
     static constexpr int32_t kLevelsPerPage = 12;
-    static constexpr int32_t kLastPageStart = 288;
+    static constexpr int32_t kLastPageStart = kLevelsPerSet - kLevelsPerPage;
     // The daily screen offers today's puzzle and the days before it.
     static constexpr int32_t kDailyDays = 7;
 

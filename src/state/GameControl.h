@@ -14,6 +14,7 @@
 #include "platform/Audio.h"
 #include "platform/Calendar.h"
 #include "platform/Component.h"
+#include "rules/SetSize.h"
 #include "state/DailyStreak.h"
 #include "state/ProgressFile.h"
 #include "state/StreakFile.h"
@@ -37,7 +38,6 @@ class GameControl : public Component {
     GameObject* effectPuff = nullptr;
     AudioSource* audioPlayer = nullptr;
 
-    static constexpr int32_t kLevelsPerSet = 300;
     static constexpr ProgressValues kDefaults{0, 10, 0, 0, 0};
     static constexpr ProgressValues kDeveloperValues{0, 100, 299, 299, 299};
 

@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "rules/SetSize.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"
@@ -227,7 +228,7 @@ void KorvelSocial::MergeRecord(const std::vector<int32_t>& record) {
         Breadcrumb("OnSavedDataReadStart5");
         int32_t value = record[i];
         // A set has 300 levels: a value beyond (a damaged or doctored record) opens nothing more.
-        if (i >= 2) value = std::min(value, GameControl::kLevelsPerSet);
+        if (i >= 2) value = std::min(value, kLevelsPerSet);
         if (game) game->SetLevelData(static_cast<int32_t>(i), value);
     }
 }

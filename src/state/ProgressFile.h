@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "platform/Result.h"
+#include "rules/SetSize.h"
 
 namespace dogbed {
 
 using ProgressValues = std::array<int32_t, 5>;
 
-// The levels of each size set: a set's progress (the levels won in order) lies in 0 to this.
-inline constexpr int32_t kLevelsPerSet = 300;
+// A set's progress (the levels won in order) lies in 0 to kLevelsPerSet.
 
 // Reads a file of the data folder that holds one integer array of the object stream and nothing else, as
 // the progress file and the daily record do. `problem` says what is wrong with integers that decode (empty
