@@ -373,7 +373,8 @@ void SdlApp::ShowFrame() {
         SDL_RenderPresent(renderer_);
         return;
     }
-    const std::vector<SDL_Rect>& areas = scene_->areasLastFrame();
+    std::vector<SDL_Rect> areas;
+    for (const PixelRect& area : scene_->areasLastFrame()) areas.push_back(ToSdlRect(area));
     SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
 }
 

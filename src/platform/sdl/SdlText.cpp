@@ -6,6 +6,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/SceneDrawer.h"
 
 namespace dogbed {
 namespace {
@@ -26,9 +27,7 @@ TextCache::~TextCache() {
 }
 
 int TextCache::SizeStep(float pixels) {
-    if (pixels <= 8.0f) return 8;
-    if (pixels <= 48.0f) return static_cast<int>(std::ceil(pixels / 2.0f)) * 2;
-    return static_cast<int>(std::ceil(pixels / 8.0f)) * 8;
+    return TextSizeStep(pixels);
 }
 
 TTF_Font* TextCache::Font(int pixelSize, int outline) {

@@ -1,7 +1,8 @@
 // Comparing two frames' drawing lists, and merging the changed areas.
-#include "platform/sdl/DrawList.h"
+#include "platform/DrawList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -20,23 +21,37 @@ uint64_t Mix(uint64_t h, const void* data, size_t size) {
     return h;
 }
 
-int64_t Area(const SDL_Rect& r) {
-    return static_cast<int64_t>(r.w) * r.h;
-}
-
-SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect u;
-    SDL_UnionRect(&a, &b, &u);
-    return u;
+int64_t Area(const PixelRect& r) {
+    return r.area();
 }
 
 // Whether drawing a and b as one area costs about as much as drawing them apart.
-bool WorthMerging(const SDL_Rect& a, const SDL_Rect& b) {
-    if (SDL_HasIntersection(&a, &b)) return true;
+bool WorthMerging(const PixelRect& a, const PixelRect& b) {
+    if (Intersects(a, b)) return true;
     return Area(Union(a, b)) * 4 <= (Area(a) + Area(b)) * 5;
 }
 
 }  // namespace
+
+bool Intersects(const PixelRect& a, const PixelRect& b) {
+    return !Intersection(a, b).empty();
+}
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+    if (a.empty() || b.empty()) return {};
+    int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return PixelRect{x0, y0, x1 - x0, y1 - y0};
+}
 
 void DrawList::Add(DrawCommand c) {
     uint64_t h = 14695981039346656037ull;
@@ -57,11 +72,11 @@ void DrawList::Add(DrawCommand c) {
     commands_.push_back(c);
 }
 
-std::vector<SDL_Rect> DrawList::Changes(const DrawList& before, const DrawList& now, SDL_Rect screen) {
-    std::vector<SDL_Rect> changed;
-    auto mark = [&](const SDL_Rect& r) {
-        SDL_Rect clipped;
-        if (SDL_IntersectRect(&r, &screen, &clipped)) changed.push_back(clipped);
+std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& now, PixelRect screen) {
+    std::vector<PixelRect> changed;
+    auto mark = [&](const PixelRect& r) {
+        PixelRect clipped = Intersection(r, screen);
+        if (!clipped.empty()) changed.push_back(clipped);
     };
     // Each command of the frame before, found by its hash, in order.
     std::unordered_map<uint64_t, std::vector<size_t>> earlier;
@@ -93,15 +108,14 @@ std::vector<SDL_Rect> DrawList::Changes(const DrawList& before, const DrawList& 
     }
     changed = MergeRects(std::move(changed));
     int64_t total = 0;
-    for (const SDL_Rect& r : changed) total += Area(r);
+    for (const PixelRect& r : changed) total += Area(r);
     if (static_cast<double>(total) > kFullFrameShare * static_cast<double>(Area(screen))) return {screen};
     return changed;
 }
 
-std::vector<SDL_Rect> MergeRects(std::vector<SDL_Rect> rects) {
-    rects.erase(
-        std::remove_if(rects.begin(), rects.end(), [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }),
-        rects.end());
+std::vector<PixelRect> MergeRects(std::vector<PixelRect> rects) {
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+                rects.end());
     bool merged = true;
     while (merged) {
         merged = false;

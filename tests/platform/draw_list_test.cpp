@@ -1,16 +1,16 @@
 // The drawing list's comparison of two frames: what changed, what moved above what, and nothing at all.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/DrawList.h"
+#include "platform/DrawList.h"
 
 namespace dogbed {
 namespace {
 
-DrawCommand Fill(int x, int y, int w, int h, Uint8 red = 255) {
+DrawCommand Fill(int x, int y, int w, int h, uint8_t red = 255) {
     DrawCommand c;
     c.kind = DrawCommand::Kind::Fill;
-    c.color = SDL_Color{red, 0, 0, 255};
-    c.target = c.bounds = SDL_Rect{x, y, w, h};
+    c.color = Rgba8{red, 0, 0, 255};
+    c.target = c.bounds = PixelRect{x, y, w, h};
     return c;
 }
 
@@ -20,15 +20,14 @@ DrawList ListOf(std::initializer_list<DrawCommand> commands) {
     return list;
 }
 
-bool Covers(const std::vector<SDL_Rect>& areas, SDL_Rect r) {
-    for (const SDL_Rect& a : areas) {
-        SDL_Rect both;
-        if (SDL_IntersectRect(&a, &r, &both) && both.w == r.w && both.h == r.h) return true;
+bool Covers(const std::vector<PixelRect>& areas, PixelRect r) {
+    for (const PixelRect& a : areas) {
+        if (Intersection(a, r) == r) return true;
     }
     return false;
 }
 
-const SDL_Rect kScreen{0, 0, 1000, 1000};
+const PixelRect kScreen{0, 0, 1000, 1000};
 
 TEST(DrawListTest, AnUnchangedFrameHasNothingToDraw) {
     DrawList a = ListOf({Fill(0, 0, 1000, 1000), Fill(10, 10, 50, 50)});
@@ -39,7 +38,7 @@ TEST(DrawListTest, AnUnchangedFrameHasNothingToDraw) {
 TEST(DrawListTest, AMovedOrRecolouredPictureMarksWhereItWasAndWhereItIs) {
     DrawList before = ListOf({Fill(0, 0, 1000, 1000), Fill(10, 10, 50, 50), Fill(700, 700, 20, 20)});
     DrawList moved = ListOf({Fill(0, 0, 1000, 1000), Fill(400, 10, 50, 50), Fill(700, 700, 20, 20)});
-    std::vector<SDL_Rect> areas = DrawList::Changes(before, moved, kScreen);
+    std::vector<PixelRect> areas = DrawList::Changes(before, moved, kScreen);
     EXPECT_TRUE(Covers(areas, {10, 10, 50, 50}));
     EXPECT_TRUE(Covers(areas, {400, 10, 50, 50}));
     EXPECT_FALSE(Covers(areas, {700, 700, 20, 20}));
@@ -59,23 +58,22 @@ TEST(DrawListTest, APictureNowOverAnotherMarksItsArea) {
 TEST(DrawListTest, ChangesOverMostOfTheScreenAreOneWholeFrame) {
     DrawList before = ListOf({Fill(0, 0, 900, 900, 1)});
     DrawList after = ListOf({Fill(0, 0, 900, 900, 2)});
-    std::vector<SDL_Rect> areas = DrawList::Changes(before, after, kScreen);
+    std::vector<PixelRect> areas = DrawList::Changes(before, after, kScreen);
     ASSERT_EQ(areas.size(), 1u);
-    EXPECT_TRUE(SDL_RectEquals(&areas[0], &kScreen));
+    EXPECT_EQ(areas[0], kScreen);
 }
 
 TEST(DrawListTest, MergedAreasDoNotOverlapAndAreFew) {
-    std::vector<SDL_Rect> rects;
-    for (int i = 0; i < 40; ++i) rects.push_back(SDL_Rect{(i * 97) % 900, (i * 61) % 900, 30, 30});
-    rects.push_back(SDL_Rect{0, 0, 40, 40});
-    rects.push_back(SDL_Rect{20, 20, 40, 40});
-    std::vector<SDL_Rect> merged = MergeRects(rects);
+    std::vector<PixelRect> rects;
+    for (int i = 0; i < 40; ++i) rects.push_back(PixelRect{(i * 97) % 900, (i * 61) % 900, 30, 30});
+    rects.push_back(PixelRect{0, 0, 40, 40});
+    rects.push_back(PixelRect{20, 20, 40, 40});
+    std::vector<PixelRect> merged = MergeRects(rects);
     EXPECT_LE(merged.size(), 8u);
     for (size_t i = 0; i < merged.size(); ++i) {
-        for (size_t j = i + 1; j < merged.size(); ++j)
-            EXPECT_FALSE(SDL_HasIntersection(&merged[i], &merged[j]));
+        for (size_t j = i + 1; j < merged.size(); ++j) EXPECT_FALSE(Intersects(merged[i], merged[j]));
     }
-    for (const SDL_Rect& r : rects) EXPECT_TRUE(Covers(merged, r));
+    for (const PixelRect& r : rects) EXPECT_TRUE(Covers(merged, r));
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// The drawing list of one frame in the engine's own terms: every picture, fill and turned quad in drawing
+// order, with pixel rectangles, colours and the backend's textures by handle, and what changed since the
+// frame before (the screen areas to draw again). A backend turns it into its own drawing calls; tests read
+// it to see what a scene draws.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <vector>
+
+namespace dogbed {
+
+// A texture of the backend's, by number; numbers are never given out twice, so equal handles in two
+// frames are the same pixels. 0 is none (a plain fill, or untextured triangles).
+using TextureHandle = uint32_t;
+inline constexpr TextureHandle kNoTexture = 0;
+
+// Whole output pixels, y down from the top-left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+
+    bool empty() const { return w <= 0 || h <= 0; }
+    int64_t area() const { return empty() ? 0 : static_cast<int64_t>(w) * h; }
+    bool operator==(const PixelRect&) const = default;
+};
+
+bool Intersects(const PixelRect& a, const PixelRect& b);
+// The common part; empty when there is none.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+// The smallest rectangle holding both (an empty one adds nothing).
+PixelRect Union(const PixelRect& a, const PixelRect& b);
+
+struct Rgba8 {
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
+    bool operator==(const Rgba8&) const = default;
+};
+
+// A corner of a textured triangle: output pixels, tint, and the texture's fractions from its top-left.
+struct DrawVertex {
+    glm::vec2 position{0.0f};
+    Rgba8 color;
+    glm::vec2 uv{0.0f};
+};
+
+enum class DrawFlip : uint8_t { None = 0, Horizontal = 1, Vertical = 2, Both = 3 };
+
+struct DrawCommand {
+    enum class Kind : uint8_t {
+        Copy,  // an upright picture: a plain (or tinted) copy of part of a texture
+        Quad,  // a turned or scaled picture: two textured triangles
+        Fill,  // an upright plain rectangle
+    };
+    Kind kind = Kind::Copy;
+    TextureHandle texture = kNoTexture;
+    Rgba8 color;
+    PixelRect source;  // Copy: texels
+    PixelRect target;  // Copy and Fill: whole output pixels
+    DrawFlip flip = DrawFlip::None;
+    bool opaque = false;      // Copy: the picture has no see-through pixel, and is drawn at full strength
+    DrawVertex corners[4]{};  // Quad: bottom-left, bottom-right, top-right, top-left
+    PixelRect bounds;         // the output pixels it may touch
+    uint64_t hash = 0;        // of everything above: equal commands draw equal pixels
+};
+
+class DrawList {
+  public:
+    void Clear() { commands_.clear(); }
+    void Add(DrawCommand command);
+    const std::vector<DrawCommand>& commands() const { return commands_; }
+
+    // The areas of the output where `now` draws differently from `before`: commands that came, went,
+    // or changed places with others. Nearby areas are merged; many areas become one.
+    static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& now, PixelRect screen);
+
+  private:
+    std::vector<DrawCommand> commands_;
+};
+
+// Merges overlapping or nearby rectangles so that few remain, none overlapping.
+std::vector<PixelRect> MergeRects(std::vector<PixelRect> rects);
+
+}  // namespace dogbed
