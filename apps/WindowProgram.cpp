@@ -6,38 +6,11 @@
 #include <exception>
 #include <memory>
 
-#include "ProgramArguments.h"
 #include "platform/Log.h"
 #include "platform/headless/ScriptRunner.h"
 
 namespace dogbed {
 namespace {
-
-// The shared options; kUnknown for any other argument.
-OwnOption ParseSharedOption(std::string_view arg, const OptionValue& value, const char* usage,
-                            const char* sizeExample, WindowProgramArguments* out, std::string* error) {
-    if (arg == "--headless") {
-        out->app.headless = true;
-    } else if (arg == "--size") {
-        const char* v = value("WxH");
-        if (!v) return OwnOption::kFailed;
-        if (!ParseSize(v, &out->app.width, &out->app.height)) {
-            *error = std::string("bad size '") + v + "' (expected e.g. " + sizeExample + ")";
-            return OwnOption::kFailed;
-        }
-        out->sizeGiven = true;
-    } else if (arg == "--script") {
-        const char* v = value("a file");
-        if (!v) return OwnOption::kFailed;
-        out->script = v;
-    } else if (arg == "--help" || arg == "-h") {
-        std::fputs(usage, stdout);
-        std::exit(0);
-    } else {
-        return OwnOption::kUnknown;
-    }
-    return OwnOption::kTaken;
-}
 
 int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments& args,
         const std::function<void(Engine&)>& buildScene) {
@@ -58,35 +31,23 @@ int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments&
 
 }  // namespace
 
-bool ParseWindowProgramArguments(int argc, char** argv, const char* usage, const char* sizeExample,
-                                 WindowProgramArguments* out, const OwnOptionParser& own,
-                                 std::string* error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        OptionValue value = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                *error = std::string(arg) + " needs " + what;
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        OwnOption taken = ParseSharedOption(arg, value, usage, sizeExample, out, error);
-        if (taken == OwnOption::kUnknown) taken = own(arg, value);
-        if (taken == OwnOption::kFailed) return false;
-        if (taken == OwnOption::kUnknown) {
-            *error = "unknown argument '" + std::string(arg) + "'";
-            return false;
-        }
-    }
-    return true;
+void AddWindowProgramOptions(CLI::App& cli, WindowProgramArguments* out, const char* sizeExample) {
+    cli.add_flag("--headless", out->app.headless, "run the script without a window (it needs --script)");
+    const std::string example = sizeExample;
+    AddCheckedOption(cli, "--size", "WxH", "the window's size in pixels, e.g. " + example,
+                     [out, example](const std::string& value) -> std::optional<std::string> {
+                         if (!ParseSize(value, &out->app.width, &out->app.height))
+                             return "bad size '" + value + "' (expected e.g. " + example + ")";
+                         out->sizeGiven = true;
+                         return std::nullopt;
+                     });
+    cli.add_option("--script", out->script, "the script to run headless")->type_name("FILE");
 }
 
-bool CheckHeadlessScript(const WindowProgramArguments& args, std::string* error) {
-    if (args.app.headless == args.script.empty()) {
-        *error = args.app.headless ? "--headless needs --script FILE" : "--script runs only with --headless";
-        return false;
-    }
-    return true;
+void CheckWindowProgramArguments(const WindowProgramArguments& args) {
+    if (args.app.headless == args.script.empty())
+        throw CLI::ValidationError(args.app.headless ? "--headless needs --script FILE"
+                                                     : "--script runs only with --headless");
 }
 
 int RunWindowProgram(const WindowProgram& program, const WindowProgramArguments& args,

@@ -1,10 +1,11 @@
-// What the game and the level editor share: the options both take (--headless, --size, --script, --help)
-// and their start (the SDL app, its scene, then the window's frame loop or the script).
+// What the game and the level editor share: the options both take (--headless, --size, --script) and
+// their start (the SDL app, its scene, then the window's frame loop or the script).
 #pragma once
 
 #include <functional>
 #include <string>
-#include <string_view>
+
+#include "CommandLine.h"
 
 #include "platform/sdl/SdlApp.h"
 
@@ -16,18 +17,11 @@ struct WindowProgramArguments {
     bool sizeGiven = false;
 };
 
-// How a program's own option was taken.
-enum class OwnOption { kTaken, kFailed, kUnknown };
-// The value after the option being read; null (with the reason in the error) when there is none.
-using OptionValue = std::function<const char*(const char* what)>;
-using OwnOptionParser = std::function<OwnOption(std::string_view arg, const OptionValue& value)>;
-
-// Reads every argument: the shared ones into `out`, the rest through `own`. --help prints `usage` and
-// ends the program. False with the reason in `error` at the first argument that is wrong.
-bool ParseWindowProgramArguments(int argc, char** argv, const char* usage, const char* sizeExample,
-                                 WindowProgramArguments* out, const OwnOptionParser& own, std::string* error);
-// A script runs headless, and headless needs one.
-bool CheckHeadlessScript(const WindowProgramArguments& args, std::string* error);
+// Adds the options both programs take: --headless, --size WxH (`sizeExample` shows one) and --script FILE.
+void AddWindowProgramOptions(CLI::App& cli, WindowProgramArguments* out, const char* sizeExample);
+// Once all are read (from the program's final callback): a script runs headless, and headless needs one.
+// Throws CLI::ValidationError with the reason.
+void CheckWindowProgramArguments(const WindowProgramArguments& args);
 
 struct WindowProgram {
     const char* name;  // begins its messages

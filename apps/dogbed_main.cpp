@@ -1,8 +1,7 @@
 // The Dog Bed game program: the window, or with --headless a scripted run drawn by the software renderer.
 #include <cstdint>
-#include <cstdio>
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "WindowProgram.h"
 #include "platform/Calendar.h"
@@ -11,75 +10,55 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: dogbed [--size WxH] [--data-dir DIR] [--services DIR] [--date YYYY-MM-DD] [--dev]\n"
-    "                                   play in a window\n"
-    "       dogbed --headless [--size WxH] [--data-dir DIR] [--services DIR] [--seed N] [--date YYYY-MM-DD]\n"
-    "              [--dev] --script FILE  run a script without a window (see ScriptRunner.h)\n"
-    "       --date sets the day the game takes for today (the daily puzzle), in place of the clock\n"
-    "       --services DIR is the simulated game services' folder (default: services/ in the data folder)\n"
-    "       --dev adds the developer tools: P writes developer progress, a hand follows the dragged dog,\n"
-    "             C saves numbered screenshots\n";
-
 struct Arguments {
     dogbed::WindowProgramArguments shared;
     bool developerTools = false;
 };
 
-bool ParseArguments(int argc, char** argv, Arguments* args, std::string* error) {
+void AddOptions(CLI::App& cli, Arguments* args) {
     dogbed::SdlAppOptions& app = args->shared.app;
-    auto own = [&](std::string_view arg, const dogbed::OptionValue& value) {
-        using dogbed::OwnOption;
-        if (arg == "--data-dir") {
-            const char* v = value("a folder");
-            if (!v) return OwnOption::kFailed;
-            app.dataFolder = v;
-        } else if (arg == "--services") {
-            const char* v = value("a folder");
-            if (!v) return OwnOption::kFailed;
-            app.servicesFolder = v;
-        } else if (arg == "--dev") {
-            args->developerTools = true;
-        } else if (arg == "--seed") {
-            const char* v = value("a number");
-            if (!v) return OwnOption::kFailed;
-            app.seed = dogbed::ParseInteger<uint64_t>(v);
-            if (!app.seed) {
-                *error = std::string("bad seed '") + v + "'";
-                return OwnOption::kFailed;
-            }
-        } else if (arg == "--date") {
-            const char* v = value("a date YYYY-MM-DD");
-            if (!v) return OwnOption::kFailed;
-            app.date = dogbed::ParseDate(v);
-            if (!app.date) {
-                *error = std::string("bad date '") + v + "' (expected a real day written YYYY-MM-DD)";
-                return OwnOption::kFailed;
-            }
-        } else {
-            return OwnOption::kUnknown;
+    dogbed::AddWindowProgramOptions(cli, &args->shared, "1080x1920");
+    cli.add_option("--data-dir", app.dataFolder, "where the progress and settings live")->type_name("DIR");
+    cli.add_option("--services", app.servicesFolder,
+                   "the simulated game services' folder (default: services/ in the data folder)")
+        ->type_name("DIR");
+    dogbed::AddCheckedOption(cli, "--seed", "N", "the seed of the game's random numbers (headless)",
+                             [&app](const std::string& value) -> std::optional<std::string> {
+                                 app.seed = dogbed::ParseInteger<uint64_t>(value);
+                                 if (!app.seed) return "bad seed '" + value + "'";
+                                 return std::nullopt;
+                             });
+    dogbed::AddCheckedOption(cli, "--date", "YYYY-MM-DD",
+                             "the day the game takes for today (the daily puzzle), in place of the clock",
+                             [&app](const std::string& value) -> std::optional<std::string> {
+                                 app.date = dogbed::ParseDate(value);
+                                 if (!app.date)
+                                     return "bad date '" + value +
+                                            "' (expected a real day written YYYY-MM-DD)";
+                                 return std::nullopt;
+                             });
+    cli.add_flag("--dev", args->developerTools,
+                 "the developer tools: P writes developer progress, a hand follows the dragged dog, C saves "
+                 "numbered screenshots");
+    cli.final_callback([args] {
+        dogbed::CheckWindowProgramArguments(args->shared);
+        if (args->shared.app.headless && !args->shared.sizeGiven) {
+            args->shared.app.width = 1080;
+            args->shared.app.height = 1920;
         }
-        return OwnOption::kTaken;
-    };
-    if (!dogbed::ParseWindowProgramArguments(argc, argv, kUsage, "1080x1920", &args->shared, own, error) ||
-        !dogbed::CheckHeadlessScript(args->shared, error))
-        return false;
-    if (app.headless && !args->shared.sizeGiven) {
-        app.width = 1080;
-        app.height = 1920;
-    }
-    return true;
+    });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Arguments args;
-    std::string error;
-    if (!ParseArguments(argc, argv, &args, &error)) {
-        std::fprintf(stderr, "dogbed: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
+    CLI::App cli{
+        "Dog Bed: play in a window, or with --headless run a script without a window "
+        "(see ScriptRunner.h for its commands).",
+        "dogbed"};
+    AddOptions(cli, &args);
+    if (std::optional<int> exit = dogbed::ParseCommandLine(cli, argc, argv)) return *exit;
     const dogbed::WindowProgram game{.name = "dogbed", .suggestHeadless = true, .drawSteppedFrames = true};
     return dogbed::RunWindowProgram(game, args.shared, [&args](dogbed::Engine& engine) {
         dogbed::BuildGameScene(engine, args.developerTools);

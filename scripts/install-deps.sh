@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   # libraries
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libglm-dev nlohmann-json3-dev zlib1g-dev
+  libglm-dev nlohmann-json3-dev zlib1g-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the fonts the game ships with: Quicksand (rounded), DejaVu as the fallback
   fonts-quicksand fonts-dejavu-core
