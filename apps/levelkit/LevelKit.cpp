@@ -11,11 +11,12 @@ namespace {
 constexpr Subcommand kSubcommands[] = {
     {"dump", "FILE", "print the object graph in FILE as JSON", &Dump},
     {"write", "ints|grids|blocks", "encode the JSON of dump, read on stdin, to stdout", &Write},
-    {"solve", "GRIDS BLOCKS LEVEL [--limit N]", "count the solutions of a level (1 to 300) and show one",
+    {"solve", "GRIDS BLOCKS LEVEL [--limit N] [--turns]",
+     "count the solutions of a level (1 to 300) and show one; --turns lets every dog lie in any turn",
      &Solve},
-    {"generate", "--set 0|1|2 --seed S --out DIR [--pool N]", "make a size set's 300 levels", &Generate},
+    {"generate", "--set 0|1|2|T --seed S --out DIR [--pool N]", "make a level set's 300 levels", &Generate},
     {"daily", "DATE", "print the daily level of DATE (YYYY-MM-DD) as JSON", &Daily},
-    {"check", "[--grades] DIR", "check the three size sets in DIR, one line per problem", &Check},
+    {"check", "[--grades] DIR", "check the four level sets in DIR, one line per problem", &Check},
 };
 
 int Usage(Streams& io) {

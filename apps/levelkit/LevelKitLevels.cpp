@@ -33,8 +33,11 @@ std::string Decimal(float v) {
 int Solve(Args args, Streams& io) {
     std::vector<std::string> positional;
     uint64_t limit = 1000;
+    Turns turns = Turns::kFixed;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--limit" && i + 1 < args.size()) {
+        if (args[i] == "--turns") {
+            turns = Turns::kFree;
+        } else if (args[i] == "--limit" && i + 1 < args.size()) {
             const auto value = ParseInteger<uint64_t>(args[++i]);
             if (!value || *value == 0) return Fail(io, "--limit takes a positive whole number");
             limit = *value;
@@ -68,12 +71,12 @@ int Solve(Args args, Streams& io) {
             if (!b) return Fail(io, "level " + positional[2] + " has a missing record");
             level.pieces.push_back(*b);
         }
-        const LevelSolutions solutions = SolveLevel(level, limit);
+        const LevelSolutions solutions = SolveLevel(level, limit, turns);
         io.out << "level " << *number << ": " << *text << '\n';
-        io.out << "solutions: " << solutions.count
+        io.out << (turns == Turns::kFree ? "solutions with free turns: " : "solutions: ") << solutions.count
                << (solutions.count >= limit ? " (stopped at the limit)" : "") << '\n';
-        io.out << "nodes: " << DifficultyNodes(level) << " (lowest empty cell first), " << solutions.nodes
-               << " (quick search)\n";
+        io.out << "nodes: " << DifficultyNodes(level, turns) << " (lowest empty cell first), "
+               << solutions.nodes << " (quick search)\n";
         if (solutions.count > 0) {
             io.out << "a solution:\n" << DrawSolution(level.grid, solutions.first);
             for (size_t i = 0; i < solutions.first.size(); ++i) {
@@ -97,7 +100,9 @@ int Generate(Args args, Streams& io) {
     std::string out;
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
         if (args[i] == "--set") {
-            set = ParseInteger<int32_t>(args[i + 1]);
+            set = args[i + 1] == SetSuffix(kTwistSet) ? std::optional<int32_t>(kTwistSet)
+                                                      : ParseInteger<int32_t>(args[i + 1]);
+            if (set == kTwistSet && args[i + 1] != SetSuffix(kTwistSet)) set = -1;
         } else if (args[i] == "--seed") {
             seed = ParseInteger<uint64_t>(args[i + 1]);
         } else if (args[i] == "--out") {
@@ -111,7 +116,7 @@ int Generate(Args args, Streams& io) {
         }
     }
     if (args.size() % 2 != 0 || !set || !seed || out.empty()) return UsageOf(io, "generate");
-    if (*set < 0 || *set > 2) return Fail(io, "--set is 0, 1 or 2");
+    if (*set < 0 || *set > kTwistSet) return Fail(io, "--set is 0, 1, 2 or T");
     settings.sizeSet = *set;
     settings.seed = *seed;
     const auto started = std::chrono::steady_clock::now();
@@ -137,8 +142,8 @@ int Generate(Args args, Streams& io) {
     // The set's two files are replaced together or not at all.
     if (Status written = WriteLevelSet(out, *set, grids, blocks); !written)
         return Fail(io, written.error().message);
-    io.out << "set " << *set << " seed " << *seed << ": " << levels.size() << " levels in " << seconds
-           << " s\n";
+    io.out << "set " << SetSuffix(*set) << " seed " << *seed << ": " << levels.size() << " levels in "
+           << seconds << " s\n";
     io.out << "boards " << report.boards << ", outside the piece range " << report.outsidePieceRange
            << ", not unique " << report.notUnique << ", repeated " << report.repeated
            << ", tray does not fit " << report.trayDoesNotFit << ", pooled " << report.pooled << " (tiers "
@@ -196,7 +201,7 @@ int Check(Args args, Streams& io) {
     std::vector<std::string> problems = CheckLevelFolder(positional[0]);
     if (grades && problems.empty()) problems = CheckGrades(positional[0]);
     for (const std::string& p : problems) io.out << p << '\n';
-    if (problems.empty()) io.out << "ok: the three size sets in " << positional[0] << " pass\n";
+    if (problems.empty()) io.out << "ok: the four level sets in " << positional[0] << " pass\n";
     io.out.flush();
     return problems.empty() ? kOk : kFailed;
 }

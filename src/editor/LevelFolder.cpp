@@ -9,8 +9,8 @@ namespace dogbed {
 
 std::vector<std::string> CheckGrades(const std::filesystem::path& folder) {
     std::vector<std::string> problems;
-    for (int32_t set = 0; set < 3; ++set) {
-        const std::string name = "set " + std::to_string(set) + ": ";
+    for (int32_t set = 0; set < kLevelSetCount; ++set) {
+        const std::string name = "set " + SetSuffix(set) + ": ";
         const Result<Bytes> gridBytes = ReadLevelFile(folder / GridFileName(set));
         const Result<Bytes> blockBytes = ReadLevelFile(folder / BlockFileName(set));
         if (!gridBytes || !blockBytes) {
@@ -22,7 +22,7 @@ std::vector<std::string> CheckGrades(const std::filesystem::path& folder) {
         std::vector<Grade> grades;
         for (const std::optional<Level>& level : levels) {
             if (!level || !LevelProblems(set, *level).empty()) break;
-            grades.push_back(GradeLevel(*level));
+            grades.push_back(GradeLevel(*level, TurnsOfSet(set)));
         }
         if (!decoding.empty() || levels.empty() || grades.size() != levels.size()) {
             problems.push_back(name + "the levels have problems; grades need sound levels");
@@ -42,7 +42,7 @@ std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t siz
     const Result<Bytes> grids = ReadLevelFile(folder / GridFileName(sizeSet));
     const Result<Bytes> blocks = ReadLevelFile(folder / BlockFileName(sizeSet));
     if (!grids || !blocks) {
-        problems.push_back("set " + std::to_string(sizeSet) + ": the files cannot be read");
+        problems.push_back("set " + SetSuffix(sizeSet) + ": the files cannot be read");
         return {};
     }
     std::vector<Level> levels;
@@ -54,7 +54,7 @@ std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t siz
 
 std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {
     std::vector<std::string> problems;
-    for (int32_t set = 0; set < 3; ++set) {
+    for (int32_t set = 0; set < kLevelSetCount; ++set) {
         const std::filesystem::path gridPath = folder / GridFileName(set),
                                     blockPath = folder / BlockFileName(set);
         const Result<Bytes> grids = ReadLevelFile(gridPath);

@@ -11,10 +11,10 @@
 
 namespace dogbed {
 
-// The three size sets in a folder.
+// The four level sets in a folder.
 std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder);
 
-// The grades of every level of the three size sets in a folder, checked against the ordering rules of
+// The grades of every level of the four level sets in a folder, checked against the ordering rules of
 // a set (DifficultyProblems). Slower than CheckLevelFolder: it runs the rule-based solver on each level.
 std::vector<std::string> CheckGrades(const std::filesystem::path& folder);
 

@@ -11,31 +11,50 @@
 
 #include "rules/PieceKinds.h"
 #include "rules/TrayFit.h"
+#include "rules/TwistTurns.h"
 
 namespace dogbed {
 namespace {
 
-// How a size set's random boards are made.
-struct SetShape {
+// How one kind of random board is made.
+struct BoardShape {
     int32_t side;
     int32_t minBlocked, maxBlocked;
     int32_t minPieces, maxPieces;
-    // Relative chance of a piece by its number of cells (index 1 to 6).
-    std::array<uint32_t, 7> weightBySize;
+};
+
+// How a set's random boards are made: its boards, each drawn with its relative chance, and the pool.
+struct SetShape {
+    std::vector<BoardShape> boards;
+    std::vector<uint32_t> boardWeights;
     int32_t poolSize;
 };
+
+// Relative chance of a piece by its number of cells (index 1 to 6).
+constexpr std::array<uint32_t, 7> kWeightBySize = {0, 1, 4, 10, 14, 14, 12};
 
 SetShape ShapeOfSet(int32_t sizeSet) {
     switch (sizeSet) {
         case 0:
-            return {4, 0, 4, 2, 6, {0, 1, 4, 10, 14, 14, 12}, 1500};
+            return {{{4, 0, 4, 2, 6}}, {1}, 1500};
         case 1:
-            return {5, 0, 5, 3, 8, {0, 1, 4, 10, 14, 14, 12}, 3000};
+            return {{{5, 0, 5, 3, 8}}, {1}, 3000};
         case 2:
-            return {6, 2, 10, 4, 10, {0, 1, 4, 10, 14, 14, 12}, 4000};
+            return {{{6, 2, 10, 4, 10}}, {1}, 4000};
+        case kTwistSet:
+            // With every turn allowed, two pieces rarely leave a choice and small boards soon run out of
+            // beds: the small boards open the set, the large ones fill most of it.
+            return {{{4, 0, 4, 3, 6}, {5, 0, 5, 4, 8}, {6, 2, 10, 5, 10}}, {2, 3, 5}, 3000};
         default:
-            throw std::invalid_argument("size sets are 0, 1 and 2");
+            throw std::invalid_argument("level sets are 0, 1, 2 and Twist");
     }
+}
+
+BoardShape ShapeOfBoard(int32_t sizeSet, int32_t side) {
+    for (const BoardShape& b : ShapeOfSet(sizeSet).boards) {
+        if (b.side == side) return b;
+    }
+    return {side, 0, 0, 1, 0};  // no piece count fits
 }
 
 // One way a piece can lie: a kind in the first of its turns that give each distinct shape.
@@ -46,14 +65,13 @@ struct Option {
     uint32_t weight;
 };
 
-// For every cell, the ways a piece can lie on an empty board of the set with that cell as its lowest.
-const std::vector<std::vector<Option>>& OptionsByCell(int32_t sizeSet) {
+// For every cell, the ways a piece can lie on an empty board of this side with that cell as its lowest.
+const std::vector<std::vector<Option>>& OptionsByCell(int32_t side) {
     static std::map<int32_t, std::vector<std::vector<Option>>> cache;
-    auto found = cache.find(sizeSet);
+    auto found = cache.find(side);
     if (found != cache.end()) return found->second;
-    const SetShape shape = ShapeOfSet(sizeSet);
-    const CoverBoard board{shape.side, shape.side, 0};
-    std::vector<std::vector<Option>> byCell(static_cast<size_t>(shape.side * shape.side));
+    const CoverBoard board{side, side, 0};
+    std::vector<std::vector<Option>> byCell(static_cast<size_t>(side * side));
     for (int32_t type = 0; type < kPieceKindCount; ++type) {
         std::set<uint64_t> seen;
         const auto size = static_cast<size_t>(PieceKindCells(type).size());
@@ -61,11 +79,11 @@ const std::vector<std::vector<Option>>& OptionsByCell(int32_t sizeSet) {
             if (!seen.insert(ShapeKey(type, rotation)).second) continue;
             for (const CoverPlacement& p : PlacementsOf(board, PieceCells(type, rotation))) {
                 byCell[static_cast<size_t>(std::countr_zero(p.cells))].push_back(
-                    {type, rotation, p.cells, shape.weightBySize[size]});
+                    {type, rotation, p.cells, kWeightBySize[size]});
             }
         }
     }
-    return cache.emplace(sizeSet, std::move(byCell)).first->second;
+    return cache.emplace(side, std::move(byCell)).first->second;
 }
 
 struct Piece {
@@ -75,8 +93,8 @@ struct Piece {
 };
 
 // Tiles the free cells lowest cell first, each piece drawn by weight among those that fit there.
-std::vector<Piece> RandomTiling(int32_t sizeSet, CellMask blocked, CellMask full, LevelRandom& random) {
-    const std::vector<std::vector<Option>>& options = OptionsByCell(sizeSet);
+std::vector<Piece> RandomTiling(int32_t side, CellMask blocked, CellMask full, LevelRandom& random) {
+    const std::vector<std::vector<Option>>& options = OptionsByCell(side);
     std::vector<Piece> pieces;
     std::vector<const Option*> fitting;
     for (CellMask filled = blocked; filled != full;) {
@@ -124,21 +142,20 @@ void ChooseTurns(std::vector<Piece>& pieces, LevelRandom& random) {
 }
 
 struct PoolKeys {
-    std::set<std::vector<int32_t>> beds;
+    Turns turns = Turns::kFixed;
+    std::set<std::vector<uint64_t>> beds;
     std::set<std::vector<uint64_t>> pieceSets;
     std::set<std::vector<uint64_t>> levels;
 
     bool Seen(const Level& level) const {
-        std::vector<int32_t> bed = level.grid.blocked;
-        std::sort(bed.begin(), bed.end());
-        return beds.count(bed) || pieceSets.count(PieceSetKey(level)) || levels.count(SymmetryKey(level));
+        const LikenessKeys keys = LikenessOf(level, turns);
+        return beds.count(keys.bed) || pieceSets.count(keys.pieces) || levels.count(keys.level);
     }
     void Add(const Level& level) {
-        std::vector<int32_t> bed = level.grid.blocked;
-        std::sort(bed.begin(), bed.end());
-        beds.insert(bed);
-        pieceSets.insert(PieceSetKey(level));
-        levels.insert(SymmetryKey(level));
+        LikenessKeys keys = LikenessOf(level, turns);
+        beds.insert(std::move(keys.bed));
+        pieceSets.insert(std::move(keys.pieces));
+        levels.insert(std::move(keys.level));
     }
 };
 
@@ -157,7 +174,15 @@ uint32_t LevelRandom::Below(uint32_t bound) {
 }
 
 bool RandomLevel(int32_t sizeSet, LevelRandom& random, Level& out, GenerationReport& report) {
-    const SetShape shape = ShapeOfSet(sizeSet);
+    const SetShape set = ShapeOfSet(sizeSet);
+    size_t board = 0;
+    if (set.boards.size() > 1) {
+        uint32_t total = 0;
+        for (uint32_t w : set.boardWeights) total += w;
+        uint32_t pick = random.Below(total);
+        while (pick >= set.boardWeights[board]) pick -= set.boardWeights[board++];
+    }
+    const BoardShape& shape = set.boards[board];
     const int32_t cells = shape.side * shape.side;
     ++report.boards;
     GridString grid{shape.side, shape.side, {}};
@@ -170,7 +195,7 @@ bool RandomLevel(int32_t sizeSet, LevelRandom& random, Level& out, GenerationRep
     for (int32_t c = 0; c < cells; ++c) {
         if (blocked & (CellMask{1} << c)) grid.blocked.push_back(c);
     }
-    std::vector<Piece> pieces = RandomTiling(sizeSet, blocked, AllCells(cells), random);
+    std::vector<Piece> pieces = RandomTiling(shape.side, blocked, AllCells(cells), random);
     // Checked before the turns are drawn, which saves their draws for boards that are no use.
     const auto count = static_cast<int32_t>(pieces.size());
     if (count < shape.minPieces || count > shape.maxPieces) {
@@ -194,13 +219,13 @@ bool MakeCandidate(int32_t sizeSet, LevelRandom& random, GeneratedLevel& out, Ge
 }
 
 bool AcceptCandidate(int32_t sizeSet, Level& level, GenerationReport& report, const NewLevelTest& isNew) {
-    const SetShape shape = ShapeOfSet(sizeSet);
+    const BoardShape shape = ShapeOfBoard(sizeSet, level.grid.columns);
     const auto count = static_cast<int32_t>(level.pieces.size());
-    if (count < shape.minPieces || count > shape.maxPieces) {
+    if (level.grid.rows != level.grid.columns || count < shape.minPieces || count > shape.maxPieces) {
         ++report.outsidePieceRange;
         return false;
     }
-    if (CountSolutions(level, 2) != 1) {
+    if (CountSolutions(level, 2, TurnsOfSet(sizeSet)) != 1) {
         ++report.notUnique;
         return false;
     }
@@ -208,7 +233,8 @@ bool AcceptCandidate(int32_t sizeSet, Level& level, GenerationReport& report, co
         ++report.repeated;
         return false;
     }
-    const std::optional<std::vector<int32_t>> order = FindTrayOrder(level.grid, level.pieces, sizeSet);
+    const std::optional<std::vector<int32_t>> order =
+        FindTrayOrder(level.grid, TrayOf(sizeSet, level), LookSetOf(sizeSet, level.grid));
     if (!order) {
         ++report.trayDoesNotFit;
         return false;
@@ -348,6 +374,7 @@ std::vector<GeneratedLevel> GenerateSet(const GeneratorSettings& settings, Gener
     GenerationReport report;
     LevelRandom random(settings.seed);
     PoolKeys keys;
+    keys.turns = TurnsOfSet(settings.sizeSet);
     std::vector<GeneratedLevel> pool;
     constexpr int kMaxPoolGrowth = 3;
     for (int growth = 0;; ++growth) {
@@ -356,7 +383,7 @@ std::vector<GeneratedLevel> GenerateSet(const GeneratorSettings& settings, Gener
             GeneratedLevel candidate;
             const auto isNew = [&keys](const Level& level) { return !keys.Seen(level); };
             if (!MakeCandidate(settings.sizeSet, random, candidate, report, isNew)) continue;
-            candidate.grade = GradeLevel(candidate.level);
+            candidate.grade = GradeLevel(candidate.level, TurnsOfSet(settings.sizeSet));
             keys.Add(candidate.level);
             ++report.pooledByTier[static_cast<size_t>(candidate.grade.tier)];
             pool.push_back(std::move(candidate));
@@ -385,8 +412,8 @@ std::vector<GeneratedLevel> GenerateSet(const GeneratorSettings& settings, Gener
         }
         if (growth == kMaxPoolGrowth || static_cast<int32_t>(pool.size()) < poolSize) {
             if (reportOut) *reportOut = report;
-            throw std::runtime_error("cannot make set " + std::to_string(settings.sizeSet) +
-                                     " from a pool of " + std::to_string(pool.size()) + " levels: " + why);
+            throw std::runtime_error("cannot make set " + SetSuffix(settings.sizeSet) + " from a pool of " +
+                                     std::to_string(pool.size()) + " levels: " + why);
         }
         poolSize *= 2;
     }

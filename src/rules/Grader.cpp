@@ -118,8 +118,8 @@ bool Eliminate(Knowledge& k) {
     return dropped;
 }
 
-Knowledge StartingKnowledge(const Level& level) {
-    const LevelCover problem = CoverOfLevel(level);
+Knowledge StartingKnowledge(const Level& level, Turns turns) {
+    const LevelCover problem = CoverOfLevel(level, {}, turns);
     Knowledge k;
     const CoverBoard board = CoverBoardOf(level.grid);
     k.full = AllCells(CellCount(board));
@@ -137,16 +137,16 @@ Knowledge StartingKnowledge(const Level& level) {
 
 }  // namespace
 
-int32_t RuleTier(const Level& level) {
-    Knowledge k = StartingKnowledge(level);
+int32_t RuleTier(const Level& level, Turns turns) {
+    Knowledge k = StartingKnowledge(level, turns);
     Outcome outcome = Force(k);
     if (outcome == Outcome::Solved) return 0;
     while (outcome == Outcome::Stuck && Eliminate(k)) outcome = Force(k);
     return outcome == Outcome::Solved ? 1 : 2;
 }
 
-Grade GradeLevel(const Level& level) {
-    return {RuleTier(level), DifficultyNodes(level), static_cast<int32_t>(level.pieces.size())};
+Grade GradeLevel(const Level& level, Turns turns) {
+    return {RuleTier(level, turns), DifficultyNodes(level, turns), static_cast<int32_t>(level.pieces.size())};
 }
 
 }  // namespace dogbed

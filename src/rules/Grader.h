@@ -11,7 +11,8 @@ namespace dogbed {
 // as many places left as it has copies) solve the level. Tier 1: adds one-step elimination, dropping a
 // placement when making it and then forcing runs into a contradiction. Tier 2: the level needs deeper
 // search than that.
-int32_t RuleTier(const Level& level);
+// With free turns a piece's places are those of all its turns.
+int32_t RuleTier(const Level& level, Turns turns = Turns::kFixed);
 
 // Easiest first: compare the tier, then the exact search's nodes, then the number of pieces.
 struct Grade {
@@ -23,6 +24,6 @@ struct Grade {
 };
 
 // The grade of a level that has exactly one solution; `nodes` is the search's count while proving it.
-Grade GradeLevel(const Level& level);
+Grade GradeLevel(const Level& level, Turns turns = Turns::kFixed);
 
 }  // namespace dogbed

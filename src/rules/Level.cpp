@@ -120,7 +120,10 @@ uint64_t ShapeKey(int32_t type, int32_t rotation) {
     return key;
 }
 
-LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options) {
+namespace {
+
+// One cover piece per distinct shape, in the records' turns.
+LevelCover FixedTurnCover(const Level& level, const ExactCover::Options& options) {
     std::vector<uint64_t> keys;
     std::vector<CoverPiece> pieces;
     std::vector<std::vector<int32_t>> members;
@@ -142,18 +145,51 @@ LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options) 
     return {ExactCover(CoverBoardOf(level.grid), std::move(pieces), options), std::move(members)};
 }
 
+// One cover piece per kind with all four turns: dogs of one kind look alike in any turn, so they are
+// interchangeable; dogs of two kinds never are, even were their shapes alike.
+LevelCover FreeTurnCover(const Level& level, const ExactCover::Options& options) {
+    std::vector<int32_t> kinds;
+    std::vector<CoverPiece> pieces;
+    std::vector<std::vector<int32_t>> members;
+    for (size_t i = 0; i < level.pieces.size(); ++i) {
+        const int32_t type = level.pieces[i].type;
+        const auto found = std::find(kinds.begin(), kinds.end(), type);
+        if (found != kinds.end()) {
+            const auto group = static_cast<size_t>(found - kinds.begin());
+            ++pieces[group].count;
+            members[group].push_back(static_cast<int32_t>(i));
+            continue;
+        }
+        kinds.push_back(type);
+        CoverPiece piece;
+        for (int32_t rotation = 0; rotation < 4; ++rotation) {
+            const std::span<const glm::ivec2> cells = TurnedCells(type, rotation);
+            piece.shapes.emplace_back(cells.begin(), cells.end());
+        }
+        pieces.push_back(std::move(piece));
+        members.push_back({static_cast<int32_t>(i)});
+    }
+    return {ExactCover(CoverBoardOf(level.grid), std::move(pieces), options), std::move(members)};
+}
+
+}  // namespace
+
+LevelCover CoverOfLevel(const Level& level, const ExactCover::Options& options, Turns turns) {
+    return turns == Turns::kFree ? FreeTurnCover(level, options) : FixedTurnCover(level, options);
+}
+
 namespace {
 
 // The general search in its quickest settings, for levels beyond LevelSearch's tables.
-LevelCover GeneralCoverOfLevel(const Level& level) {
+LevelCover GeneralCoverOfLevel(const Level& level, Turns turns) {
     ExactCover::Options quick;
     quick.chooseScanOrder = true;
     quick.pruneLoneCells = true;
-    return CoverOfLevel(level, quick);
+    return CoverOfLevel(level, quick, turns);
 }
 
-LevelSolutions SolveByExactCover(const Level& level, uint64_t limit) {
-    const LevelCover problem = GeneralCoverOfLevel(level);
+LevelSolutions SolveByExactCover(const Level& level, uint64_t limit, Turns turns) {
+    const LevelCover problem = GeneralCoverOfLevel(level, turns);
     const CoverResult result = problem.cover.Count(limit);
     LevelSolutions out{result.solutions, result.nodes, {}};
     if (result.solutions == 0) return out;
@@ -163,16 +199,17 @@ LevelSolutions SolveByExactCover(const Level& level, uint64_t limit) {
         const auto group = static_cast<size_t>(p.piece);
         const auto member = static_cast<size_t>(problem.members[group][used[group]++]);
         const Block& b = level.pieces[member];
-        out.first[member] = BlockCovering(b.type, b.rotation, p.cells, level.grid.columns);
+        const int32_t rotation = turns == Turns::kFree ? p.shape : b.rotation;
+        out.first[member] = BlockCovering(b.type, rotation, p.cells, level.grid.columns);
     }
     return out;
 }
 
 }  // namespace
 
-LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
+LevelSolutions SolveLevel(const Level& level, uint64_t limit, Turns turns) {
     LevelSearch search;
-    if (!search.Load(level)) return SolveByExactCover(level, limit);
+    if (turns == Turns::kFree || !search.Load(level)) return SolveByExactCover(level, limit, turns);
     LevelSolutions out{search.Count(limit), search.nodes(), {}};
     if (out.count == 0) return out;
     const std::vector<CellMask> cells = search.FirstSolution();
@@ -184,14 +221,14 @@ LevelSolutions SolveLevel(const Level& level, uint64_t limit) {
     return out;
 }
 
-uint64_t CountSolutions(const Level& level, uint64_t limit) {
+uint64_t CountSolutions(const Level& level, uint64_t limit, Turns turns) {
     LevelSearch search;
-    if (search.Load(level)) return search.Count(limit);
-    return GeneralCoverOfLevel(level).cover.Count(limit).solutions;
+    if (turns == Turns::kFixed && search.Load(level)) return search.Count(limit);
+    return GeneralCoverOfLevel(level, turns).cover.Count(limit).solutions;
 }
 
-uint64_t DifficultyNodes(const Level& level) {
-    return CoverOfLevel(level).cover.Count(2).nodes;
+uint64_t DifficultyNodes(const Level& level, Turns turns) {
+    return CoverOfLevel(level, {}, turns).cover.Count(2).nodes;
 }
 
 std::vector<uint64_t> PieceSetKey(const Level& level) {
@@ -222,6 +259,57 @@ std::vector<uint64_t> SymmetryKey(const Level& level) {
         if (t == 0 || key < best) best = std::move(key);
     }
     return best;
+}
+
+std::string SetSuffix(int32_t set) {
+    return set == kTwistSet ? "T" : std::to_string(set);
+}
+
+namespace {
+
+// Symmetries 2, 3, 6 and 7 of SymmetricCell are mirrors.
+bool IsMirror(int symmetry) {
+    return symmetry == 2 || symmetry == 3 || symmetry >= 6;
+}
+
+std::vector<uint64_t> FreeTurnLevelKey(const Level& level) {
+    const GridString& g = level.grid;
+    const int transforms = g.columns == g.rows ? 8 : 4;
+    std::vector<uint64_t> best;
+    for (int t = 0; t < transforms; ++t) {
+        uint64_t blocked = 0;
+        for (int32_t cell : g.blocked) {
+            const auto [r, c] = SymmetricCell(t, cell / g.columns, cell % g.columns, g.rows, g.columns);
+            blocked |= uint64_t{1} << (r * (t >= 4 ? g.rows : g.columns) + c);
+        }
+        std::vector<uint64_t> kinds;
+        for (const Block& b : level.pieces) {
+            const int32_t partner = IsPieceKind(b.type) && IsMirror(t) ? MirrorPartner(b.type) : 0;
+            kinds.push_back(static_cast<uint64_t>(partner != 0 ? partner : b.type));
+        }
+        std::sort(kinds.begin(), kinds.end());
+        std::vector<uint64_t> key = {static_cast<uint64_t>(g.columns), static_cast<uint64_t>(g.rows),
+                                     blocked};
+        key.insert(key.end(), kinds.begin(), kinds.end());
+        if (t == 0 || key < best) best = std::move(key);
+    }
+    return best;
+}
+
+}  // namespace
+
+LikenessKeys LikenessOf(const Level& level, Turns turns) {
+    std::vector<uint64_t> bed(level.grid.blocked.begin(), level.grid.blocked.end());
+    std::sort(bed.begin(), bed.end());
+    if (turns == Turns::kFixed) return {std::move(bed), PieceSetKey(level), SymmetryKey(level)};
+    const auto columns = static_cast<uint64_t>(level.grid.columns),
+               rows = static_cast<uint64_t>(level.grid.rows);
+    bed.insert(bed.begin(), {columns, rows});
+    std::vector<uint64_t> kinds;
+    for (const Block& b : level.pieces) kinds.push_back(static_cast<uint64_t>(b.type));
+    std::sort(kinds.begin(), kinds.end());
+    kinds.insert(kinds.begin(), {columns, rows});
+    return {std::move(bed), std::move(kinds), FreeTurnLevelKey(level)};
 }
 
 std::string DrawSolution(const GridString& grid, std::span<const Block> pieces) {

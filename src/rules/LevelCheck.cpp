@@ -9,13 +9,14 @@
 #include "rules/Grader.h"
 #include "rules/PieceKinds.h"
 #include "rules/TrayFit.h"
+#include "rules/TwistTurns.h"
 #include "state/ObjectStream.h"
 
 namespace dogbed {
 namespace {
 
 std::string LevelName(int32_t sizeSet, size_t index) {
-    return "set " + std::to_string(sizeSet) + " level " + std::to_string(index + 1);
+    return "set " + SetSuffix(sizeSet) + " level " + std::to_string(index + 1);
 }
 
 }  // namespace
@@ -46,14 +47,22 @@ std::vector<std::string> CoverProblems(const Level& level) {
 }
 
 std::string GridFileName(int32_t sizeSet) {
-    return "dataGrids" + std::to_string(sizeSet) + ".txt";
+    return "dataGrids" + SetSuffix(sizeSet) + ".txt";
 }
 std::string BlockFileName(int32_t sizeSet) {
-    return "dataBlocks" + std::to_string(sizeSet) + ".txt";
+    return "dataBlocks" + SetSuffix(sizeSet) + ".txt";
+}
+
+bool BoardFitsSet(int32_t sizeSet, const GridString& grid) {
+    return sizeSet == kTwistSet ? SizeSetOfBoard(grid) >= 0 : SizeSetOfBoard(grid) == sizeSet;
 }
 
 std::vector<std::string> LevelProblems(int32_t sizeSet, const Level& level) {
-    if (SizeSetOfBoard(level.grid) != sizeSet) {
+    if (sizeSet == kTwistSet && !BoardFitsSet(sizeSet, level.grid)) {
+        return {"the board is " + std::to_string(level.grid.columns) + " x " +
+                std::to_string(level.grid.rows) + ", not 4 x 4, 5 x 5 or 6 x 6"};
+    }
+    if (!BoardFitsSet(sizeSet, level.grid)) {
         return {"the board is " + std::to_string(level.grid.columns) + " x " +
                 std::to_string(level.grid.rows) + ", not the set's " + std::to_string(sizeSet + 4) + " x " +
                 std::to_string(sizeSet + 4)};
@@ -73,10 +82,15 @@ std::vector<std::string> LevelProblems(int32_t sizeSet, const Level& level) {
     if (!problems.empty()) return problems;
     std::vector<std::string> cover = CoverProblems(level);
     problems.insert(problems.end(), cover.begin(), cover.end());
-    const uint64_t solutions = CountSolutions(level, 2);
-    if (solutions != 1)
-        problems.push_back(solutions == 0 ? "it has no solution" : "it has more than one solution");
-    for (const std::string& p : TrayProblems(level.grid, level.pieces, sizeSet))
+    const Turns turns = TurnsOfSet(sizeSet);
+    const uint64_t solutions = CountSolutions(level, 2, turns);
+    if (solutions != 1) {
+        problems.push_back(solutions == 0          ? "it has no solution"
+                           : turns == Turns::kFree ? "it has more than one solution when the dogs may turn"
+                                                   : "it has more than one solution");
+    }
+    for (const std::string& p :
+         TrayProblems(level.grid, TrayOf(sizeSet, level), LookSetOf(sizeSet, level.grid)))
         problems.push_back("tray: " + p);
     return problems;
 }
@@ -131,26 +145,25 @@ std::vector<std::string> CheckLevelSet(int32_t sizeSet, std::span<const uint8_t>
                                        std::span<const uint8_t> blockBytes) {
     std::vector<std::string> problems;
     const std::vector<std::optional<Level>> levels = DecodeSet(sizeSet, gridBytes, blockBytes, problems);
-    std::map<std::vector<int32_t>, size_t> beds;
-    std::map<std::vector<uint64_t>, size_t> pieceSets, shapes;
+    std::map<std::vector<uint64_t>, size_t> beds, pieceSets, shapes;
     for (size_t i = 0; i < levels.size(); ++i) {
         if (!levels[i]) continue;
         const Level& level = *levels[i];
         const std::string name = LevelName(sizeSet, i) + ": ";
         for (const std::string& p : LevelProblems(sizeSet, level)) problems.push_back(name + p);
-        if (SizeSetOfBoard(level.grid) != sizeSet) continue;
-        std::vector<int32_t> bed = level.grid.blocked;
-        std::sort(bed.begin(), bed.end());
-        bed.erase(std::unique(bed.begin(), bed.end()), bed.end());
-        if (bed.size() != level.grid.blocked.size())
+        if (!BoardFitsSet(sizeSet, level.grid)) continue;
+        std::vector<int32_t> listed = level.grid.blocked;
+        std::sort(listed.begin(), listed.end());
+        if (std::adjacent_find(listed.begin(), listed.end()) != listed.end())
             problems.push_back(name + "a blocked cell is listed twice");
+        const LikenessKeys keys = LikenessOf(level, TurnsOfSet(sizeSet));
         auto repeat = [&](auto& seen, const auto& key, const char* what) {
             const auto [at, added] = seen.emplace(key, i);
             if (!added) problems.push_back(name + what + " " + LevelName(sizeSet, at->second));
         };
-        repeat(beds, bed, "has the bed of");
-        repeat(pieceSets, PieceSetKey(level), "has the piece set of");
-        repeat(shapes, SymmetryKey(level), "is the same up to turns and mirrors as");
+        repeat(beds, keys.bed, "has the bed of");
+        repeat(pieceSets, keys.pieces, "has the piece set of");
+        repeat(shapes, keys.level, "is the same up to turns and mirrors as");
     }
     return problems;
 }

@@ -15,13 +15,14 @@ namespace dogbed {
 
 inline constexpr int32_t kMaxPieces = 10;
 
-// The file names of a size set's grid list and piece set list.
+// The file names of a level set's grid list and piece set list (dataGrids0.txt ... dataGridsT.txt).
 std::string GridFileName(int32_t sizeSet);
 std::string BlockFileName(int32_t sizeSet);
 
-// What is wrong with one level of a size set: its board is not the set's, its records are not 1 to 10
+// What is wrong with one level of a set: its board is not the set's, its records are not 1 to 10
 // pieces of known kinds turned 0 to 3 times that cover the free cells exactly, it has more than one
-// solution, or its tray does not fit. Each problem is one line without the level's name.
+// solution (for the Twist set: when every dog may lie in any turn), or its tray does not fit (for the
+// Twist set: with the dogs in their start turns). Each problem is one line without the level's name.
 std::vector<std::string> LevelProblems(int32_t sizeSet, const Level& level);
 
 // Whether the records cover the board's free cells exactly, each on whole cells: one line per record that

@@ -219,7 +219,7 @@ TEST(TrayFit, OrderIsChosenSoTheTrayFits) {
 }
 
 TEST(Generator, CandidatesAreDeterministicUniqueAndFit) {
-    for (int32_t set = 0; set < 3; ++set) {
+    for (int32_t set = 0; set < kLevelSetCount; ++set) {
         LevelRandom a(42), b(42);
         GenerationReport ra, rb;
         for (int made = 0; made < 5;) {
@@ -233,7 +233,7 @@ TEST(Generator, CandidatesAreDeterministicUniqueAndFit) {
             EXPECT_TRUE(LevelProblems(set, x.level).empty()) << DrawSolution(x.level.grid, x.level.pieces);
         }
     }
-    EXPECT_THROW(GenerateSet({3, 1, 300, 0}), std::invalid_argument);
+    EXPECT_THROW(GenerateSet({4, 1, 300, 0}), std::invalid_argument);
     EXPECT_THROW(GenerateSet({0, 1, 310, 0}), std::invalid_argument);
 }
 
