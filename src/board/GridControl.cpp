@@ -101,7 +101,7 @@ bool GridControl::BuildLevel(const GridString& grid, int32_t world,
     BuildCells(grid);
 
     if (cam) {
-        if (auto* camera = cam->GetComponent<CameraControl>()) camera->ResetCam(rows);
+        if (auto* camera = cam->GetComponent<CameraControl>()) camera->ResetCam(rows, columns);
     }
     bool piecesLoaded = true;
     if (auto* loader = GetComponent<BlockLoader>()) piecesLoaded = loadPieces(*loader);

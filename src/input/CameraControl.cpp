@@ -10,8 +10,6 @@ namespace {
 
 constexpr glm::vec3 kMenuPosition{0.0f, -2.0f, -10.0f};
 constexpr float kMenuSize = 8.0f;
-// The win zoom drifts the camera towards this height.
-constexpr float kZoomTargetY = -1.0f;
 
 }  // namespace
 
@@ -29,11 +27,16 @@ void CameraControl::Apply(const CameraView& view) {
 }
 
 void CameraControl::ResetCam(int32_t rows) {
+    ResetCam(rows, rows);
+}
+
+void CameraControl::ResetCam(int32_t rows, int32_t columns) {
     zooming = false;
     const Screen& screen = engine().screen();
-    CameraFit fit = FitCamera(rows, screen.width, screen.height, scaleAmt);
+    CameraFit fit = FitCameraToBed(rows, columns, screen.width, screen.height, scaleAmt);
     Apply(fit.view);
     smallSize = fit.smallSize;
+    zoomTargetY_ = fit.zoomTargetY;
     if (!testMode) return;
     TestModeFraming framing = FrameTestMode(fit.view, screen.width, screen.height);
     if (banner) {
@@ -57,7 +60,7 @@ void CameraControl::Update() {
     float t = std::clamp(engine().deltaTime() * scaleSpeed, 0.0f, 1.0f);
     camera_->orthographicSize += (smallSize - camera_->orthographicSize) * t;
     glm::vec3 position = transform().position();
-    transform().SetPosition({0.0f, position.y + (kZoomTargetY - position.y) * t, -10.0f});
+    transform().SetPosition({0.0f, position.y + (zoomTargetY_ - position.y) * t, -10.0f});
 }
 
 }  // namespace dogbed

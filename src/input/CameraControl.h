@@ -23,6 +23,8 @@ class CameraControl : public Component {
     bool testMode = false;
 
     void ResetCam(int32_t rows);
+    // The bed's width matters too in a landscape window, where the tray lies beside it.
+    void ResetCam(int32_t rows, int32_t columns);
     void StartZoom() { zooming = true; }
     void CamUI();
     float bannerPos() const;
@@ -35,6 +37,7 @@ class CameraControl : public Component {
     CameraView currentView() const;
     void Apply(const CameraView& view);
     Camera* camera_ = nullptr;
+    float zoomTargetY_ = -1.0f;  // where the win zoom drifts the camera
 };
 
 }  // namespace dogbed

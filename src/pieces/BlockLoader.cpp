@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/UI.h"
+#include "rules/CameraFit.h"
 #include "rules/LevelChecks.h"
 #include "rules/PieceKinds.h"
 #include "rules/TrayLayout.h"
@@ -33,6 +34,8 @@ constexpr const char* kTutorialDone = "TutorialComplete";
 constexpr float kSideRoomWidth = 3.0f;
 // The game screen's top bar (its buttons) reaches this far down the reference canvas.
 constexpr float kTopBarCanvasUnits = 210.0f;
+// In a landscape window the level's title lies under the buttons, down to here.
+constexpr float kTopBarWithTitleCanvasUnits = 350.0f;
 // A dog moved off another keeps this much clear of it.
 constexpr float kRestingGap = 0.08f;
 // Tray scales tried, largest first, when the dogs must be packed into a small room.
@@ -139,7 +142,7 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     }
     float offset = cursor.RecenterOffset();
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
-    if (!TrayPlacesFit()) LayOutTrayAgain();
+    if (Room().besideBed || !TrayPlacesFit()) LayOutTrayAgain();
 
     if (!tutorialRules || engine().prefs().GetString("Tutorial") == kTutorialDone) {
         if (tutorialHand) tutorialHand->SetActive(false);
@@ -254,10 +257,21 @@ TrayRoom BlockLoader::Room() const {
     const float topBar = kTopBarCanvasUnits *
                          Canvas::ScaleFactorFor(glm::vec2(screen.width, screen.height), {1080.0f, 1920.0f});
     const bool sideRoom = halfWidth - room.bed.right >= kSideRoomWidth;
-    room.view = {
-        centre.x - halfWidth, centre.x + halfWidth,
-        cam && cam->GetComponent<CameraControl>() ? BannerPos() : centre.y - halfHeight,
-        sideRoom ? std::min(room.bed.top, centre.y + halfHeight - topBar * worldPerPixel) : room.bed.bottom};
+    const float belowTopBar = centre.y + halfHeight - topBar * worldPerPixel;
+    room.view = {centre.x - halfWidth, centre.x + halfWidth,
+                 cam && cam->GetComponent<CameraControl>() ? BannerPos() : centre.y - halfHeight,
+                 sideRoom ? std::min(room.bed.top, belowTopBar) : room.bed.bottom};
+    // A landscape view frames the bed with its decoration: the tray lies beside it, from the bottom band
+    // to the top bar, and nothing rests above or below the bed.
+    if (sideRoom && IsLandscape(screen.width, screen.height) && grid) {
+        const float titleBar = kTopBarWithTitleCanvasUnits * topBar / kTopBarCanvasUnits;
+        const float decoration =
+            0.5f * static_cast<float>(std::max(grid->columns, grid->rows)) + kDecorationReach;
+        room.besideBed = true;
+        room.view.top = centre.y + halfHeight - titleBar * worldPerPixel;
+        room.bed = {std::min(room.bed.left, -decoration), std::max(room.bed.right, decoration),
+                    room.view.bottom - 1.0f, room.view.top + 1.0f};
+    }
     return room;
 }
 
@@ -328,8 +342,18 @@ void BlockLoader::LayOutTrayAgain() {
         }
         return true;
     };
-    if (!rowsFit()) {
-        bool packed = false;
+    bool packed = false;
+    if (room.besideBed) {
+        for (float tryScale : kPackScales) {
+            if (auto positions = RowsBesideBed(room, offsets, tryScale)) {
+                places = std::move(*positions);
+                scale = tryScale;
+                packed = true;
+                break;
+            }
+        }
+    }
+    if (!packed && (room.besideBed || !rowsFit())) {
         for (float tryScale : kPackScales) {
             if (auto positions = PackTray(room, offsets, tryScale)) {
                 places = std::move(*positions);

@@ -1,11 +1,15 @@
 // CameraFit: view fitting and screen-to-world conversion for the orthographic camera.
 #include "rules/CameraFit.h"
 
+#include <algorithm>
+
 namespace dogbed {
 namespace {
 
 // The screen shape at which the view is exactly its base width.
 constexpr float kPortraitAspect = 0.5625f;
+// The bottom band of the screen that the tray keeps clear, in pixels.
+constexpr float kBannerPixels = 90.0f;
 
 float BaseWidth(int32_t rows) {
     if (rows == 6) return 10.0f;
@@ -28,6 +32,29 @@ CameraFit FitCamera(int32_t rows, int32_t screenWidth, int32_t screenHeight, flo
     return fit;
 }
 
+bool IsLandscape(int32_t screenWidth, int32_t screenHeight) {
+    return screenWidth > screenHeight;
+}
+
+CameraFit FitCameraToBed(int32_t rows, int32_t columns, int32_t screenWidth, int32_t screenHeight,
+                         float scaleAmt) {
+    if (!IsLandscape(screenWidth, screenHeight)) return FitCamera(rows, screenWidth, screenHeight, scaleAmt);
+    const float w = static_cast<float>(screenWidth);
+    const float h = static_cast<float>(screenHeight);
+    // The rug under the bed is square, as wide as the bed's longer side plus its margin.
+    const float half = 0.5f * static_cast<float>(std::max(rows, columns));
+    const float tall = half + 0.5f * (kDecorationReachUp + kDecorationReachDown);  // half the height
+    const float band = kBannerPixels / h;  // the bottom band's share of the view's height
+    const float size = std::max(tall / (1.0f - band), (half + kDecorationReach + kLandscapeTrayRoom) * h / w);
+    CameraFit fit;
+    // The middle of the view above the band lies on the middle of the decoration.
+    fit.view.position = {0.0f, 0.5f * (kDecorationReachUp - kDecorationReachDown) - size * band, -10.0f};
+    fit.view.orthographicSize = size;
+    fit.smallSize = size * scaleAmt;
+    fit.zoomTargetY = fit.view.position.y;
+    return fit;
+}
+
 float ScreenToWorldX(const CameraView& view, int32_t screenWidth, int32_t screenHeight, float pixelX) {
     const float w = static_cast<float>(screenWidth);
     const float halfWidth = view.orthographicSize * w / static_cast<float>(screenHeight);
@@ -40,7 +67,7 @@ float ScreenToWorldY(const CameraView& view, int32_t screenHeight, float pixelY)
 }
 
 float BannerPos(const CameraView& view, int32_t screenHeight) {
-    return ScreenToWorldY(view, screenHeight, 90.0f);
+    return ScreenToWorldY(view, screenHeight, kBannerPixels);
 }
 
 TestModeFraming FrameTestMode(const CameraView& fitted, int32_t screenWidth, int32_t screenHeight) {

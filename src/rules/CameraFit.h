@@ -15,13 +15,30 @@ struct CameraView {
 
 struct CameraFit {
     CameraView view;
-    float smallSize = 0;  // the size the win zoom approaches
+    float smallSize = 0;     // the size the win zoom approaches
+    float zoomTargetY = -1;  // the height the win zoom drifts the camera towards
 };
 
 // The view for a level of `rows` rows: 10 units wide for 6 rows, 9 for 5 and 8 otherwise on a 9:16
 // portrait screen or anything narrower, and wider by the same factor on wider screens. Screen sizes
 // are in pixels and must be positive.
 CameraFit FitCamera(int32_t rows, int32_t screenWidth, int32_t screenHeight, float scaleAmt);
+
+// How far the bed's decoration (its rug, bunting, pillows and corner hearts) reaches past its cells, with a
+// little room to spare: sideways, above and below (the rug lies a little lower than the bed).
+inline constexpr float kDecorationReach = 1.9f;
+inline constexpr float kDecorationReachUp = 1.45f;
+inline constexpr float kDecorationReachDown = 2.4f;
+// The room a landscape view keeps beside the bed's decoration on each side for the tray, at the least.
+inline constexpr float kLandscapeTrayRoom = 4.4f;
+
+// The view for a bed of `rows` x `columns` cells. A portrait or square screen gets FitCamera's view. A
+// landscape screen frames the bed with its decoration in the middle of what lies above the bottom band,
+// and keeps at least kLandscapeTrayRoom beside the decoration on each side for the tray; the win zoom
+// stays at that height.
+CameraFit FitCameraToBed(int32_t rows, int32_t columns, int32_t screenWidth, int32_t screenHeight,
+                         float scaleAmt);
+bool IsLandscape(int32_t screenWidth, int32_t screenHeight);
 
 // Screen points are pixels from the screen's bottom-left corner, as the engine's camera takes them.
 float ScreenToWorldX(const CameraView& view, int32_t screenWidth, int32_t screenHeight, float pixelX);

@@ -17,6 +17,10 @@ constexpr float kSearchStep = 0.25f;
 constexpr int kSearchReach = 64;  // steps each way: 16 units
 // The packing leaves this much clear between dogs.
 constexpr float kPackGap = 0.2f;
+// Rows beside the bed: the clear space between two dogs of a row and between two rows, and the least
+// margin inside a room.
+constexpr float kRowGap = 0.3f;
+constexpr float kRoomMargin = 0.15f;
 
 bool BoxesOverlap(const TrayBox& a, const TrayBox& b, float gap) {
     return a.left < b.right + gap - kSlack && b.left < a.right + gap - kSlack &&
@@ -52,6 +56,68 @@ const std::vector<glm::ivec2>& StepsByDistance() {
         return out;
     }();
     return steps;
+}
+
+// One dog of a row beside the bed: which dog, and its box at tray scale about its reference point.
+struct RowDog {
+    size_t index;
+    TrayBox box;
+};
+
+struct Row {
+    std::vector<RowDog> dogs;
+    float width = 0, height = 0;
+};
+
+float Width(const TrayBox& box) {
+    return box.right - box.left;
+}
+
+float Height(const TrayBox& box) {
+    return box.top - box.bottom;
+}
+
+// Fills rows left to right, a new row when the next dog would pass the room's width; none when a dog is
+// wider than the room.
+std::optional<std::vector<Row>> FillRows(const std::vector<RowDog>& dogs, float roomWidth) {
+    std::vector<Row> rows;
+    for (const RowDog& dog : dogs) {
+        const float w = Width(dog.box);
+        if (w > roomWidth) return std::nullopt;
+        if (rows.empty() || rows.back().width + kRowGap + w > roomWidth) rows.emplace_back();
+        Row& row = rows.back();
+        row.width += (row.dogs.empty() ? 0.0f : kRowGap) + w;
+        row.height = std::max(row.height, Height(dog.box));
+        row.dogs.push_back(dog);
+    }
+    return rows;
+}
+
+// The rows of one room, centred in it, each dog centred on its row's height. False when they do not fit.
+bool PlaceRows(const TrayBox& room, const std::vector<RowDog>& dogs, std::vector<glm::vec3>& positions) {
+    const TrayBox inner{room.left + kRoomMargin, room.right - kRoomMargin, room.bottom + kRoomMargin,
+                        room.top - kRoomMargin};
+    if (dogs.empty()) return true;
+    std::optional<std::vector<Row>> rows = FillRows(dogs, Width(inner));
+    if (!rows) return false;
+    float total = 0;
+    for (const Row& row : *rows) total += row.height;
+    total += kRowGap * static_cast<float>(rows->size() - 1);
+    if (total > Height(inner)) return false;
+    float top = 0.5f * (inner.top + inner.bottom) + 0.5f * total;
+    const float middle = 0.5f * (inner.left + inner.right);
+    for (const Row& row : *rows) {
+        const float rowMiddle = top - 0.5f * row.height;
+        float left = middle - 0.5f * row.width;
+        for (const RowDog& dog : row.dogs) {
+            // The reference point sits where the dog's box lands with its middle on the row's middle.
+            positions[dog.index] = {left - dog.box.left, rowMiddle - 0.5f * (dog.box.top + dog.box.bottom),
+                                    0.0f};
+            left += Width(dog.box) + kRowGap;
+        }
+        top -= row.height + kRowGap;
+    }
+    return true;
 }
 
 }  // namespace
@@ -96,8 +162,10 @@ std::optional<glm::vec3> NearestFreeSpot(const TrayRoom& room, const TrayDog& do
 std::optional<std::vector<glm::vec3>> PackTray(const TrayRoom& room,
                                                std::span<const std::vector<glm::vec3>> offsets, float scale) {
     // Home is the middle of the room below the bed: the tray gathers round it and spills to the sides.
-    const glm::vec3 home((room.view.left + room.view.right) / 2.0f,
-                         (std::min(room.bed.bottom, room.view.top) + room.view.bottom) / 2.0f, 0.0f);
+    // (Beside the bed in a landscape view: the middle of the view's height, the spots either side of it.)
+    const float roomTop = room.besideBed ? room.view.top : std::min(room.bed.bottom, room.view.top);
+    const glm::vec3 home((room.view.left + room.view.right) / 2.0f, (roomTop + room.view.bottom) / 2.0f,
+                         0.0f);
     std::vector<TrayDog> placed;
     std::vector<glm::vec3> positions;
     for (const std::vector<glm::vec3>& cells : offsets) {
@@ -110,6 +178,31 @@ std::optional<std::vector<glm::vec3>> PackTray(const TrayRoom& room,
         placed.push_back(dog);
         positions.push_back(*spot);
     }
+    return positions;
+}
+
+std::optional<std::vector<glm::vec3>> RowsBesideBed(const TrayRoom& room,
+                                                    std::span<const std::vector<glm::vec3>> offsets,
+                                                    float scale) {
+    size_t cells = 0;
+    for (const std::vector<glm::vec3>& dog : offsets) cells += dog.size();
+    // The dogs keep their order: the first ones, about half of the cells, lie on the left.
+    std::vector<RowDog> left, right;
+    size_t leftCells = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const RowDog dog{i, Bounds(TrayDog{offsets[i], glm::vec3(0.0f), scale})};
+        // A dog goes left while the left keeps at most half of the cells with at least half of its own.
+        if (2 * leftCells + offsets[i].size() <= cells && right.empty()) {
+            left.push_back(dog);
+            leftCells += offsets[i].size();
+        } else {
+            right.push_back(dog);
+        }
+    }
+    std::vector<glm::vec3> positions(offsets.size(), glm::vec3(0.0f));
+    const TrayBox leftRoom{room.view.left, room.bed.left, room.view.bottom, room.view.top};
+    const TrayBox rightRoom{room.bed.right, room.view.right, room.view.bottom, room.view.top};
+    if (!PlaceRows(leftRoom, left, positions) || !PlaceRows(rightRoom, right, positions)) return std::nullopt;
     return positions;
 }
 

@@ -20,6 +20,9 @@ struct TrayBox {
 struct TrayRoom {
     TrayBox view;  // where resting dogs may lie
     TrayBox bed;   // the bed as drawn, which they keep off
+    // A landscape view: the dogs lie left and right of the bed, and `bed` reaches from the bottom of the
+    // view to its top, so that none lies above or below the bed, on its decoration.
+    bool besideBed = false;
 };
 
 // A dog at rest: its cell offsets at full size, where its reference point lies and the scale it is drawn
@@ -43,5 +46,12 @@ std::optional<glm::vec3> NearestFreeSpot(const TrayRoom& room, const TrayDog& do
 // below the bed, so the tray gathers there and spills to the sides. None when some dog finds no spot.
 std::optional<std::vector<glm::vec3>> PackTray(const TrayRoom& room,
                                                std::span<const std::vector<glm::vec3>> offsets, float scale);
+
+// A landscape tray: the dogs in tidy rows in the two rooms left and right of the bed, the first ones
+// (about half of the cells) on the left, each room's rows centred in it, at `scale`. None when the rows do
+// not fit the rooms.
+std::optional<std::vector<glm::vec3>> RowsBesideBed(const TrayRoom& room,
+                                                    std::span<const std::vector<glm::vec3>> offsets,
+                                                    float scale);
 
 }  // namespace dogbed

@@ -105,6 +105,64 @@ INSTANTIATE_TEST_SUITE_P(Phones, TrayOnScreen,
                                     std::to_string(info.param.height);
                          });
 
+// A landscape window frames the bed with all it wears (the rug, the bunting or the pillows and hearts) above
+// the bottom band, and lays the tray out beside it: every dog lies left or right of that decoration, on
+// screen and clear of the others; on a 16:9 screen none is shrunk more than one step below the tray's scale.
+class LandscapeTray : public TrayOnScreen {};
+
+TEST_P(LandscapeTray, TheBedWearsItsDecorationInsideTheViewAndTheTrayLiesBesideIt) {
+    screenSize = {GetParam().width, GetParam().height};
+    BuildScene(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets");
+    engine().prefs().SetString("Tutorial", "TutorialComplete");
+    for (int set : {0, 2}) {
+        for (int level : {0, 150, 299}) {
+            ASSERT_TRUE(Load(set, level));
+            SCOPED_TRACE("set " + std::to_string(set) + " level " + std::to_string(level));
+            Camera& camera = *scene.camera;
+            const glm::vec3 low = camera.ScreenToWorldPoint({0.0f, 90.0f, 0.0f});  // above the band
+            const glm::vec3 high = camera.ScreenToWorldPoint(
+                {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
+            std::vector<GameObject*> decoration = engine().FindGameObjectsWithTag("Flair");
+            ASSERT_EQ(decoration.size(), 1u);
+            decoration.push_back(scene.grid->floor);
+            float reach = 0.0f;
+            for (GameObject* object : decoration) {
+                const SpriteRenderer& drawing = *object->GetComponent<SpriteRenderer>();
+                const glm::vec2 half =
+                    0.5f * drawing.sprite->worldSize() * glm::vec2(object->transform().localScale);
+                const glm::vec3 at = object->transform().position();
+                EXPECT_GE(at.x - half.x, low.x) << object->name;
+                EXPECT_LE(at.x + half.x, high.x) << object->name;
+                EXPECT_GE(at.y - half.y, low.y) << object->name;
+                EXPECT_LE(at.y + half.y, high.y) << object->name;
+                reach = std::max(reach, std::abs(at.x) + half.x);
+            }
+            EXPECT_EQ(Problems(), "");
+            size_t left = 0, right = 0;
+            for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
+                const float s = piece(i).transform().localScale.x;
+                if (screenSize == glm::ivec2(1920, 1080)) {
+                    EXPECT_GE(s, 0.75f) << i;
+                }
+                float nearest = 1e9f;
+                for (const glm::vec3& o : piece(i).blockPositions)
+                    nearest = std::min(nearest, std::abs(position(i).x + s * o.x) - 0.5f * s);
+                EXPECT_GE(nearest, reach - 1e-3f) << "dog " << i << " lies on the bed's decoration";
+                (position(i).x < 0.0f ? left : right) += 1;
+            }
+            EXPECT_GT(left, 0u);
+            EXPECT_GT(right, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wide, LandscapeTray,
+                         ::testing::Values(Screen{1920, 1080}, Screen{2520, 1080}, Screen{1440, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
 Block B(int type, float x, float y, int rotation = 0) {
     return Block{type, x, y, rotation};
 }
