@@ -3,7 +3,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "screens/UIControl.h"
 #include "state/GameControl.h"
 
 namespace dogbed {
@@ -86,7 +85,7 @@ void AdControl::OnAdShowComplete(const std::string& unitId, AdShowCompletion sta
 }
 
 void AdControl::ReportResult(int32_t code) {
-    if (UIControl::Instance) UIControl::Instance->RewardedAdComplete(code);
+    if (showResult) showResult(code);
 }
 
 }  // namespace dogbed

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/AdNetwork.h"
@@ -21,7 +22,7 @@ class AdControl : public Component,
                   public AdShowListener {
   public:
     static constexpr int32_t kRewardPoints = 5;
-    // Result codes for UIControl.RewardedAdComplete.
+    // Result codes of a rewarded advert, as `showResult` is given them.
     static constexpr int32_t kResultNotShown = 0;
     static constexpr int32_t kResultRewarded = 1;
     static constexpr int32_t kResultSkipped = 2;
@@ -41,6 +42,9 @@ class AdControl : public Component,
 
     // The network used; the engine's when left null.
     AdNetwork* network = nullptr;
+    // Shows the player how a rewarded advert ended (UIControl.RewardedAdComplete in the game), handed over
+    // by the scene builder; nothing is shown while it is empty.
+    std::function<void(int32_t code)> showResult;
 
     void InitializeAdsNoBanner();
     void ShowRewardedVideo();

@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "pieces/LevelBed.h"
 #include "pieces/PieceGrid.h"
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -23,7 +24,7 @@ namespace dogbed {
 
 class BlockLoader;
 
-class GridControl : public Component, public PieceGrid {
+class GridControl : public Component, public PieceGrid, public LevelBed {
   public:
     static inline GridControl* Instance = nullptr;
 
@@ -79,7 +80,8 @@ class GridControl : public Component, public PieceGrid {
     void ClearBlock(int32_t gIndex) override;
     void CheckGrid() override;
     void WinLevel();
-    void FinishWin();
+    void FinishWin() override;
+    BedCells bedCells() const override { return BedCells{gridOrigin, blockSize, columns, rows}; }
     float gridBottom() const override { return GridBottom(gridOrigin, blockSize, rows); }
 
   protected:

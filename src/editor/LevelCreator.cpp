@@ -73,12 +73,14 @@ Result<Level> LevelAt(const GridList& grids, const BlockList& blocks, size_t i) 
 
 void LevelCreator::Awake() {
     Instance = this;
-    PieceGrid::Editor = this;
+    // The scene has handed over the dogs: their cells are this grid's.
+    for (size_t kind = 0; kind < blockObjs.size(); ++kind) {
+        if (BlockControl* dog = Dog(kind)) dog->editorGrid = this;
+    }
 }
 
 void LevelCreator::OnDestroy() {
     if (Instance == this) Instance = nullptr;
-    if (PieceGrid::Editor == this) PieceGrid::Editor = nullptr;
 }
 
 // The opening sequence: a failed step skips the steps after it; the keys work regardless.

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "board/GridControl.h"
 #include "pieces/BlockLoader.h"
+#include "pieces/PieceGrid.h"
 #include "platform/Engine.h"
 #include "rules/PieceKinds.h"
 #include "state/GameControl.h"
@@ -29,10 +29,11 @@ GameObject& MakeDrawing(Engine& engine, const std::string& name, SpriteRef sprit
     return object;
 }
 
-// The board in the game; the level editor's grid where no game controller exists.
-PieceGrid* Grid() {
-    if (!GameControl::Instance && PieceGrid::Editor) return PieceGrid::Editor;
-    return GridControl::Instance;
+// The board (a component of the game controller's object) in the game; the level editor's grid where no
+// game controller exists.
+PieceGrid* Grid(const BlockControl& piece) {
+    if (GameControl::Instance) return GameControl::Instance->GetComponent<PieceGrid>();
+    return piece.editorGrid;
 }
 
 BlockLoader* Loader() {
@@ -96,7 +97,7 @@ void BlockControl::PlaceShadow(glm::vec3 position, float alpha) {
 }
 
 void BlockControl::FreeClaimedCells() {
-    PieceGrid* grid = Grid();
+    PieceGrid* grid = Grid(*this);
     if (!grid) return;
     for (int32_t cell : gridIndex) {
         if (cell >= 0) grid->ClearBlock(cell);
@@ -122,7 +123,7 @@ void BlockControl::DownSort() {
 }
 
 bool BlockControl::QueryCells() {
-    PieceGrid* grid = Grid();
+    PieceGrid* grid = Grid(*this);
     if (!grid || blockPositions.empty()) return false;
     glm::vec3 position = transform().position();
     gridIndex.push_back(grid->checkBlock(position + blockPositions[0]));
@@ -140,7 +141,7 @@ bool BlockControl::QueryCells() {
 void BlockControl::HoverCheck() {
     gridIndex.clear();
     bool fits = QueryCells();
-    PieceGrid* grid = Grid();
+    PieceGrid* grid = Grid(*this);
     if (fits) {
         for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
         PlaceShadow(grid->gridPosition(gridIndex[0]) - blockPositions[0], kPreviewShadowAlpha);
@@ -152,7 +153,7 @@ void BlockControl::HoverCheck() {
 }
 
 bool BlockControl::QueryCellsInPlace() {
-    PieceGrid* grid = Grid();
+    PieceGrid* grid = Grid(*this);
     if (!grid || blockPositions.empty()) return false;
     glm::vec3 position = transform().position();
     bool fits = true;
@@ -165,7 +166,7 @@ bool BlockControl::QueryCellsInPlace() {
 }
 
 void BlockControl::Snap() {
-    PieceGrid* grid = Grid();
+    PieceGrid* grid = Grid(*this);
     for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
     transform().SetPosition(grid->gridPosition(gridIndex[0]) - blockPositions[0]);
     grid->CheckGrid();
@@ -196,7 +197,7 @@ void BlockControl::Drop(bool turned) {
         return;
     }
     blockPlaced = false;
-    PieceGrid* grid = Grid();
+    PieceGrid* grid = Grid(*this);
     if (grid && transform().position().y + topPos().y > grid->gridBottom())
         transform().SetPosition(blockOrigin);
     SettleAtTraySize();

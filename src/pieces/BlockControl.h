@@ -15,6 +15,7 @@
 namespace dogbed {
 
 class GameObject;
+class PieceGrid;
 
 class BlockControl : public Component {
   public:
@@ -26,8 +27,10 @@ class BlockControl : public Component {
     int32_t blockType = 0;  // the piece's index in its level's list, once set up
     int32_t rotation = 0;
     bool blockPlaced = false;
-    bool blockHeld = false;           // picked up (by a finger or for a turn) and not yet put down
-    glm::vec3 blockOrigin{0.0f};      // the tray place
+    bool blockHeld = false;       // picked up (by a finger or for a turn) and not yet put down
+    glm::vec3 blockOrigin{0.0f};  // the tray place
+    // The level editor's grid, which the editor hands its dogs; used only where no game controller exists.
+    PieceGrid* editorGrid = nullptr;
     GameObject* blockTemp = nullptr;  // the shadow, a separate object
     GameObject* highlight = nullptr;
     GameObject* blockTop = nullptr;  // the edge overlay shown while in the bed

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "board/GridControl.h"
-#include "input/CameraControl.h"
 #include "pieces/BlockControl.h"
+#include "pieces/LevelBed.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/UI.h"
+#include "rules/BoardGeometry.h"
 #include "rules/CameraFit.h"
 #include "rules/LevelChecks.h"
 #include "rules/PieceKinds.h"
@@ -90,7 +90,8 @@ BlockControl* BlockLoader::Piece(size_t i) const {
 }
 
 glm::vec3 BlockLoader::SolutionPoint(size_t i) const {
-    glm::vec3 origin = GridControl::Instance ? GridControl::Instance->gridOrigin : glm::vec3(0.0f);
+    const LevelBed* bed = GetComponent<LevelBed>();
+    glm::vec3 origin = bed ? bed->bedCells().origin : glm::vec3(0.0f);
     const Block& record = *tempList[i];
     return {origin.x + record.xPos, origin.y + record.yPos, origin.z};
 }
@@ -226,25 +227,25 @@ void BlockLoader::ResetBlocks() {
 }
 
 float BlockLoader::BannerPos() const {
-    const auto* camera = cam ? cam->GetComponent<CameraControl>() : nullptr;
-    return camera ? camera->bannerPos() : 0.0f;
+    const Camera* camera = cam ? cam->GetComponent<Camera>() : nullptr;
+    if (!camera) return 0.0f;
+    return dogbed::BannerPos(CameraView{cam->transform().position(), camera->orthographicSize},
+                             engine().screen().height);
 }
 
 TrayRoom BlockLoader::Room() const {
     TrayRoom room;
     room.view = {-1e6f, 1e6f, -1e6f, 1e6f};
     room.bed = {0.0f, 0.0f, 0.0f, 0.0f};
-    const GridControl* grid = GetComponent<GridControl>();
-    if (!grid) grid = GridControl::Instance;
-    if (grid) {
-        const glm::vec3 far =
-            grid->gridOrigin + glm::vec3(static_cast<float>(grid->columns) * grid->blockSize.x,
-                                         static_cast<float>(grid->rows) * grid->blockSize.y, 0.0f);
-        const float margin = GridControl::kBedMargin / 2.0f;
-        room.bed = {std::min(grid->gridOrigin.x, far.x) - margin,
-                    std::max(grid->gridOrigin.x, far.x) + margin,
-                    std::min(grid->gridOrigin.y, far.y) - margin - GridControl::kBedEdgeDrop,
-                    std::max(grid->gridOrigin.y, far.y) + margin};
+    const LevelBed* bed = GetComponent<LevelBed>();
+    if (bed) {
+        const BedCells grid = bed->bedCells();
+        const glm::vec3 far = grid.origin + glm::vec3(static_cast<float>(grid.columns) * grid.step.x,
+                                                      static_cast<float>(grid.rows) * grid.step.y, 0.0f);
+        const float margin = kBedMargin / 2.0f;
+        room.bed = {std::min(grid.origin.x, far.x) - margin, std::max(grid.origin.x, far.x) + margin,
+                    std::min(grid.origin.y, far.y) - margin - kBedEdgeDrop,
+                    std::max(grid.origin.y, far.y) + margin};
     }
     Camera* camera = cam ? cam->GetComponent<Camera>() : nullptr;
     if (!camera) camera = Camera::main();
@@ -259,14 +260,15 @@ TrayRoom BlockLoader::Room() const {
     const bool sideRoom = halfWidth - room.bed.right >= kSideRoomWidth;
     const float belowTopBar = centre.y + halfHeight - topBar * worldPerPixel;
     room.view = {centre.x - halfWidth, centre.x + halfWidth,
-                 cam && cam->GetComponent<CameraControl>() ? BannerPos() : centre.y - halfHeight,
+                 cam && cam->GetComponent<Camera>() ? BannerPos() : centre.y - halfHeight,
                  sideRoom ? std::min(room.bed.top, belowTopBar) : room.bed.bottom};
     // A landscape view frames the bed with its decoration: the tray lies beside it, from the bottom band
     // to the top bar, and nothing rests above or below the bed.
-    if (sideRoom && IsLandscape(screen.width, screen.height) && grid) {
+    if (sideRoom && IsLandscape(screen.width, screen.height) && bed) {
         const float titleBar = kTopBarWithTitleCanvasUnits * topBar / kTopBarCanvasUnits;
         const float decoration =
-            0.5f * static_cast<float>(std::max(grid->columns, grid->rows)) + kDecorationReach;
+            0.5f * static_cast<float>(std::max(bed->bedCells().columns, bed->bedCells().rows)) +
+            kDecorationReach;
         room.besideBed = true;
         room.view.top = centre.y + halfHeight - titleBar * worldPerPixel;
         room.bed = {std::min(room.bed.left, -decoration), std::max(room.bed.right, decoration),
@@ -423,7 +425,7 @@ Routine BlockLoader::WaitForWin() {
 }
 
 void BlockLoader::HeartsFinished() {
-    if (auto* grid = GetComponent<GridControl>()) grid->FinishWin();
+    if (auto* bed = GetComponent<LevelBed>()) bed->FinishWin();
 }
 
 int32_t BlockLoader::ChooseHintPiece() const {

@@ -24,9 +24,6 @@ class PieceGrid {
     virtual void CheckGrid() = 0;
     // A dog dropped without a fit whose highest cell centre lies above this line goes back to its place.
     virtual float gridBottom() const = 0;
-
-    // The level editor's grid while it exists. Pieces use it only where no game controller exists.
-    static inline PieceGrid* Editor = nullptr;
 };
 
 }  // namespace dogbed

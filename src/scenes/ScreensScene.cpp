@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "ads/AdControl.h"
 #include "platform/Animator.h"
 #include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
@@ -595,6 +596,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     UIControl& ui = uiObject.AddComponent<UIControl>();
     Animator& animator = uiObject.AddComponent<Animator>();
     ui.cameraControl = gameplay.cameraControl;
+    if (gameplay.ads) gameplay.ads->showResult = [&ui](int32_t code) { ui.RewardedAdComplete(code); };
     s.ui = &ui;
 
     GameObject& canvas = engine.CreateObject("Canvas");

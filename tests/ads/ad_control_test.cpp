@@ -42,6 +42,7 @@ class AdControlTest : public ::testing::Test {
             ads->rewardedUnitId = "Rewarded_Android";
             ads->rewardedUnitIdiOS = "Rewarded_iOS";
             ui = &engine.CreateObject("UI").AddComponent<ResultRecordingUI>();
+            ads->showResult = [this](int32_t code) { ui->RewardedAdComplete(code); };
         });
         backend.Step();
         game->levelData = {0, 0, 0, 0, 0};
@@ -235,6 +236,7 @@ TEST(AdControlFailures, AreOnlyLogged) {
             a->gameIdAndroid = "game";
             a->rewardedUnitId = "Rewarded_Android";
             u = &e.CreateObject("UI").AddComponent<ResultRecordingUI>();
+            a->showResult = [u](int32_t code) { u->RewardedAdComplete(code); };
         });
         g->levelData = {0, 3, 0, 0, 0};
         LogCapture log;
