@@ -31,6 +31,15 @@ PixelRect Bounds(const glm::vec2* points, int count) {
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// How much larger than drawn a UI picture scaled below its size asks for its art: at its full size, so that
+// a button or panel popping in shows its art from its first frame and keeps one picture for the whole pop
+// (a picture first made at the pop's tiny size and then borrowed while the size kept changing was a flat
+// blot of its colour, the win panel's Next button a green square).
+glm::vec2 FullScale(glm::vec2 scale) {
+    const glm::vec2 s = glm::abs(scale);
+    return {s.x > 0.0f && s.x < 1.0f ? 1.0f / s.x : 1.0f, s.y > 0.0f && s.y < 1.0f ? 1.0f / s.y : 1.0f};
+}
+
 // A sprite tiled finer than this is drawn with its last tiles left out rather than stalling the frame.
 constexpr int kMaxTiles = 4096;
 
@@ -259,7 +268,7 @@ void SceneDrawer::DrawImage(const UIElement& element, float canvasScale) {
     }
     glm::vec2 lo = element.frame.min;
     glm::vec2 hi = element.frame.max();
-    glm::vec2 pixels = glm::abs(hi - lo) * canvasScale;
+    glm::vec2 pixels = glm::abs(hi - lo) * canvasScale * FullScale(element.frame.scale);
     DrawTexture tex = resources_->Art(image.sprite, pixels.x, pixels.y, true);
     if (image.preserveAspect && tex.handle != kNoTexture && !tex.placeholder) {
         glm::vec2 size = hi - lo;
@@ -294,8 +303,8 @@ void SceneDrawer::DrawSlicedImage(const Image& image, const UIRect::Frame& frame
         border.w *= k;
         art *= k;
     }
-    DrawTexture tex =
-        resources_->Art(image.sprite, art.x * s.x * canvasScale, art.y * s.y * canvasScale, true);
+    const glm::vec2 wanted = art * s * canvasScale * FullScale(frame.scale);
+    DrawTexture tex = resources_->Art(image.sprite, wanted.x, wanted.y, true);
     glm::vec2 basis = image.artSize.x > 0.0f && image.artSize.y > 0.0f ? image.artSize : frame.size;
     glm::vec4 fraction(image.border.x / basis.x, image.border.y / basis.y, image.border.z / basis.x,
                        image.border.w / basis.y);

@@ -1,10 +1,12 @@
 // The UI model: canvas scaling and layout, button press and release, hit order, touches over the UI.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SceneDrawer.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/SwallowedExceptions.h"
@@ -294,6 +296,47 @@ TEST_F(UIButtons, StateDumpListsShownPanelsTextsAndTheGamesPart) {
 
     engine.ui().RemoveStateHook(hook);
     EXPECT_FALSE(engine.ui().DumpState(engine).contains("level"));
+}
+
+// Remembers the size each picture was asked for, as a renderer would rasterise it.
+class AskedSizes : public DrawResources {
+  public:
+    DrawTexture Art(const std::string& name, float w, float, bool) override {
+        asked[name] = w;
+        DrawTexture tex;
+        tex.handle = 1;
+        tex.width = tex.height = std::max(1, static_cast<int>(w));
+        return tex;
+    }
+    DrawTexture Text(const std::string&, int, int, int, int) override { return {}; }
+    std::map<std::string, float> asked;
+};
+
+// A button popping in from nothing asks for its art at its full size from its first frame, plain or sliced:
+// a picture made at the pop's first tiny size and blown up while it grew was a flat blot of its colour.
+TEST(UIDrawing, APoppingPictureAsksForItsArtAtItsFullSize) {
+    HeadlessBackend backend(Screen(1080, 1920));
+    Engine& engine = backend.engine();
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& button = engine.CreateObject("next", &canvas.transform());
+    button.AddComponent<UIRect>().Place({0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 200.0f});
+    button.AddComponent<Image>().sprite = "button_next";
+    GameObject& card = engine.CreateObject("card", &canvas.transform());
+    card.AddComponent<UIRect>().Place({0.5f, 0.5f}, {0.0f, 300.0f}, {400.0f, 400.0f});
+    Image& sliced = card.AddComponent<Image>();
+    sliced.sprite = "panel_card";
+    sliced.type = ImageType::Sliced;
+    sliced.border = glm::vec4(50.0f);
+    for (float scale : {0.02f, 0.3f, 1.0f, 1.1f}) {
+        button.transform().localScale = card.transform().localScale = glm::vec3(scale, scale, 1.0f);
+        backend.Step();
+        AskedSizes pictures;
+        DrawList list;
+        SceneDrawer(engine).Build(pictures, 1080, 1920, &list);
+        EXPECT_NEAR(pictures.asked["button_next"], 200.0f * std::max(scale, 1.0f), 0.01f) << scale;
+        EXPECT_NEAR(pictures.asked["panel_card"], 400.0f * std::max(scale, 1.0f), 0.01f) << scale;
+    }
 }
 
 }  // namespace

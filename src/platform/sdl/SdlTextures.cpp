@@ -89,7 +89,8 @@ TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pi
         return it->second.ref;
     }
     if (it != entries_.end()) Drop(it);
-    // A size asked for the first time borrows the nearest picture, unless it was asked last frame too.
+    // A size asked for the first time borrows the nearest picture, unless it was asked last frame too, or
+    // the nearest is less than half as large: a picture blown up more than twice is a blot of its colour.
     if (Entry* nearest = borrowing_ ? Nearest(name, size, revision) : nullptr) {
         Wish& wish = wishes_[name];
         bool steady = wish.size == size && wish.frame == frame_ - 1;
@@ -118,6 +119,7 @@ TextureCache::Entry* TextureCache::Nearest(const std::string& name, int size, in
     for (auto it = entries_.lower_bound(Key(name, 0)); it != entries_.end() && std::get<0>(it->first) == name;
          ++it) {
         if (it->second.revision != revision || it->second.ref.placeholder) continue;
+        if (2 * std::get<1>(it->first) < size) continue;  // too small to stand in
         int d = std::abs(std::get<1>(it->first) - size);
         if (!best || d < distance) {
             best = &it->second;

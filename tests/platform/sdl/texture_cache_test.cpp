@@ -48,6 +48,17 @@ TEST_F(TextureCacheTest, PicturesComeAtTheirDrawnSizeOnceTheSizeHolds) {
     EXPECT_EQ(textures.Get("a", 40.0f, 40.0f).width, 41);
 }
 
+// A picture less than half the size asked is no stand-in (blown up, it is a blot of its colour): the size
+// gets its own picture at once.
+TEST_F(TextureCacheTest, APictureLessThanHalfTheSizeAskedIsNotBorrowed) {
+    TextureCache& textures = Cache(1u << 20);
+    EXPECT_EQ(textures.Get("a", 4.0f, 4.0f, true).width, 4);
+    textures.EndFrame();
+    EXPECT_EQ(textures.Get("a", 30.0f, 30.0f, true).width, 30);
+    textures.EndFrame();
+    EXPECT_EQ(textures.Get("a", 50.0f, 50.0f, true).width, 30);  // more than half: borrowed for a frame
+}
+
 TEST_F(TextureCacheTest, TheBudgetDropsTheLeastRecentlyUsedButNeverThisFramesOnes) {
     const size_t picture = 50 * 50 * 4;
     TextureCache& textures = Cache(2 * picture);
