@@ -99,6 +99,8 @@ class Engine {
     const std::filesystem::path& dataFolder() const { return config_.dataFolder; }
     // Today's date on the device's clock (local time), or the date the engine was started with.
     CivilDate today() const { return config_.date ? *config_.date : LocalToday(); }
+    // Moves the day the game takes for today (a test's clock passing midnight); none: the device's again.
+    void SetDate(std::optional<CivilDate> date) { config_.date = date; }
     // The ad network client: the simulated one unless a build plugs its SDK in. Polled every frame.
     AdNetwork& adNetwork() { return *adNetwork_; }
     void SetAdNetwork(std::unique_ptr<AdNetwork> network);  // null: the simulated one again

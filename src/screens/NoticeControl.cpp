@@ -26,12 +26,13 @@ void NoticeControl::OnDestroy() {
 
 void NoticeControl::Show(const std::string& text) {
     Log::Info("notice: " + text);
-    if (remaining_ > 0.0f) {
+    if (remaining_ > 0.0f && !(waiting_.empty() && text == text_)) {
         // Each text waits once, and the newest news comes last.
         std::erase(waiting_, text);
         if (!waiting_.empty() || text != text_) waiting_.push_back(text);
         return;
     }
+    // Told again while it is the one on screen: it stays its full time from now.
     Display(text);
 }
 

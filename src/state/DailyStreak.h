@@ -31,6 +31,11 @@ class DailyStreak {
     // stands at or before `streakDay`, only adds the day to the solved days. True when anything changed.
     bool RecordSolve(int32_t day, int32_t today);
 
+    // Two records of one player made apart (two games on one folder, two devices) as one: every day solved
+    // in either, and the streak of days in a row solved on their own day that ends on the later last day,
+    // longer where the other record's run reaches it; the best of the three.
+    static DailyStreak Merge(const DailyStreak& a, const DailyStreak& b);
+
     // Whether the values hang together as RecordSolve leaves them (the check made on a stored record).
     bool Consistent() const;
 

@@ -43,6 +43,13 @@ std::string GameControl::progressPath() const {
 }
 
 void GameControl::LoadData() {
+    if (progressLoaded_) {
+        MergeStoredProgress();
+        LoadDailyData();
+        BeginGame();
+        return;
+    }
+    progressLoaded_ = true;
     if (progressPath().empty()) {
         // Without a data folder the path would name the root folder: keep the progress for this run only.
         Log::Warning("no data folder: the progress is kept only while the game runs");
@@ -74,19 +81,56 @@ void GameControl::LoadData() {
     BeginGame();
 }
 
-void GameControl::SaveData() {
+// A later load (a sign-in that ended without a cloud record) keeps what is in play: the file can only add
+// to it, and progress the file lacks (a win whose save failed) is saved again.
+void GameControl::MergeStoredProgress() {
     if (progressPath().empty() || keepOffFile_) return;
-    Status saved = progressFile().Save(levelData);
+    Result<ProgressValues> loaded = progressFile().Load();
+    if (loaded) {
+        for (size_t i = 1; i < levelData.size(); ++i) SetLevelData(static_cast<int32_t>(i), (*loaded)[i]);
+        if (levelData != *loaded) SaveData();
+    } else if (loaded.error().kind == ErrorKind::WriteFailed) {
+        Log::Error("progress file " + progressPath() + " is unusable (" + loaded.error().message +
+                   "); playing on without saving");
+        Notify(NoticeControl::kProgressKeptOff);
+        keepOffFile_ = true;
+    } else {
+        if (loaded.error().kind == ErrorKind::Damaged)
+            Log::Error("progress file " + progressPath() + " is damaged (" + loaded.error().message +
+                       "); saving the progress in play over it");
+        SaveData();
+    }
+}
+
+void GameControl::SaveData() {
+    (void)SaveProgress();
+}
+
+bool GameControl::SaveProgress() {
+    if (progressPath().empty()) return true;
+    if (keepOffFile_) return false;
+    Result<ProgressValues> saved = progressFile().Save(levelData);
     if (!saved) Log::Error("cannot save the progress: " + saved.error().message);
     TellSaveOutcome(saved.ok());
+    if (!saved) return false;
+    // Another game on the same data folder may have won levels since: they are ours now too.
+    levelData = *saved;
     // A signed-in player's cloud copy follows every change.
-    if (saved && KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
+    if (KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
+    return true;
 }
 
 // Told once when saving starts to fail, and once when it works again (the progress or the daily record).
 void GameControl::TellSaveOutcome(bool saved) {
     if (saved == saveFailing_) Notify(saved ? NoticeControl::kSavedAgain : NoticeControl::kSaveFailed);
     saveFailing_ = !saved;
+}
+
+// A win that is not on disk is told at that win, however many saves failed before it (unless the failed
+// save has just told it).
+void GameControl::SaveWin(bool (GameControl::*save)()) {
+    const bool wasFailing = saveFailing_;
+    if (!(this->*save)() && (wasFailing || !saveFailing_)) Notify(NoticeControl::kSaveFailed);
 }
 
 void GameControl::Notify(const char* notice) {
@@ -169,7 +213,7 @@ void GameControl::WinLevel() {
     if (world >= 2 && world < static_cast<int32_t>(levelData.size()) &&
         level == levelData[static_cast<size_t>(world)]) {
         levelData[static_cast<size_t>(world)] = level + 1;
-        SaveData();
+        SaveWin(&GameControl::SaveProgress);
     }
     if (level == kLevelsPerSet - 1 && KorvelSocial::Instance) KorvelSocial::Instance->UnlockAchievement();
     if (UIControl::Instance) UIControl::Instance->ShowWinPanel();

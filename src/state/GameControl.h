@@ -97,6 +97,16 @@ class GameControl : public Component {
     void WinDailyLevel();
     static void Notify(const char* notice);
     void TellSaveOutcome(bool saved);
+    // Each save, telling whether it reached the disk (or there is no disk to reach).
+    bool SaveProgress();
+    bool SaveDailyRecord();
+    void SaveWin(bool (GameControl::*save)());
+    void MergeStoredProgress();
+
+    // The start-up's load is done: later loads merge into what is in play.
+    bool progressLoaded_ = false;
+    // The day on the clock when the daily puzzle on screen was opened.
+    int32_t dailyOpenedOn_ = 0;
 
     // The progress file is damaged and could not be moved aside: it is never written over this run.
     bool keepOffFile_ = false;

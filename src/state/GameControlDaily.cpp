@@ -59,14 +59,24 @@ void GameControl::LoadDailyData() {
 }
 
 void GameControl::SaveDailyData() {
-    if (dailyFilePath().empty() || keepOffDailyFile_) return;
-    Status saved = StreakFile(dailyFilePath()).Save(dailyStreak);
+    (void)SaveDailyRecord();
+}
+
+bool GameControl::SaveDailyRecord() {
+    if (dailyFilePath().empty()) return true;
+    if (keepOffDailyFile_) return false;
+    Result<DailyStreak> saved = StreakFile(dailyFilePath()).Save(dailyStreak);
     if (!saved) Log::Error("cannot save the daily record: " + saved.error().message);
     TellSaveOutcome(saved.ok());
+    if (!saved) return false;
+    // With the days another game on the same data folder solved.
+    dailyStreak = std::move(*saved);
+    return true;
 }
 
 void GameControl::SetDailyLevel(const CivilDate& date) {
     dailyDate = date;
+    dailyOpenedOn_ = todayNumber();
     world = kDailySizeSet + 2;
     level = 0;
 }
@@ -98,7 +108,9 @@ bool GameControl::LoadDailyLevel() {
 }
 
 void GameControl::WinDailyLevel() {
-    if (dailyStreak.RecordSolve(DayNumber(*dailyDate), todayNumber())) SaveDailyData();
+    // Counted on the day the puzzle was opened: today's puzzle won after midnight still extends the streak.
+    if (dailyStreak.RecordSolve(DayNumber(*dailyDate), dailyOpenedOn_))
+        SaveWin(&GameControl::SaveDailyRecord);
     if (UIControl::Instance) UIControl::Instance->ShowDailyWinPanel();
 }
 

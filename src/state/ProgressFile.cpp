@@ -1,7 +1,11 @@
 // Reading and writing the progress file in the object stream's integer-array form.
 #include "state/ProgressFile.h"
 
+#include <algorithm>
+
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
+#include "platform/Log.h"
 #include "state/ObjectStream.h"
 
 namespace dogbed {
@@ -45,6 +49,29 @@ Result<std::vector<int32_t>> LoadStoredInts(
     return Damaged(reason + "; kept as " + aside->string());
 }
 
+Result<std::vector<int32_t>> SaveStoredInts(
+    const std::filesystem::path& path, size_t maxBytes,
+    const std::function<std::string(const std::vector<int32_t>&)>& problem,
+    const std::function<std::vector<int32_t>(const std::vector<int32_t>* stored)>& merge) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    Result<FolderLock> lock = FolderLock::Take(folder);
+    if (!lock) return lock.error();
+    Result<std::vector<int32_t>> stored = LoadStoredInts(path, maxBytes, problem);
+    if (!stored && stored.error().kind == ErrorKind::WriteFailed) return stored.error();
+    if (!stored && stored.error().kind == ErrorKind::Damaged)
+        Log::Error(path.string() + " was damaged when saving (" + stored.error().message + ")");
+    std::vector<int32_t> merged = merge(stored ? &*stored : nullptr);
+    if (Status written = Files::WriteAtomic(path, ObjectStream::WriteInt32Array(merged)); !written)
+        return written.error();
+    return merged;
+}
+
+ProgressValues ProgressFile::Merge(const ProgressValues& mine, const ProgressValues& stored) {
+    ProgressValues merged = mine;
+    for (size_t set = 2; set < merged.size(); ++set) merged[set] = std::max(mine[set], stored[set]);
+    return merged;
+}
+
 Result<ProgressValues> ProgressFile::Load() const {
     Result<std::vector<int32_t>> loaded = LoadStoredInts(path_, ReadLimit::kProgress, ProgressProblem);
     if (!loaded) return loaded.error();
@@ -53,8 +80,21 @@ Result<ProgressValues> ProgressFile::Load() const {
     return values;
 }
 
-Status ProgressFile::Save(const ProgressValues& values) const {
-    return Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(values));
+Result<ProgressValues> ProgressFile::Save(const ProgressValues& values) const {
+    Result<std::vector<int32_t>> written =
+        SaveStoredInts(path_, ReadLimit::kProgress, ProgressProblem, [&](const std::vector<int32_t>* stored) {
+            ProgressValues merged = values;
+            if (stored) {
+                ProgressValues before{};
+                std::copy(stored->begin(), stored->end(), before.begin());
+                merged = Merge(values, before);
+            }
+            return std::vector<int32_t>(merged.begin(), merged.end());
+        });
+    if (!written) return written.error();
+    ProgressValues merged{};
+    std::copy(written->begin(), written->end(), merged.begin());
+    return merged;
 }
 
 }  // namespace dogbed

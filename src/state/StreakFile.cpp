@@ -31,17 +31,27 @@ std::optional<DailyStreak> StreakFile::Decode(std::span<const int32_t> values) {
     return streak;
 }
 
+namespace {
+
+std::string NotARecord(const std::vector<int32_t>& values) {
+    return StreakFile::Decode(values) ? std::string() : std::string("its values are not a daily record");
+}
+
+}  // namespace
+
 Result<DailyStreak> StreakFile::Load() const {
-    Result<std::vector<int32_t>> loaded =
-        LoadStoredInts(path_, kMaxBytes, [](const std::vector<int32_t>& values) {
-            return Decode(values) ? std::string() : std::string("its values are not a daily record");
-        });
+    Result<std::vector<int32_t>> loaded = LoadStoredInts(path_, kMaxBytes, NotARecord);
     if (!loaded) return loaded.error();
     return *Decode(*loaded);
 }
 
-Status StreakFile::Save(const DailyStreak& streak) const {
-    return Files::WriteAtomic(path_, ObjectStream::WriteInt32Array(Encode(streak)));
+Result<DailyStreak> StreakFile::Save(const DailyStreak& streak) const {
+    Result<std::vector<int32_t>> written =
+        SaveStoredInts(path_, kMaxBytes, NotARecord, [&](const std::vector<int32_t>* stored) {
+            return Encode(stored ? DailyStreak::Merge(streak, *Decode(*stored)) : streak);
+        });
+    if (!written) return written.error();
+    return *Decode(*written);
 }
 
 }  // namespace dogbed

@@ -30,7 +30,9 @@ class StreakFile {
 
     // As ProgressFile::Load: a damaged file is renamed aside before anything else happens.
     Result<DailyStreak> Load() const;
-    Status Save(const DailyStreak& streak) const;
+    // As ProgressFile::Save: under the folder's lock, merged with what the file holds (DailyStreak::Merge).
+    // Gives the record written.
+    Result<DailyStreak> Save(const DailyStreak& streak) const;
 
   private:
     std::filesystem::path path_;

@@ -128,5 +128,24 @@ TEST_F(DailyTest, ARecordThatCannotBeSavedIsToldAndTheWinStays) {
     EXPECT_TRUE(Dump()["daily"]["solved"]);
 }
 
+// Today's puzzle opened before midnight and won after it counts for the day it was opened for, and so
+// extends the streak as a win before midnight would.
+TEST_F(DailyTest, TodaysPuzzleWonAfterMidnightCountsForItsOwnDay) {
+    date = CivilDate{2026, 12, 23};
+    Start();
+    TapAndSettle("ButtonStart");
+    TapAndSettle("ButtonDaily");
+    SolveByTouch();
+    date = CivilDate{2026, 12, 24};
+    Start();
+    TapAndSettle("ButtonStart");
+    TapAndSettle("ButtonDaily");
+    engine().SetDate(CivilDate{2026, 12, 25});
+    SolveByTouch();
+    EXPECT_EQ(TextOf("txtDailyWinStreak"), "Streak 2 days   Best 2");
+    EXPECT_TRUE(scene.game->dailySolved({2026, 12, 24}));
+    EXPECT_FALSE(scene.game->dailySolved({2026, 12, 25}));
+}
+
 }  // namespace
 }  // namespace dogbed

@@ -64,6 +64,52 @@ TEST(DailyStreak, KeepsTheMostRecentSolvedDays) {
     EXPECT_TRUE(StreakFile::Decode(StreakFile::Encode(record)));
 }
 
+// Two records of one player kept apart (two games on one folder, two devices) come together: every day
+// solved, and the runs of days in a row joined where they meet.
+TEST(DailyStreak, TwoRecordsMergeIntoEveryDaySolvedAndTheRunsJoined) {
+    // Each solve as (the puzzle's day, the day it was solved on).
+    auto Record = [](std::initializer_list<std::pair<int32_t, int32_t>> solves) {
+        DailyStreak record;
+        for (const auto& [day, today] : solves) record.RecordSolve(day, today);
+        return record;
+    };
+    struct Case {
+        const char* what;
+        DailyStreak a, b;
+        int32_t streak, best, streakDay;
+        std::vector<int32_t> days;
+    };
+    const Case cases[] = {
+        {"one empty", Record({{3, 3}, {4, 4}}), {}, 2, 2, 4, {3, 4}},
+        {"a run continued elsewhere",
+         Record({{8, 8}, {9, 9}, {10, 10}}),
+         Record({{8, 8}, {9, 9}, {11, 11}}),
+         4,
+         4,
+         11,
+         {8, 9, 10, 11}},
+        {"runs that overlap",
+         Record({{5, 5}, {6, 6}, {7, 7}}),
+         Record({{6, 6}, {7, 7}, {8, 8}}),
+         4,
+         4,
+         8,
+         {5, 6, 7, 8}},
+        {"a gap between the runs", Record({{1, 1}, {2, 2}, {3, 3}}), Record({{5, 5}}), 1, 3, 5, {1, 2, 3, 5}},
+        {"a past day solved late is no run", Record({{4, 6}}), Record({{5, 5}}), 1, 1, 5, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [first, second] : {std::pair(&c.a, &c.b), std::pair(&c.b, &c.a)}) {
+            const DailyStreak merged = DailyStreak::Merge(*first, *second);
+            EXPECT_EQ(merged.streak, c.streak) << c.what;
+            EXPECT_EQ(merged.best, c.best) << c.what;
+            EXPECT_EQ(merged.streakDay, c.streakDay) << c.what;
+            EXPECT_EQ(merged.solvedDays, c.days) << c.what;
+            EXPECT_TRUE(merged.Consistent()) << c.what;
+        }
+    }
+}
+
 TEST(StreakFile, RefusesRecordsThatDoNotHangTogether) {
     const std::vector<std::vector<int32_t>> bad = {
         {},                                    // nothing

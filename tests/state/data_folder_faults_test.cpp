@@ -161,8 +161,11 @@ TEST_F(DataFolderFaults, AProgressFileThatCannotBeSetAsideIsNeverSavedOver) {
     EXPECT_EQ(game().levelData, GameControl::kDefaults);
     EXPECT_EQ(Notice(), NoticeControl::kProgressKeptOff);
     game().AddCoins(5);
+    game().SetLevel(0, 2);
     game().WinLevel();
     EXPECT_EQ(game().hintCount(), 15);  // played on in memory
+    backend->RunFor(NoticeControl::kShowSeconds);
+    EXPECT_EQ(Notice(), NoticeControl::kSaveFailed) << "the win that is not saved is told";
     EXPECT_EQ(ReadFile(At("qmsaveP.dat")), damaged);
     EXPECT_EQ(ReadFile(At("qmsaveP.dat.bad.999")), Bytes{1});
 }
@@ -193,9 +196,9 @@ TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
     Start();
     backend->RunFor(NoticeControl::kShowSeconds);
     ASSERT_EQ(Notice(), std::nullopt);
-    // Something the game cannot replace stands where the file goes.
-    fs::remove(At("qmsaveP.dat"));
-    fs::create_directories(At("qmsaveP.dat") / "in the way");
+    // Something the game cannot replace stands where the data folder's lock file goes.
+    fs::remove(At("dogbed.lock"));
+    fs::create_directories(At("dogbed.lock") / "in the way");
     LogCapture log;
     game().AddCoins(1);
     EXPECT_EQ(Notice(), NoticeControl::kSaveFailed);
@@ -209,12 +212,35 @@ TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
     EXPECT_EQ(log.Count(std::string("notice: ") + NoticeControl::kSaveFailed), 1u);
     EXPECT_EQ(log.Count("cannot save the progress"), 3u);
 
-    fs::remove_all(At("qmsaveP.dat"));
+    fs::remove_all(At("dogbed.lock"));
     game().AddCoins(1);
     EXPECT_EQ(Notice(), NoticeControl::kSavedAgain);
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 14, 0, 0, 0}));
     game().AddCoins(1);
     EXPECT_EQ(log.Count(std::string("notice: ") + NoticeControl::kSavedAgain), 1u);
+}
+
+// Hint points spent while saving fails are told once; a win that is not saved is told at that win, each
+// time, and the first save that works again says so.
+TEST_F(DataFolderFaults, EveryWinThatIsNotSavedIsToldAtThatWin) {
+    Start();
+    backend->RunFor(NoticeControl::kShowSeconds);
+    fs::remove(At("dogbed.lock"));
+    fs::create_directories(At("dogbed.lock") / "in the way");
+    for (int32_t level = 0; level < 3; ++level) {
+        game().SetLevel(level, 2);
+        game().WinLevel();
+        EXPECT_EQ(Notice(), NoticeControl::kSaveFailed) << "win " << level;
+        backend->RunFor(NoticeControl::kShowSeconds + 0.5f);
+        ASSERT_EQ(Notice(), std::nullopt);
+    }
+    game().AddCoins(1);
+    EXPECT_EQ(Notice(), std::nullopt) << "a failing streak is told once outside a win";
+    fs::remove_all(At("dogbed.lock"));
+    game().SetLevel(3, 2);
+    game().WinLevel();
+    EXPECT_EQ(Notice(), NoticeControl::kSavedAgain);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 11, 4, 0, 0}));
 }
 
 }  // namespace

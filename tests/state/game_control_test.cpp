@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <random>
@@ -194,29 +195,80 @@ TEST_F(GameControlTest, SoundsComeFromTheirOwnClipsAndUnknownOnesAreSilent) {
     EXPECT_FLOAT_EQ(played[0].volume, 0.5f);
 }
 
-TEST_F(GameControlTest, ADamagedFileIsKeptAsideAndTheGameStartsFresh) {
-    struct Case {
-        const char* what;
-        Bytes bytes;
-    };
-    for (const Case& c :
-         {Case{"garbage", Bytes{1, 2, 3}}, Case{"empty", Bytes{}}, Case{"four values", Encode({0, 1, 2, 3})},
-          Case{"a grid list", ObjectStream::WriteGridList({std::string("4,4")})},
-          Case{"truncated", Truncated(Encode({0, 3, 4, 5, 6}), 40)}}) {
-        std::filesystem::remove(path + ".bad");
-        WriteProgress(c.bytes);
-        LogCapture log;
-        int fadeIns = ui->fadeIns;
-        game->levelData = {};
-        game->LoadData();
-        EXPECT_EQ(game->levelData, GameControl::kDefaults) << c.what;
-        EXPECT_EQ(StoredProgress(),
-                  (std::vector<int32_t>(GameControl::kDefaults.begin(), GameControl::kDefaults.end())));
-        EXPECT_EQ(ReadFile(path + ".bad"), c.bytes) << c.what;
-        EXPECT_TRUE(log.Contains("progress file")) << c.what;
-        EXPECT_EQ(ui->fadeIns, fadeIns + 1) << c.what;
-    }
+// Another game on the same data folder saved its own win since this one loaded: this game's next save
+// keeps it (and takes it into play), with this game's own hint points.
+TEST_F(GameControlTest, ASaveKeepsWhatAnotherGameOnTheFolderSavedWithTheHintPointsInPlay) {
+    game->LoadData();
+    ASSERT_TRUE(ProgressFile(path).Save({0, 3, 0, 0, 4}));
+    game->AddCoins(1);
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 11, 0, 0, 4}));
+    EXPECT_EQ(game->levelData, (ProgressValues{0, 11, 0, 0, 4}));
 }
+
+// Two processes win levels in different sets and save after each win into one folder, at the same time:
+// every win of both is in the file at the end.
+TEST(ProgressFileTest, TwoGamesSavingIntoOneFolderBothKeepTheirWins) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.path() / "qmsaveP.dat";
+    constexpr int32_t kWins = 40;
+    std::vector<pid_t> children;
+    for (size_t set : {size_t{2}, size_t{4}}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProgressFile file(path);
+            ProgressValues inPlay = GameControl::kDefaults;
+            for (int32_t won = 1; won <= kWins; ++won) {
+                inPlay[set] = won;
+                Result<ProgressValues> saved = file.Save(inPlay);
+                if (!saved) _exit(1);
+                inPlay = *saved;
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Result<ProgressValues> stored = ProgressFile(path).Load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, (ProgressValues{0, 10, kWins, 0, kWins}));
+}
+
+struct DamagedFile {
+    const char* what;
+    Bytes bytes;
+};
+
+class DamagedProgressTest : public GameControlTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedProgressTest, IsKeptAsideAndTheGameStartsFresh) {
+    const DamagedFile& c = GetParam();
+    WriteProgress(c.bytes);
+    LogCapture log;
+    game->LoadData();
+    EXPECT_EQ(game->levelData, GameControl::kDefaults);
+    EXPECT_EQ(StoredProgress(),
+              (std::vector<int32_t>(GameControl::kDefaults.begin(), GameControl::kDefaults.end())));
+    EXPECT_EQ(ReadFile(path + ".bad"), c.bytes);
+    EXPECT_TRUE(log.Contains("progress file"));
+    EXPECT_EQ(ui->fadeIns, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameControlTest, DamagedProgressTest,
+    ::testing::Values(DamagedFile{"garbage", Bytes{1, 2, 3}}, DamagedFile{"empty", Bytes{}},
+                      DamagedFile{"four values", Encode({0, 1, 2, 3})},
+                      DamagedFile{"a grid list", ObjectStream::WriteGridList({std::string("4,4")})},
+                      DamagedFile{"truncated", Truncated(Encode({0, 3, 4, 5, 6}), 40)}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 TEST_F(GameControlTest, AFailedSaveKeepsTheProgressAndTheOldFile) {
     game->LoadData();
@@ -248,7 +300,8 @@ TEST(GameControlWithoutDataTest, AnEngineWithoutADataFolderKeepsTheProgressInMem
 }
 
 // A child process saves ever new values as fast as it can and is killed at a random moment; the file
-// must always hold one whole set of values that was written.
+// must always hold one whole set of values that was written (merged with the file's: the hint points and
+// element 0 as written, the levels by the larger, so the three levels stay equal to each other).
 TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
     TempFolder folder;
     ProgressFile file(folder.path() / "qmsaveP.dat");
@@ -258,7 +311,10 @@ TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int32_t i = 1;; ++i) (void)file.Save({0, i, i, i, i});
+            for (int32_t i = 1;; ++i) {
+                const int32_t won = std::min(i, kLevelsPerSet);
+                (void)file.Save({i, i, won, won, won});
+            }
         }
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<>(200, 20000)(rng)));
@@ -268,7 +324,7 @@ TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
         Result<ProgressValues> loaded = file.Load();
         ASSERT_TRUE(loaded) << "round " << round << ": " << loaded.error().message;
         const ProgressValues& v = *loaded;
-        EXPECT_TRUE(v[0] == 0 && v[1] == v[2] && v[2] == v[3] && v[3] == v[4]) << "round " << round;
+        EXPECT_TRUE(v[0] == v[1] && v[2] == v[3] && v[3] == v[4]) << "round " << round;
     }
 }
 

@@ -149,6 +149,28 @@ TEST_F(KorvelSocialTest, ACancelledSignInIsNeverAskedAgainUntilThePlayerPressesT
     EXPECT_TRUE(Shown("panelGame"));
 }
 
+// A win that could not be saved is only in memory; a sign-in that ends in the local chain (here the cloud
+// button, cancelled) keeps it, and saves it once the folder takes saves again.
+TEST_F(KorvelSocialTest, ALateSignInAnswerKeepsAWinThatIsOnlyInMemory) {
+    WriteProgress({0, 10, 0, 0, 0});
+    WriteAccount("cancel");
+    StartAndSync();
+    fs::remove(data.path() / "dogbed.lock");
+    fs::create_directories(data.path() / "dogbed.lock" / "in the way");
+    scene.game->SetLevel(0, 2);
+    scene.game->WinLevel();
+    ASSERT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 0, 0, 0}));
+    social().SignInAsked();
+    Quiet();
+    EXPECT_EQ(Breadcrumbs().back(), "StartedLocal4");
+    EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 1, 0, 0}));
+    fs::remove_all(data.path() / "dogbed.lock");
+    social().SignInAsked();
+    Quiet();
+    EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 1, 0, 0}));
+    EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 1, 0, 0}));
+}
+
 TEST_F(KorvelSocialTest, InTheWindowThePlayerAnswersThePanelAndTheBackKeyCancelsIt) {
     WriteAccount("success");
     for (const char* answer : {"ButtonSignIn", "Escape"}) {
