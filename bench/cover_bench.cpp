@@ -29,15 +29,17 @@ std::unique_ptr<SdlApp> StartScreen() {
 
 void BM_CoverFromScreen(benchmark::State& state) {
     auto app = StartScreen();
-    if (!app || !KorvelSocial::Instance) return state.SkipWithError("no headless renderer");
-    for (auto _ : state) benchmark::DoNotOptimize(KorvelSocial::Instance->getScreenshot());
+    KorvelSocial* social = app ? app->engine().FindObjectOfType<KorvelSocial>() : nullptr;
+    if (!social) return state.SkipWithError("no headless renderer");
+    for (auto _ : state) benchmark::DoNotOptimize(social->getScreenshot());
 }
 BENCHMARK(BM_CoverFromScreen)->Unit(benchmark::kMillisecond);
 
 void BM_CoverPng(benchmark::State& state) {
     auto app = StartScreen();
-    if (!app || !KorvelSocial::Instance) return state.SkipWithError("no headless renderer");
-    Picture cover = KorvelSocial::Instance->getScreenshot();
+    KorvelSocial* social = app ? app->engine().FindObjectOfType<KorvelSocial>() : nullptr;
+    if (!social) return state.SkipWithError("no headless renderer");
+    Picture cover = social->getScreenshot();
     size_t bytes = 0;
     for (auto _ : state) bytes = EncodePng(cover).size();
     state.counters["pngBytes"] = static_cast<double>(bytes);

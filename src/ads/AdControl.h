@@ -13,13 +13,15 @@
 
 #include "platform/AdNetwork.h"
 #include "platform/Component.h"
+#include "state/ControllerParts.h"
 
 namespace dogbed {
 
 class AdControl : public Component,
                   public AdInitializationListener,
                   public AdLoadListener,
-                  public AdShowListener {
+                  public AdShowListener,
+                  public AdStarter {
   public:
     static constexpr int32_t kRewardPoints = 5;
     // Result codes of a rewarded advert, as `showResult` is given them.
@@ -46,7 +48,7 @@ class AdControl : public Component,
     // by the scene builder; nothing is shown while it is empty.
     std::function<void(int32_t code)> showResult;
 
-    void InitializeAdsNoBanner();
+    void InitializeAdsNoBanner() override;
     void ShowRewardedVideo();
     void InitializationComplete();
     void LoadRewardedAd();

@@ -17,6 +17,7 @@
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
 #include "rules/BoardGeometry.h"
+#include "state/ControllerParts.h"
 #include "state/DecodedSets.h"
 #include "state/ObjectStream.h"
 
@@ -24,7 +25,7 @@ namespace dogbed {
 
 class BlockLoader;
 
-class GridControl : public Component, public PieceGrid, public LevelBed {
+class GridControl : public Component, public PieceGrid, public LevelBed, public LevelBuilder {
   public:
     static inline GridControl* Instance = nullptr;
 
@@ -65,11 +66,11 @@ class GridControl : public Component, public PieceGrid, public LevelBed {
     // Builds the board of level `level` of size set `world` (0 to 2). Bad level data is checked before
     // anything is built: it is logged with the set, the level and the reason, nothing is left behind, and
     // the result is false.
-    bool LoadLevel(int32_t world, int32_t level);
+    bool LoadLevel(int32_t world, int32_t level) override;
     // Builds the board of a level given whole (the daily level) with the look and tray of size set `world`;
     // its tutorial rules are off. The grid string must be well formed (ParseGridString's rules).
-    bool LoadLevel(const GridString& grid, const PieceSet& pieces, int32_t world);
-    void UnloadLevel();
+    bool LoadLevel(const GridString& grid, const PieceSet& pieces, int32_t world) override;
+    void UnloadLevel() override;
     int32_t blockType(int32_t blockNum, int32_t cCounter) const;
 
     int32_t checkBlock(glm::vec3 position) override;

@@ -12,6 +12,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "state/ControllerParts.h"
 #include "state/DecodedSets.h"
 #include "state/ObjectStream.h"
 
@@ -22,7 +23,7 @@ class TrayCursor;
 struct TrayDog;
 struct TrayRoom;
 
-class BlockLoader : public Component {
+class BlockLoader : public Component, public HintGiver {
   public:
     // Scene content, by piece kind where it is a list.
     std::vector<Template> blockTypes;
@@ -61,7 +62,7 @@ class BlockLoader : public Component {
 
     void ShowHearts();
     void HeartsFinished();
-    void ShowHint();
+    void ShowHint() override;
     void TutorialHint();
     void StepTutorial();
     void ShowTempPos(int32_t dog, glm::vec3 pos);

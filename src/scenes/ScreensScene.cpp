@@ -17,6 +17,7 @@
 #include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
 #include "screens/WideCanvasPlace.h"
+#include "state/GameControl.h"
 #include "state/KorvelSocial.h"
 
 namespace dogbed {
@@ -619,11 +620,19 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     PopParts setComplete = BuildSetComplete(l, canvas, ui);
     BuildDebugText(l, canvas, ui);
     GameObject& fade = BuildFade(l, canvas, ui);
-    BuildNotice(l, canvas, uiObject.AddComponent<NoticeControl>());
+    NoticeControl& notices = uiObject.AddComponent<NoticeControl>();
+    BuildNotice(l, canvas, notices);
     AddAnimations(animator, ui, fade, win, tutorial, dailyWin, setComplete);
 
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
     s.social->achievementId = scene::kAchievementId;
+    s.social->screens = &ui;
+    ui.social = s.social;
+    if (gameplay.game) {
+        gameplay.game->screens = &ui;
+        gameplay.game->notices = &notices;
+        gameplay.game->social = s.social;
+    }
     return s;
 }
 

@@ -11,7 +11,6 @@
 namespace dogbed {
 
 void NoticeControl::Awake() {
-    Instance = this;
     stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
         std::optional<std::string> text = shown();
         state["notice"] = text ? nlohmann::json(*text) : nlohmann::json(nullptr);
@@ -21,7 +20,6 @@ void NoticeControl::Awake() {
 
 void NoticeControl::OnDestroy() {
     engine().ui().RemoveStateHook(stateHook_);
-    if (Instance == this) Instance = nullptr;
 }
 
 void NoticeControl::Show(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "state/GameScreens.h"
 
 namespace dogbed {
 
@@ -15,10 +16,8 @@ class CanvasGroup;
 class GameObject;
 class Text;
 
-class NoticeControl : public Component {
+class NoticeControl : public Component, public GameNotices {
   public:
-    static inline NoticeControl* Instance = nullptr;
-
     static constexpr float kShowSeconds = 3.5f;
     static constexpr float kFadeSeconds = 0.4f;
 
@@ -29,19 +28,9 @@ class NoticeControl : public Component {
 
     // Shows the text for kShowSeconds, from now on or, while another is on screen, after it (and after any
     // waiting before it), so that two things told at once are both read. The text is logged at once.
-    void Show(const std::string& text);
+    void Show(const std::string& text) override;
     // The text on screen, if any.
     std::optional<std::string> shown() const;
-
-    // The player's notices of the game: one place for their words.
-    static constexpr const char* kSaveFailed = "Progress could not be saved";
-    static constexpr const char* kSavedAgain = "Progress saved";
-    static constexpr const char* kProgressReset = "Saved progress was damaged and has been reset";
-    static constexpr const char* kDailyReset = "The daily puzzle record was damaged and has been reset";
-    static constexpr const char* kDailyKeptOff =
-        "The daily puzzle record is unreadable: daily wins will not be saved";
-    static constexpr const char* kProgressKeptOff =
-        "Saved progress is unreadable: this game will not be saved";
 
   protected:
     void Awake() override;

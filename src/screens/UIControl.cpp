@@ -221,13 +221,13 @@ void UIControl::ButtonOpenOptions() {
 }
 
 void UIControl::ShowCloudState() {
-    bool signedIn = KorvelSocial::Instance && KorvelSocial::Instance->signedIn;
+    bool signedIn = social && social->signedIn;
     ui::SetText(txtCloud, signedIn ? "Signed in" : "Cloud save");
     if (btnCloud) btnCloud->interactable = !signedIn;
 }
 
 void UIControl::ButtonCloud() {
-    if (KorvelSocial::Instance) KorvelSocial::Instance->SignInAsked();
+    if (social) social->SignInAsked();
 }
 
 void UIControl::ButtonCloseOptions() {

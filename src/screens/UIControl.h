@@ -16,6 +16,7 @@
 #include "platform/Calendar.h"
 #include "platform/Component.h"
 #include "rules/SetSize.h"
+#include "state/GameScreens.h"
 
 namespace dogbed {
 
@@ -27,9 +28,10 @@ class GameObject;
 class BlockLoader;
 class Image;
 class InputControl;
+class KorvelSocial;
 class Text;
 
-class UIControl : public Component {
+class UIControl : public Component, public GameScreens {
   public:
     static inline UIControl* Instance = nullptr;
 
@@ -112,6 +114,8 @@ class UIControl : public Component {
 
     // The main camera's controller; found by the "MainCamera" tag when the scene leaves it null.
     CameraControl* cameraControl = nullptr;
+    // The game services' link (the cloud button), handed over by the scene builder; none: signed out.
+    KorvelSocial* social = nullptr;
 
     // State.
     int32_t loadIndex = 0;
@@ -142,7 +146,7 @@ class UIControl : public Component {
     void FadeOutComplete();
     void FadeInComplete();
     // Appends "-" and the breadcrumb to the debug text (shown with F3; the object shows its last lines).
-    void UpdateDebugText(const std::string& txt);
+    void UpdateDebugText(const std::string& txt) override;
     const std::string& debugTextContent() const { return debugTextContent_; }
     // The options panel's cloud button: a signed-out player asks to sign in.
     void ButtonCloud();
@@ -150,17 +154,17 @@ class UIControl : public Component {
     void BackPressed();
 
     // Called by the game controller and the board; virtual so tests can record them.
-    virtual void FadeIn();
+    void FadeIn() override;
     // The progress was loaded or merged (the end of the start-up chain, or of a cloud read that may arrive
     // on any screen): the first time the start screen fades in; later what is on screen shows the new
     // values in place, and the start screen's fade-in runs again only while the start screen is shown.
-    void ProgressLoaded();
+    void ProgressLoaded() override;
     virtual void StartWin();
-    virtual void ShowWinPanel();
-    virtual void SetHintCounter();
+    void ShowWinPanel() override;
+    void SetHintCounter() override;
     // The chosen level could not be built: logged, and the player lands on that set's level selection
     // instead of staying under the fade cover.
-    virtual void LevelFailedToLoad();
+    void LevelFailedToLoad() override;
 
     // Level select.
     void LevelSelectInitialize();
@@ -173,7 +177,7 @@ class UIControl : public Component {
     void ButtonDaily();
     void ButtonDailyDay(int32_t daysAgo);
     void ButtonDailyScreen();
-    virtual void ShowDailyWinPanel();
+    void ShowDailyWinPanel() override;
 
     // Hints.
     void UseHint();

@@ -4,15 +4,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "ads/AdControl.h"
-#include "board/GridControl.h"
-#include "pieces/BlockLoader.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/Random.h"
-#include "screens/NoticeControl.h"
-#include "screens/UIControl.h"
+#include "state/ControllerParts.h"
 #include "state/KorvelSocial.h"
 
 namespace dogbed {
@@ -66,14 +62,14 @@ void GameControl::LoadData() {
     } else if (loaded.error().kind == ErrorKind::Damaged) {
         Log::Error("progress file " + progressPath() + " is damaged (" + loaded.error().message +
                    "); starting from the defaults");
-        Notify(NoticeControl::kProgressReset);
+        Notify(GameNotices::kProgressReset);
         CreateSaveData();
     } else {
         // Saving would replace a file we could neither read nor keep: play on the defaults in memory and
         // leave the file as it is.
         Log::Error("progress file " + progressPath() + " is unusable (" + loaded.error().message +
                    "); playing from the defaults without saving");
-        Notify(NoticeControl::kProgressKeptOff);
+        Notify(GameNotices::kProgressKeptOff);
         keepOffFile_ = true;
         levelData = kDefaults;
     }
@@ -92,7 +88,7 @@ void GameControl::MergeStoredProgress() {
     } else if (loaded.error().kind == ErrorKind::WriteFailed) {
         Log::Error("progress file " + progressPath() + " is unusable (" + loaded.error().message +
                    "); playing on without saving");
-        Notify(NoticeControl::kProgressKeptOff);
+        Notify(GameNotices::kProgressKeptOff);
         keepOffFile_ = true;
     } else {
         if (loaded.error().kind == ErrorKind::Damaged)
@@ -116,13 +112,13 @@ bool GameControl::SaveProgress() {
     // Another game on the same data folder may have won levels since: they are ours now too.
     levelData = *saved;
     // A signed-in player's cloud copy follows every change.
-    if (KorvelSocial::Instance) KorvelSocial::Instance->ProgressSaved(levelData);
+    if (social) social->ProgressSaved(levelData);
     return true;
 }
 
 // Told once when saving starts to fail, and once when it works again (the progress or the daily record).
 void GameControl::TellSaveOutcome(bool saved) {
-    if (saved == saveFailing_) Notify(saved ? NoticeControl::kSavedAgain : NoticeControl::kSaveFailed);
+    if (saved == saveFailing_) Notify(saved ? GameNotices::kSavedAgain : GameNotices::kSaveFailed);
     saveFailing_ = !saved;
 }
 
@@ -130,12 +126,12 @@ void GameControl::TellSaveOutcome(bool saved) {
 // save has just told it).
 void GameControl::SaveWin(bool (GameControl::*save)()) {
     const bool wasFailing = saveFailing_;
-    if (!(this->*save)() && (wasFailing || !saveFailing_)) Notify(NoticeControl::kSaveFailed);
+    if (!(this->*save)() && (wasFailing || !saveFailing_)) Notify(GameNotices::kSaveFailed);
 }
 
-void GameControl::Notify(const char* notice) {
-    if (NoticeControl::Instance)
-        NoticeControl::Instance->Show(notice);
+void GameControl::Notify(const char* notice) const {
+    if (notices)
+        notices->Show(notice);
     else
         Log::Info(std::string("notice: ") + notice);
 }
@@ -157,8 +153,8 @@ void GameControl::DevCreateSaveData() {
 }
 
 void GameControl::BeginGame() {
-    if (auto* ads = GetComponent<AdControl>()) ads->InitializeAdsNoBanner();
-    if (UIControl::Instance) UIControl::Instance->ProgressLoaded();
+    if (auto* ads = GetComponent<AdStarter>()) ads->InitializeAdsNoBanner();
+    if (screens) screens->ProgressLoaded();
 }
 
 void GameControl::SetLevel(int32_t l, int32_t w) {
@@ -173,36 +169,36 @@ int32_t GameControl::levelsUnlocked(int32_t mode) const {
 }
 
 void GameControl::LoadLevel() {
-    auto* grid = GetComponent<GridControl>();
+    auto* grid = GetComponent<LevelBuilder>();
     if (!grid) return;
     grid->UnloadLevel();
     bool built = playingDaily() ? LoadDailyLevel() : grid->LoadLevel(world - 2, level);
-    if (UIControl::Instance) {
+    if (screens) {
         if (built)
-            UIControl::Instance->FadeIn();
+            screens->FadeIn();
         else
-            UIControl::Instance->LevelFailedToLoad();
+            screens->LevelFailedToLoad();
     }
 }
 
 void GameControl::UnloadLevel() {
-    if (auto* grid = GetComponent<GridControl>()) grid->UnloadLevel();
+    if (auto* grid = GetComponent<LevelBuilder>()) grid->UnloadLevel();
 }
 
 void GameControl::UseHint() {
-    if (auto* loader = GetComponent<BlockLoader>()) loader->ShowHint();
+    if (auto* loader = GetComponent<HintGiver>()) loader->ShowHint();
 }
 
 void GameControl::UpdateHintCount() {
     levelData[1] = AddWithinLimits(levelData[1], -1);
     SaveData();
-    if (UIControl::Instance) UIControl::Instance->SetHintCounter();
+    if (screens) screens->SetHintCounter();
 }
 
 void GameControl::AddCoins(int32_t n) {
     levelData[1] = AddWithinLimits(levelData[1], n);
     SaveData();
-    if (UIControl::Instance) UIControl::Instance->SetHintCounter();
+    if (screens) screens->SetHintCounter();
 }
 
 void GameControl::WinLevel() {
@@ -215,8 +211,8 @@ void GameControl::WinLevel() {
         levelData[static_cast<size_t>(world)] = level + 1;
         SaveWin(&GameControl::SaveProgress);
     }
-    if (level == kLevelsPerSet - 1 && KorvelSocial::Instance) KorvelSocial::Instance->UnlockAchievement();
-    if (UIControl::Instance) UIControl::Instance->ShowWinPanel();
+    if (level == kLevelsPerSet - 1 && social) social->UnlockAchievement();
+    if (screens) screens->ShowWinPanel();
 }
 
 void GameControl::PlaySound(int32_t sType) {

@@ -16,12 +16,14 @@
 #include "platform/Component.h"
 #include "rules/SetSize.h"
 #include "state/DailyStreak.h"
+#include "state/GameScreens.h"
 #include "state/ProgressFile.h"
 #include "state/StreakFile.h"
 
 namespace dogbed {
 
 class GameObject;
+class KorvelSocial;
 
 class GameControl : public Component {
   public:
@@ -37,6 +39,11 @@ class GameControl : public Component {
     std::vector<AudioClipRef> soundPickUP, soundPutDown, soundWin, soundHint;
     GameObject* effectPuff = nullptr;
     AudioSource* audioPlayer = nullptr;
+    // The screens, the notice toast and the game services' link, handed over by the scene builder; what is
+    // left null is not told.
+    GameScreens* screens = nullptr;
+    GameNotices* notices = nullptr;
+    KorvelSocial* social = nullptr;
 
     static constexpr ProgressValues kDefaults{0, 10, 0, 0, 0};
     static constexpr ProgressValues kDeveloperValues{0, 100, 299, 299, 299};
@@ -95,7 +102,7 @@ class GameControl : public Component {
     std::string dailyFilePath() const;
     bool LoadDailyLevel();
     void WinDailyLevel();
-    static void Notify(const char* notice);
+    void Notify(const char* notice) const;
     void TellSaveOutcome(bool saved);
     // Each save, telling whether it reached the disk (or there is no disk to reach).
     bool SaveProgress();

@@ -2,12 +2,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "board/GridControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "rules/DailyLevel.h"
-#include "screens/NoticeControl.h"
-#include "screens/UIControl.h"
+#include "state/ControllerParts.h"
 #include "state/GameControl.h"
 
 namespace dogbed {
@@ -45,14 +43,14 @@ void GameControl::LoadDailyData() {
         case ErrorKind::Damaged:
             Log::Error("daily record " + dailyFilePath() + " is damaged (" + loaded.error().message +
                        "); starting a new one");
-            Notify(NoticeControl::kDailyReset);
+            Notify(GameNotices::kDailyReset);
             SaveDailyData();
             break;
         default:
             // As with the progress file: never written over this run.
             Log::Error("daily record " + dailyFilePath() + " is unusable (" + loaded.error().message +
                        "); playing on without saving it");
-            Notify(NoticeControl::kDailyKeptOff);
+            Notify(GameNotices::kDailyKeptOff);
             keepOffDailyFile_ = true;
             break;
     }
@@ -94,7 +92,7 @@ bool GameControl::dailySolved(const CivilDate& date) const {
 }
 
 bool GameControl::LoadDailyLevel() {
-    auto* grid = GetComponent<GridControl>();
+    auto* grid = GetComponent<LevelBuilder>();
     if (!grid || !dailyDate) return false;
     Level daily;
     try {
@@ -111,7 +109,7 @@ void GameControl::WinDailyLevel() {
     // Counted on the day the puzzle was opened: today's puzzle won after midnight still extends the streak.
     if (dailyStreak.RecordSolve(DayNumber(*dailyDate), dailyOpenedOn_))
         SaveWin(&GameControl::SaveDailyRecord);
-    if (UIControl::Instance) UIControl::Instance->ShowDailyWinPanel();
+    if (screens) screens->ShowDailyWinPanel();
 }
 
 }  // namespace dogbed

@@ -10,7 +10,6 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "rules/SetSize.h"
-#include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"
 
@@ -29,7 +28,6 @@ std::string LocalDateTime(KorvelSocial::Clock::time_point when) {
 }  // namespace
 
 void KorvelSocial::Awake() {
-    Instance = this;
     stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
         state["services"] = {{"signedIn", signedIn}, {"isLoading", isLoading}, {"isSaving", isSaving}};
     });
@@ -39,7 +37,6 @@ void KorvelSocial::OnDestroy() {
     // Answers still on their way must not reach a component that is gone.
     client().Forget(this);
     engine().ui().RemoveStateHook(stateHook_);
-    if (Instance == this) Instance = nullptr;
 }
 
 void KorvelSocial::Start() {
@@ -62,7 +59,7 @@ GameServices& KorvelSocial::client() const {
 }
 
 void KorvelSocial::Breadcrumb(const std::string& text) const {
-    if (UIControl::Instance) UIControl::Instance->UpdateDebugText(text);
+    if (screens) screens->UpdateDebugText(text);
 }
 
 // The played time grows from the first start of this installation, kept across runs.

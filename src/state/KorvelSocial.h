@@ -16,6 +16,7 @@
 #include "platform/Component.h"
 #include "platform/GameServices.h"
 #include "platform/Picture.h"
+#include "state/GameScreens.h"
 #include "state/ProgressFile.h"
 
 namespace dogbed {
@@ -23,8 +24,6 @@ namespace dogbed {
 class KorvelSocial : public Component {
   public:
     using Clock = std::chrono::system_clock;
-
-    static inline KorvelSocial* Instance = nullptr;
 
     static constexpr const char* kAllowKey = "ALLOWGPS";
     // The first start of this installation, in milliseconds since 1970, as text.
@@ -44,6 +43,8 @@ class KorvelSocial : public Component {
     std::string achievementId;
     // The client used; the engine's when left null.
     GameServices* services = nullptr;
+    // Where the breadcrumbs are shown, handed over by the scene builder.
+    GameScreens* screens = nullptr;
 
     void StartLocal();
     void SignIn();

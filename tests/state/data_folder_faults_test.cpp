@@ -179,7 +179,7 @@ TEST_F(DataFolderFaults, NoticesToldTogetherAreShownInTurn) {
     EXPECT_EQ(Notice(), NoticeControl::kProgressReset);
     backend->RunFor(NoticeControl::kShowSeconds);
     EXPECT_EQ(Notice(), NoticeControl::kDailyReset);
-    NoticeControl& notices = *NoticeControl::Instance;
+    NoticeControl& notices = *engine().FindObjectOfType<NoticeControl>();
     notices.Show(NoticeControl::kSaveFailed);
     notices.Show(NoticeControl::kSavedAgain);
     notices.Show(NoticeControl::kSaveFailed);

@@ -50,6 +50,7 @@ class GameControlTest : public ::testing::Test {
             ads = &controller.AddComponent<AdControl>();
             game = &controller.AddComponent<GameControl>();
             ui = &engine.CreateObject("UI").AddComponent<RecordingUI>();
+            game->screens = ui;
         });
         path = game->progressPath();
     }

@@ -1,0 +1,44 @@
+// GameScreens and GameNotices: what the game controller and the game services tell the screens above them.
+// The scene builder hands them over (UIControl and NoticeControl in the game); where none is handed over,
+// as in a test of the controller alone, nothing is shown.
+#pragma once
+
+#include <string>
+
+namespace dogbed {
+
+class GameScreens {
+  public:
+    virtual ~GameScreens() = default;
+
+    // The progress is loaded: the start screen's buttons and counters can show it.
+    virtual void ProgressLoaded() = 0;
+    // A level is built behind the cover: uncover it.
+    virtual void FadeIn() = 0;
+    virtual void LevelFailedToLoad() = 0;
+    virtual void SetHintCounter() = 0;
+    virtual void ShowWinPanel() = 0;
+    virtual void ShowDailyWinPanel() = 0;
+    // The services' breadcrumb, shown in the debug text.
+    virtual void UpdateDebugText(const std::string& txt) = 0;
+};
+
+class GameNotices {
+  public:
+    virtual ~GameNotices() = default;
+
+    // A short message to the player that goes by itself.
+    virtual void Show(const std::string& text) = 0;
+
+    // The player's notices of the game: one place for their words.
+    static constexpr const char* kSaveFailed = "Progress could not be saved";
+    static constexpr const char* kSavedAgain = "Progress saved";
+    static constexpr const char* kProgressReset = "Saved progress was damaged and has been reset";
+    static constexpr const char* kDailyReset = "The daily puzzle record was damaged and has been reset";
+    static constexpr const char* kDailyKeptOff =
+        "The daily puzzle record is unreadable: daily wins will not be saved";
+    static constexpr const char* kProgressKeptOff =
+        "Saved progress is unreadable: this game will not be saved";
+};
+
+}  // namespace dogbed
