@@ -3,7 +3,9 @@
 #   - a game header (any folder of src/ but platform/, the scenes too) included from src/platform/;
 #   - the engine layer including a backend, or one backend the other; the game including a scene;
 #   - the rules including the engine (but for the value headers under both), a component, the editor or a
-#     scene; the components including the editor; the editor including a scene.
+#     scene; the components including the editor; the editor including a scene;
+#   - a component folder including one above it in the components' order (component_order below), so the
+#     game's folders never include each other both ways.
 # Run by the build (the dogbed_layer_check target) as: cmake -DSOURCE_DIR=... -DFILE_LIST=... -DSTAMP=... -P
 cmake_minimum_required(VERSION 3.25)
 
@@ -21,6 +23,12 @@ set(component_list ${game_list})
 list(REMOVE_ITEM component_list scenes editor rules)
 list(JOIN game_list "|" game_folders)
 list(JOIN component_list "|" component_folders)
+# The component folders from the bottom up: each includes only those before it. The game's state is the hub
+# every component reaches (the game controller); the board conducts a level over the pieces, the input, the
+# ads and the screens. A folder not listed here is not ordered.
+set(component_order state pieces input ads screens board)
+# The object stream codec stands alone below the components, wherever its files lie.
+set(codec_files "^(state/ObjectStream[^/]*|pieces/Block)\\.h$")
 # What the rules may include from outside themselves: the value headers under every layer, and the codec.
 set(rules_may_include "^(rules/|platform/(Result|ParseInteger|Calendar)\\.h$|state/ObjectStream[^/]*\\.h$|pieces/Block\\.h$)")
 # Path of the including file -> includes it may not have.
@@ -74,6 +82,16 @@ foreach(file IN LISTS files)
       endif()
       math(EXPR index "${index} + 1")
     endforeach()
+    if(NOT header MATCHES "${codec_files}")
+      string(REGEX REPLACE "^src/([^/]+)/.*" "\\1" from_folder "${relative}")
+      string(REGEX REPLACE "/.*" "" to_folder "${header}")
+      list(FIND component_order "${from_folder}" from_rank)
+      list(FIND component_order "${to_folder}" to_rank)
+      if(from_rank GREATER -1 AND to_rank GREATER from_rank)
+        list(JOIN component_order " < " order_text)
+        list(APPEND faults "${relative}: the ${from_folder} components include ${to_folder}, which lies above them (${order_text}) (\"${header}\")")
+      endif()
+    endif()
     if(relative MATCHES "^src/rules/" AND NOT header MATCHES "${rules_may_include}")
       list(APPEND faults "${relative}: the rules include the engine, a component, the editor or a scene (\"${header}\")")
     endif()

@@ -15,6 +15,13 @@ set(cases
     "src/board/Grid.cpp|SDL_Rect rect{}|uses SDL"
     "src/board/Grid.cpp|#include \"rules/Level.h\"\n#include \"platform/Engine.h\"\n#include \"pieces/BlockControl.h\"|passes"
     "src/pieces/Piece.cpp|#include \"editor/LevelCreator.h\"|the game includes the editor"
+    "src/state/Game.cpp|#include \"screens/UIControl.h\"|the state components include screens"
+    "src/state/Game.cpp|#include \"board/GridControl.h\"|the state components include board"
+    "src/pieces/Piece.cpp|#include \"board/GridControl.h\"|the pieces components include board"
+    "src/pieces/Piece.cpp|#include \"input/CameraControl.h\"|the pieces components include input"
+    "src/ads/Ads.cpp|#include \"screens/UIControl.h\"|the ads components include screens"
+    "src/state/Game.cpp|#include \"state/ObjectStream.h\"\n#include \"pieces/Block.h\"\n#include \"rules/Level.h\"|passes"
+    "src/board/Grid.cpp|#include \"state/GameControl.h\"\n#include \"pieces/BlockLoader.h\"\n#include \"input/InputControl.h\"\n#include \"ads/AdControl.h\"\n#include \"screens/UIControl.h\"|passes"
     "src/editor/Editor.cpp|#include \"scenes/GameScene.h\"|the editor includes a scene"
     "src/editor/Editor.cpp|#include \"pieces/BlockControl.h\"\n#include \"rules/Level.h\"|passes"
     "src/platform/Engine.cpp|#include \"rules/Level.h\"|the engine layer includes a game header")
@@ -29,7 +36,7 @@ foreach(entry IN LISTS cases)
   string(REPLACE "\\n" "\n" line "${line}")
   set(root ${WORK_DIR}/case${index})
   file(REMOVE_RECURSE ${root})
-  foreach(folder platform rules board pieces editor scenes)
+  foreach(folder platform rules state pieces input ads screens board editor scenes)
     file(MAKE_DIRECTORY ${root}/src/${folder})
   endforeach()
   file(WRITE ${root}/${path} "${line}\n")
