@@ -115,11 +115,11 @@ class EditorStateReport : public Component {
 class EditorStatus : public Component {
   public:
     Text* label = nullptr;
+    const LevelCreator* creator = nullptr;
     int32_t set = 0;
 
   protected:
     void Update() override {
-        const LevelCreator* creator = LevelCreator::Instance;
         if (!label || !creator) return;
         const int32_t side = SetBoardSide(set);
         label->text = "Set " + std::to_string(set) + " (" + std::to_string(side) + " x " +
@@ -132,9 +132,9 @@ class EditorStatus : public Component {
 class EditorShelf : public Component {
   public:
     std::vector<glm::vec2> slots;  // by kind
+    const LevelCreator* creator = nullptr;
 
     void Update() override {
-        const LevelCreator* creator = LevelCreator::Instance;
         if (!creator) return;
         for (GameObject* dog : creator->blockObjs) {
             BlockControl* piece = dog ? dog->GetComponent<BlockControl>() : nullptr;
@@ -158,10 +158,11 @@ Text& AddLine(Engine& engine, GameObject& canvas, const char* name, glm::vec2 an
 }
 
 // The two lines of text over the scene: the set and its size, and the keys.
-void AddEditorTexts(Engine& engine, int32_t set) {
+void AddEditorTexts(Engine& engine, const LevelCreator& creator, int32_t set) {
     GameObject& canvas = engine.CreateObject("EditorCanvas");
     canvas.AddComponent<Canvas>().referenceResolution = {1280.0f, 800.0f};
     auto& status = canvas.AddComponent<EditorStatus>();
+    status.creator = &creator;
     status.set = set;
     status.label = &AddLine(engine, canvas, "EditorStatus", {0.5f, 1.0f}, -30.0f);
     AddLine(engine, canvas, "EditorKeys", {0.5f, 0.0f}, 30.0f).text =
@@ -237,7 +238,9 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
         const int32_t side = std::max(SetBoardSide(set), 1);
         const std::vector<glm::vec2> slots = EditorDogSlots(side);
         const std::vector<glm::vec3> places = EditorDogPlaces(side);
-        editor.AddComponent<EditorShelf>().slots = slots;
+        auto& shelf = editor.AddComponent<EditorShelf>();
+        shelf.slots = slots;
+        shelf.creator = s.creator;
         std::vector<PieceArt> dogs = MakePieceArt(engine);
         Box content{-0.5f * side, 0.5f * side, -0.5f * side, 0.5f * side};
         for (int32_t kind = 0; kind < kPieceKindCount; ++kind) {
@@ -260,7 +263,7 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
         content.top += kTextBand;
         content.bottom -= kTextBand;
         view.content = content;
-        AddEditorTexts(engine, set);
+        AddEditorTexts(engine, *s.creator, set);
     });
     return s;
 }
