@@ -58,7 +58,7 @@ Result<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
 }
 
 bool GridControl::LoadLevel(int32_t world, int32_t level) {
-    Log::Info(engine().dataFolder().string() + "/dataGrids" + std::to_string(world) + ".dat");
+    Log::Info((engine().dataFolder() / ("dataGrids" + std::to_string(world) + ".dat")).string());
     Result<GridString> grid = ReadLevel(world, level);
     if (!grid) return false;
     if (!BuildLevel(*grid, world, [&](BlockLoader& loader) { return loader.LoadBlocks(world, level); }))

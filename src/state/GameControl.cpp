@@ -2,6 +2,7 @@
 #include "state/GameControl.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -35,7 +36,7 @@ void GameControl::OnDestroy() {
 
 std::string GameControl::progressPath() const {
     if (engine().dataFolder().empty()) return {};
-    return engine().dataFolder().string() + dataPath;
+    return (engine().dataFolder() / std::filesystem::path(dataPath).relative_path()).string();
 }
 
 void GameControl::LoadData() {

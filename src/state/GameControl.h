@@ -31,7 +31,7 @@ class GameControl : public Component {
 
     // Index 0 unused, 1 hint points, 2..4 the levels won in order in the easy, medium and hard sets.
     ProgressValues levelData{};
-    std::string dataPath = "/qmsaveP.dat";
+    std::string dataPath = "/qmsaveP.dat";  // a name in the data folder (joined without its slash)
     int32_t level = 0;
     int32_t world = 0;  // size set + 2
 

@@ -1,5 +1,6 @@
 // GameControl's daily puzzles: the streak file, building the level of a date and recording its win.
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "platform/Engine.h"
@@ -24,7 +25,7 @@ int32_t DayNumber(const CivilDate& date) {
 
 std::string GameControl::dailyFilePath() const {
     if (engine().dataFolder().empty()) return {};
-    return engine().dataFolder().string() + dailyPath;
+    return (engine().dataFolder() / std::filesystem::path(dailyPath).relative_path()).string();
 }
 
 // Once a run: LoadData runs again after a cloud merge, which leaves the daily record alone.
