@@ -8,6 +8,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"
+#include "rules/PieceKinds.h"
 #include "state/GameControl.h"
 
 namespace dogbed {
@@ -41,6 +42,7 @@ void InputControl::Deselect() {
     selectId_ = 0;
     objectSelected = false;
     rotating_ = false;
+    pressing_ = false;
 }
 
 void InputControl::PlaySound(int32_t type) const {
@@ -48,8 +50,16 @@ void InputControl::PlaySound(int32_t type) const {
 }
 
 void InputControl::Update() {
-    if (selectId_ && !selectedPiece()) Deselect();  // the level it belonged to has gone
-    if (engine().input().GetKeyDown("R") && selectId_ && !rotating_) StartTurn();
+    if (selectId_ && !selectedPiece()) Deselect();      // the level it belonged to has gone
+    if (pressing_ && !objectSelected) EndPress(false);  // a panel or the win took the touch away
+    if (pressing_) pressTime_ += engine().deltaTime();
+    if (engine().input().GetKeyDown("R") && selectId_ && !rotating_) {
+        if (pressing_) EndPress(false);
+        if (objectSelected)
+            StartTurn();
+        else
+            StartTurnInPlace();
+    }
     if (rotating_) StepTurn();
     HandleTouches();
 }
@@ -58,6 +68,7 @@ void InputControl::StartTurn() {
     BlockControl* piece = selectedPiece();
     if (!piece) return;
     rotating_ = true;
+    turnInPlace_ = false;
     turnedFromBed_ = piece->blockPlaced;
     piece->RotateBlock();
     step_ = 0.0f;
@@ -65,6 +76,33 @@ void InputControl::StartTurn() {
     piece->PickupBlock();
     piece->UpSort();  // the dog draws over its own glow while it turns
     canTouch = false;
+}
+
+void InputControl::StartTurnInPlace() {
+    BlockControl* piece = selectedPiece();
+    if (!piece || piece->blockHeld) return;
+    if (piece->blockPlaced && !piece->TurnFitsInBed()) {
+        piece->ShakeNo();  // its turned cells are not free: it stays as it lies
+        PlaySound(1);
+        return;
+    }
+    Transform& tf = piece->transform();
+    const glm::vec3 position = tf.position();
+    const glm::vec3 gap = position - piece->blockOrigin;
+    turnedFromBed_ = piece->blockPlaced;
+    turnedFromTrayPlace_ = !piece->blockPlaced && glm::dot(gap, gap) < 1e-10f;
+    pivotOffset_ = piece->TurnCentre() * tf.localScale.x;
+    pivot_ = position + pivotOffset_;
+    startRot_ = tf.localRotation;
+    targetRot_ = startRot_ * RotationZ(-90.0f);
+    piece->RotateBlock();
+    piece->LiftForTurn();
+    piece->UpSort();
+    step_ = 0.0f;
+    rotating_ = true;
+    turnInPlace_ = true;
+    canTouch = false;
+    PlaySound(0);
 }
 
 void InputControl::StepTurn() {
@@ -78,18 +116,33 @@ void InputControl::StepTurn() {
     step_ += engine().deltaTime() * kTurnSpeed;
     if (step_ < 1.0f) {
         tf.localRotation = Nlerp(tf.localRotation, targetRot_, step_);
-        piece->MatchShadowTurn();
+        if (turnInPlace_)
+            piece->MoveDuringTurn(pivot_ - (tf.localRotation * glm::conjugate(startRot_)) * pivotOffset_);
+        else
+            piece->MatchShadowTurn();
         return;
     }
     tf.localRotation = targetRot_;
-    piece->MatchShadowTurn();
+    if (turnInPlace_)
+        piece->MoveDuringTurn(pivot_ - QuarterTurn(pivotOffset_));
+    else
+        piece->MatchShadowTurn();
     rotating_ = false;
     canTouch = true;
+    EndTurn(*piece);
+}
+
+void InputControl::EndTurn(BlockControl& piece) {
+    if (turnInPlace_) {
+        piece.EndTurnInPlace(turnedFromBed_, turnedFromTrayPlace_);
+        piece.DownSort();
+        return;
+    }
     // Still held by a finger that is down: the drag goes on with the turned dog.
     if (objectSelected && HoldingTouchIsDown()) return;
     objectSelected = false;
-    piece->EndTurn(turnedFromBed_);
-    piece->DownSort();
+    piece.EndTurn(turnedFromBed_);
+    piece.DownSort();
 }
 
 bool InputControl::HoldingTouchIsDown() const {
@@ -108,9 +161,17 @@ void InputControl::HandleTouches() {
         bool overUI = engine().ui().IsTouchOverUI(touch.fingerId);
         if (touch.phase == TouchPhase::Began && !objectSelected && !overUI)
             CheckTouch(getTouchPosition(glm::vec3(touch.position, 0.0f)), i);
-        if (objectSelected && canTouch) Drag();
+        if (objectSelected && canTouch) {
+            if (pressing_ && touchIndex_ >= input.touchCount())
+                EndPress(false);  // the pressing touch went away without ending
+            else if (pressing_ && !PressIsTap())
+                BeginDrag();
+            if (objectSelected && !pressing_) Drag();
+        }
         bool ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
-        if (ended && objectSelected) {
+        if (ended && objectSelected && pressing_) {
+            EndPress(i == touchIndex_ && touch.phase == TouchPhase::Ended);
+        } else if (ended && objectSelected) {
             objectSelected = false;
             if (BlockControl* piece = selectedPiece()) {
                 piece->PlaceBlock();
@@ -119,6 +180,36 @@ void InputControl::HandleTouches() {
             PlaySound(1);
         }
     }
+}
+
+bool InputControl::PressIsTap() const {
+    if (pressTime_ > kTapSeconds) return false;
+    glm::vec2 now = getTouchPosition(glm::vec3(engine().input().GetTouch(touchIndex_).position, 0.0f));
+    glm::vec2 gap = now - pressOrigin_;
+    return glm::dot(gap, gap) <= kTapDistance * kTapDistance;
+}
+
+void InputControl::BeginDrag() {
+    pressing_ = false;
+    BlockControl* piece = selectedPiece();
+    if (!piece) return;
+    piece->PickupBlock();
+    piece->UpSort();
+    PlaySound(0);
+    if (touchSource_ == TouchSource::Mouse) {
+        // The point grabbed stays under the pointer, at the dog's held size.
+        touchOffset_ = -grabbedPoint_ * piece->transform().localScale.x;
+        touchOffset_.z = 0.0f;
+    }
+}
+
+void InputControl::EndPress(bool turn) {
+    pressing_ = false;
+    objectSelected = false;
+    BlockControl* piece = selectedPiece();
+    if (!piece) return;
+    if (piece->highlight) piece->highlight->SetActive(false);
+    if (turn) StartTurnInPlace();
 }
 
 void InputControl::Drag() {
@@ -168,11 +259,17 @@ void InputControl::CheckTouch(glm::vec2 touchOrigin, int32_t tIndex) {
     selectId_ = best->id();
     touchIndex_ = tIndex;
     BlockControl* piece = selectedPiece();
-    touchOffset_ = {best->transform().position().x - touchOrigin.x, kLiftAboveFinger - piece->bottomPos().y,
-                    0.0f};
-    piece->PickupBlock();
-    piece->UpSort();
-    PlaySound(0);
+    const Input& input = engine().input();
+    touchSource_ = tIndex < input.touchCount() ? input.GetTouch(tIndex).source : TouchSource::Finger;
+    const glm::vec3 position = best->transform().position();
+    grabbedPoint_ = (glm::vec3(touchOrigin, 0.0f) - position) / best->transform().localScale.x;
+    // A finger would hide the dog: it rides with its lowest cell above the fingertip.
+    touchOffset_ = {position.x - touchOrigin.x, kLiftAboveFinger - piece->bottomPos().y, 0.0f};
+    // Not picked up yet: the touch may still turn out to be a tap.
+    pressing_ = true;
+    pressOrigin_ = touchOrigin;
+    pressTime_ = 0.0f;
+    if (piece->highlight) piece->highlight->SetActive(true);
 }
 
 glm::vec2 InputControl::getTouchPosition(glm::vec3 touchPosition) const {
@@ -185,6 +282,7 @@ glm::vec2 InputControl::getTouchPosition(glm::vec3 touchPosition) const {
 void InputControl::SetTouch(bool t) {
     canTouch = t;
     if (!t) objectSelected = false;
+    if (!t && pressing_) EndPress(false);
 }
 
 GameObject* InputControl::getSelectedObj() const {

@@ -1,6 +1,8 @@
-// InputControl: turns touches into the handling of dog pieces. A touch that begins on a piece picks it up,
-// the piece follows the finger with a catch-up motion while the bed previews its landing, and the end of a
-// touch drops it. "R" gives the last touched piece an animated quarter turn.
+// InputControl: turns touches into the handling of dog pieces. A touch that begins on a piece presses it;
+// once the touch moves or stays, the piece is picked up and follows it with a catch-up motion while the bed
+// previews its landing, and the end of the touch drops it. A touch that ends soon and near where it began
+// is a tap: the piece stays where it lay and turns a quarter turn in place. "R" turns the last touched
+// piece the same way (or, while it is held, in the hand).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
+#include "platform/Input.h"
 
 namespace dogbed {
 
@@ -30,8 +33,14 @@ class InputControl : public Component {
     GameObject* selectedObject() const;
     bool rotating() const { return rotating_; }
 
+    bool pressing() const { return pressing_; }
+
     static constexpr float kPickRadius = 0.25f;
     static constexpr float kTurnSpeed = 3.0f;  // a quarter turn lasts 1/3 s
+    // A touch that ends within this distance (world units, a quarter cell) of where it began and within this
+    // time is a tap, not a drag.
+    static constexpr float kTapDistance = 0.25f;
+    static constexpr float kTapSeconds = 0.3f;
 
   protected:
     void Awake() override;
@@ -39,8 +48,16 @@ class InputControl : public Component {
 
   private:
     void StartTurn();
+    // A turn of a piece that is not held: about its middle, and only when the turned piece fits.
+    void StartTurnInPlace();
     void StepTurn();
+    void EndTurn(BlockControl& piece);
     void HandleTouches();
+    // The press became a drag: the piece is picked up and follows the touch from now on.
+    void BeginDrag();
+    // The touch that pressed the piece ended as a tap (`turn`) or went away (no turn).
+    void EndPress(bool turn);
+    bool PressIsTap() const;
     void Drag();
     bool HoldingTouchIsDown() const;
     BlockControl* selectedPiece() const;
@@ -54,6 +71,19 @@ class InputControl : public Component {
     float step_ = 0.0f;
     bool rotating_ = false;
     bool turnedFromBed_ = false;  // the turning dog lay in the bed when the turn began
+    // A turn in place: the piece turns about pivot_ (world), which lies pivotOffset_ from its position.
+    bool turnInPlace_ = false;
+    bool turnedFromTrayPlace_ = false;
+    glm::vec3 pivot_{0.0f};
+    glm::vec3 pivotOffset_{0.0f};
+    glm::quat startRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    // A touch pressing the piece that is not yet a drag: where it began (world) and for how long.
+    bool pressing_ = false;
+    glm::vec2 pressOrigin_{0.0f};
+    float pressTime_ = 0.0f;
+    // What pressed it, and the point of the dog it pressed (from its position, at full size).
+    TouchSource touchSource_ = TouchSource::Finger;
+    glm::vec3 grabbedPoint_{0.0f};
     glm::quat targetRot_{1.0f, 0.0f, 0.0f, 0.0f};
     int32_t touchIndex_ = 0;
 };

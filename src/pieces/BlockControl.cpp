@@ -6,6 +6,7 @@
 #include "pieces/BlockLoader.h"
 #include "pieces/PieceGrid.h"
 #include "platform/Engine.h"
+#include "platform/Shake.h"
 #include "rules/PieceKinds.h"
 #include "state/GameControl.h"
 
@@ -17,6 +18,7 @@ constexpr float kRestingShadowAlpha = 0.65f;
 constexpr float kPreviewShadowAlpha = 0.7f;
 constexpr glm::vec3 kParked{0.0f, 100.0f, 0.0f};
 constexpr int kShadowOrder = 4;
+constexpr float kShakeAmplitude = 0.12f;
 
 GameObject& MakeDrawing(Engine& engine, const std::string& name, SpriteRef sprite, const std::string& layer,
                         int order, glm::vec4 color = glm::vec4(1.0f)) {
@@ -105,11 +107,15 @@ void BlockControl::FreeClaimedCells() {
 }
 
 void BlockControl::PickupBlock() {
+    LiftForTurn();
+    SetScales(kHeldScale, 1.0f);
+}
+
+void BlockControl::LiftForTurn() {
     if (blockTop) blockTop->SetActive(false);
     FreeClaimedCells();
     blockPlaced = false;
     blockHeld = true;
-    SetScales(kHeldScale, 1.0f);
     if (highlight) highlight->SetActive(true);
     if (BlockLoader* loader = Loader()) loader->ShowTempPos(blockType, transform().position());
 }
@@ -198,9 +204,10 @@ void BlockControl::Drop(bool turned) {
     }
     blockPlaced = false;
     PieceGrid* grid = Grid(*this);
-    if (grid && transform().position().y + topPos().y > grid->gridBottom())
-        transform().SetPosition(blockOrigin);
+    const bool sentBack = grid && transform().position().y + topPos().y > grid->gridBottom();
+    if (sentBack) transform().SetPosition(blockOrigin);
     SettleAtTraySize();
+    if (sentBack) ShakeNo();  // the bed would not take it
     if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
     ClearBlock();
     gridIndex.clear();
@@ -226,6 +233,74 @@ void BlockControl::EndTurn(bool wasPlaced) {
     SettleAtTraySize();
     if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
     if (BlockLoader* loader = Loader()) loader->SettleDog(*this, true);
+}
+
+glm::vec3 BlockControl::TurnCentre() const {
+    if (blockPositions.empty()) return glm::vec3(0.0f);
+    glm::vec3 low = blockPositions[0], high = blockPositions[0];
+    for (const glm::vec3& offset : blockPositions) {
+        low = glm::min(low, offset);
+        high = glm::max(high, offset);
+    }
+    const glm::vec3 middle = (low + high) * 0.5f;
+    if (!blockPlaced) return {middle.x, middle.y, 0.0f};
+    glm::vec3 nearest = blockPositions[0];
+    for (const glm::vec3& offset : blockPositions) {
+        glm::vec3 gap = offset - middle, best = nearest - middle;
+        if (gap.x * gap.x + gap.y * gap.y < best.x * best.x + best.y * best.y) nearest = offset;
+    }
+    return {nearest.x, nearest.y, 0.0f};
+}
+
+bool BlockControl::TurnFitsInBed() {
+    PieceGrid* grid = Grid(*this);
+    if (!grid || !blockPlaced || blockPositions.empty()) return false;
+    const glm::vec3 centre = TurnCentre();
+    const glm::vec3 turnedAt = transform().position() + centre - QuarterTurn(centre);
+    FreeClaimedCells();
+    std::vector<int32_t> found;
+    bool fits = true;
+    for (const glm::vec3& offset : blockPositions) {
+        int32_t cell = grid->checkBlockExact(turnedAt + QuarterTurn(offset));
+        fits = fits && cell >= 0;
+        if (cell >= 0) found.push_back(cell);
+    }
+    for (int32_t cell : found) grid->ClearBlock(cell);
+    for (int32_t cell : gridIndex) {
+        if (cell >= 0) grid->PlaceBlock(cell);
+    }
+    return fits;
+}
+
+void BlockControl::MoveDuringTurn(glm::vec3 position) {
+    transform().SetPosition(position);
+    MatchShadowTurn();
+    if (blockTemp) blockTemp->transform().SetPosition(position + transform().localScale.x * shadowOffset);
+}
+
+void BlockControl::EndTurnInPlace(bool wasPlaced, bool wasAtTrayPlace) {
+    gridIndex.clear();
+    blockHeld = false;
+    if (highlight) highlight->SetActive(false);
+    if (wasPlaced) {
+        if (QueryCellsInPlace()) {
+            Snap();
+            return;
+        }
+        ClearBlock();  // taken while it turned: it goes home, as a drop that does not fit
+        gridIndex.clear();
+        transform().SetPosition(blockOrigin);
+        wasAtTrayPlace = true;
+    }
+    ClearBlock();
+    gridIndex.clear();
+    if (wasAtTrayPlace) blockOrigin = transform().position();
+    SettleAtTraySize();
+    if (BlockLoader* loader = Loader()) loader->SettleDog(*this, true);
+}
+
+void BlockControl::ShakeNo() {
+    Shake::On(gameObject(), kShakeAmplitude * transform().localScale.x);
 }
 
 void BlockControl::MatchShadowTurn() {

@@ -54,6 +54,22 @@ class BlockControl : public Component {
     // turned when its turned cells are free, and otherwise goes back to its tray place; any other dog is
     // dropped where it is, as at the end of a touch. Either way the tray then sees that it lies free.
     void EndTurn(bool wasPlaced);
+    // Turning in place, as a tap or the turn key turns a dog that is not held. The point it turns about, as
+    // an offset from the reference point at full size: in the bed the dog's cell nearest its middle (so
+    // the turned cells stay on the bed's cells), in the tray the middle of its cells.
+    glm::vec3 TurnCentre() const;
+    // A dog in the bed: the cells it would cover turned a quarter turn about TurnCentre are all free (its
+    // own count as free). Claims nothing.
+    bool TurnFitsInBed();
+    // Shows the dog as turning: its glow on, its own cells freed, its size kept.
+    void LiftForTurn();
+    // Where the dog is drawn while it turns; the shadow follows it and faces as it does.
+    void MoveDuringTurn(glm::vec3 position);
+    // The end of a turn in place: a dog from the bed snaps onto the cells under it, one from the tray rests
+    // where it is (its tray place moves with it when it lay there) and the tray sees that it lies free.
+    void EndTurnInPlace(bool wasPlaced, bool wasAtTrayPlace);
+    // The dog shakes its head: a turn that does not fit, a drop that went back.
+    void ShakeNo();
     // The shadow faces the way the dog's drawing faces now (it follows every turn).
     void MatchShadowTurn();
     // A new tray place and tray scale; a dog at rest in the tray moves there.

@@ -13,9 +13,9 @@ Input::Finger* Input::FindFinger(int id) {
     return nullptr;
 }
 
-void Input::FingerDown(int fingerId, glm::vec2 position) {
+void Input::FingerDown(int fingerId, glm::vec2 position, TouchSource source) {
     if (Finger* existing = FindFinger(fingerId)) existing->up = true;  // lost its up event
-    fingers_.push_back(Finger{fingerId, position, position});
+    fingers_.push_back(Finger{.id = fingerId, .position = position, .reported = position, .source = source});
 }
 
 void Input::FingerMove(int fingerId, glm::vec2 position) {
@@ -57,6 +57,7 @@ void Input::BeginFrame() {
         touch.fingerId = finger.id;
         touch.position = finger.position;
         touch.deltaPosition = finger.position - finger.reported;
+        touch.source = finger.source;
         if (!finger.began) {
             // Even a finger that already went up is first reported as Began; it ends in the next frame.
             touch.phase = TouchPhase::Began;

@@ -15,17 +15,21 @@ namespace dogbed {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// What made a touch: a finger hides what lies under it, a mouse pointer hides nothing.
+enum class TouchSource { Finger, Mouse };
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
     glm::vec2 position{0.0f};       // pixels, origin at the screen's bottom-left
     glm::vec2 deltaPosition{0.0f};  // since the previous frame
+    TouchSource source = TouchSource::Finger;
 };
 
 class Input {
   public:
     // Raw events, from the backend. Positions in pixels with the origin at the bottom-left.
-    void FingerDown(int fingerId, glm::vec2 position);
+    void FingerDown(int fingerId, glm::vec2 position, TouchSource source = TouchSource::Finger);
     void FingerMove(int fingerId, glm::vec2 position);
     void FingerUp(int fingerId, glm::vec2 position);
     void FingerUp(int fingerId);
@@ -52,6 +56,7 @@ class Input {
         int id = 0;
         glm::vec2 position{0.0f};
         glm::vec2 reported{0.0f};
+        TouchSource source = TouchSource::Finger;
         bool began = false;  // Began has been reported
         bool moved = false;
         bool up = false;

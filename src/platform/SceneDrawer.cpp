@@ -180,6 +180,7 @@ SceneDrawer::Mapper SceneDrawer::WorldMapper(const Transform& transform, const V
 void SceneDrawer::DrawSprite(const SpriteRenderer& renderer, const View& view) {
     const Sprite& sprite = *renderer.sprite;
     Mapper map = WorldMapper(renderer.transform(), view);
+    map.origin += glm::vec2(renderer.drawOffset.x, -renderer.drawOffset.y) * view.pixelsPerUnit;
     float pixelsX = glm::length(map.ax);  // screen pixels per local unit
     float pixelsY = glm::length(map.ay);
     if (pixelsX <= 0.0f || pixelsY <= 0.0f) return;

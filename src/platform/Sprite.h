@@ -40,6 +40,9 @@ class SpriteRenderer : public Component {
     int sortingOrder = 0;
     bool flipX = false;
     bool flipY = false;
+    // Drawn this far (world units) from where the object lies, without moving it: a shake that the game's
+    // rules, which read positions, never see.
+    glm::vec2 drawOffset{0.0f};
 
     int sortingLayer() const { return SortingLayerIndex(sortingLayerName); }
     glm::vec2 drawnSize() const;

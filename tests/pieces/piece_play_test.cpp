@@ -177,7 +177,7 @@ TEST_F(PiecePlayTest, TheTouchPicksTheVerticallyNearestPieceAndTheFirstOnATie) {
 TEST_F(PiecePlayTest, LiftingAnyFingerDropsTheHeldPiece) {
     ASSERT_TRUE(Load(0, 0));
     Down(0, glm::vec2(position(0)));
-    Frames(1);
+    Frames(20);  // held past a tap: picked up
     ASSERT_TRUE(scene.input->objectSelected);
     Down(1, {3.0f, 3.0f});  // a second finger picks nothing while a piece is held
     Frames(2);
@@ -453,7 +453,7 @@ TEST_F(PiecePlayTest, TheTutorialHandMovesOnOnlyWhenItsPieceIsInPlace) {
     EXPECT_EQ(scene.loader->tutorialIndex, 1);
     // Picking it up from its hint shows the hint again.
     Down(0, glm::vec2(position(0)));
-    Frames(1);
+    Frames(20);
     EXPECT_TRUE(scene.loader->hintObjs[0]->activeSelf());
     Up(0);
     Frames(1);

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "platform/Shake.h"
 #include "rules/PieceKinds.h"
 #include "support/PlayFixture.h"
 
@@ -70,8 +71,8 @@ class TrayOnScreen : public PlayFixture, public ::testing::WithParamInterface<Sc
     std::string Problems() { return RestingProblems(*scene.loader, *scene.camera, *scene.grid); }
 };
 
-// The largest shipped levels of each set, every dog turned in the tray in turn, then turned again, then a
-// reset: after each step every dog rests clear of the others, on screen and off the bed.
+// The largest shipped levels of each set, every dog turned in the tray in turn by a tap and by the turn key,
+// twice over, then a reset: after each step every dog rests clear of the others, on screen and off the bed.
 TEST_P(TrayOnScreen, TurnedDogsNeverPileUpOrLeaveTheScreen) {
     screenSize = {GetParam().width, GetParam().height};
     BuildScene(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets");
@@ -177,7 +178,7 @@ class TrayPlayTest : public PlayFixture {
     }
 };
 
-TEST_F(TrayPlayTest, ADogTurnedInTheBedStaysWhenItFitsAndElseGoesHome) {
+TEST_F(TrayPlayTest, ADogTurnedInTheBedStaysWhenItFitsAndElseShakes) {
     ASSERT_TRUE(Load(0, 0));
     DragPieceTo(0, {-0.5f, 0.5f});  // top row
     ASSERT_TRUE(piece(0).blockPlaced);
@@ -188,14 +189,21 @@ TEST_F(TrayPlayTest, ADogTurnedInTheBedStaysWhenItFitsAndElseGoesHome) {
     EXPECT_EQ(occupancy(), (std::vector<bool>{true, false, true, false}));
     // The shadow and the edge turned with it.
     EXPECT_EQ(piece(0).blockTemp->transform().rotation(), piece(0).transform().rotation());
-    // Turned again it would reach left of the bed: it goes back to its tray place, clear of the other dog.
-    Turn();
-    EXPECT_FALSE(piece(0).blockPlaced);
-    EXPECT_FALSE(piece(0).blockHeld);
-    EXPECT_EQ(position(0), piece(0).blockOrigin);
-    EXPECT_EQ(occupancy(), (std::vector<bool>{false, false, false, false}));
-    EXPECT_FLOAT_EQ(piece(0).transform().localScale.x, piece(0).smallSize);
-    EXPECT_EQ(RestingProblems(*scene.loader, *scene.camera, *scene.grid), "");
+    // Turned again it would reach left of the bed: it stays as it lies and shakes, drawn aside only.
+    const glm::quat upright = piece(0).transform().rotation();
+    input().KeyDown("R");
+    Frames(5);
+    ASSERT_NE(piece(0).GetComponent<Shake>(), nullptr);
+    EXPECT_TRUE(piece(0).GetComponent<Shake>()->shaking());
+    EXPECT_NE(piece(0).GetComponent<SpriteRenderer>()->drawOffset.x, 0.0f);
+    EXPECT_FALSE(scene.input->rotating());
+    Frames(25);
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(piece(0).rotation, 1);
+    EXPECT_EQ(piece(0).transform().rotation(), upright);
+    EXPECT_EQ(position(0), glm::vec3(-0.5f, 0.5f, 0));
+    EXPECT_EQ(occupancy(), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(piece(0).GetComponent<SpriteRenderer>()->drawOffset.x, 0.0f);
 }
 
 TEST_F(TrayPlayTest, ADogLetGoDuringItsTurnIsDroppedNotLeftHanging) {
@@ -248,9 +256,7 @@ TEST_F(TrayPlayTest, ADogCoveringAnotherTurnsCellsCountsAsSolved) {
     ASSERT_TRUE(Load(0, 0));  // the tutorial hand points at dog 0
     ASSERT_EQ(scene.loader->tutorialIndex, 0);
     Tap(0);
-    Turn();
     Tap(0);
-    Turn();
     ASSERT_EQ(piece(0).rotation, 2);
     // Reference point on the right cell: the dog lies over its solution's two cells, turned the other way.
     DragPieceTo(0, {0.5f, 0.5f});

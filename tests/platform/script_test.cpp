@@ -18,12 +18,14 @@ namespace {
 class TouchRecorder : public Component {
   public:
     std::vector<std::pair<TouchPhase, glm::vec2>> seen;
+    std::vector<TouchSource> sources;
 
   protected:
     void Update() override {
         for (const Touch& touch : engine().input().touches()) {
             glm::vec3 world = Camera::main()->ScreenToWorldPoint(glm::vec3(touch.position, 0.0f));
             seen.emplace_back(touch.phase, glm::vec2(world));
+            sources.push_back(touch.source);
         }
     }
 };
@@ -91,6 +93,20 @@ TEST_F(ScriptTest, DragMovesOneFingerEvenlyOverItsTime) {
     EXPECT_NEAR(recorder->seen.back().second.y, -3.0f, 1e-3f);
 }
 
+TEST_F(ScriptTest, TapIsAFingerForTwoFramesAndTheMouseIsATouchOfItsOwn) {
+    ASSERT_TRUE(Run("tap 1 2\nmouse down 0 0\nwait 0.05\nmouse move 1 -1\nwait 0.05\nmouse up\nwait 0.05"));
+    ASSERT_GE(recorder->seen.size(), 5u);
+    EXPECT_EQ(recorder->seen[0].first, TouchPhase::Began);
+    EXPECT_EQ(recorder->seen[1].first, TouchPhase::Ended);
+    EXPECT_NEAR(recorder->seen[1].second.y, 2.0f, 1e-4f);
+    EXPECT_EQ(recorder->sources[1], TouchSource::Finger);
+    EXPECT_EQ(recorder->seen[2].first, TouchPhase::Began);
+    EXPECT_EQ(recorder->sources[2], TouchSource::Mouse);
+    EXPECT_EQ(recorder->seen.back().first, TouchPhase::Ended);
+    EXPECT_EQ(recorder->sources.back(), TouchSource::Mouse);
+    EXPECT_NEAR(recorder->seen.back().second.x, 1.0f, 1e-4f);
+}
+
 TEST_F(ScriptTest, WaitRunsWholeFramesAtOneSixtiethOfASecond) {
     ASSERT_TRUE(Run("wait 0.5\nwait 0\n\n# nothing\nwait 0.01"));
     EXPECT_EQ(runner.framesRun(), 31);
@@ -152,6 +168,9 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndNamesItsLine) {
         {"down -1 1 1", "test.txt:2: usage: down ID X Y"},
         {"move 0 1 nan", "test.txt:2: usage: move ID X Y"},
         {"drag 0 0 1 1", "test.txt:2: usage: drag"},
+        {"tap 1", "test.txt:2: usage: tap X Y"},
+        {"mouse left 1 1", "test.txt:2: usage: mouse down X Y"},
+        {"mouse down 1", "test.txt:2: usage: mouse down X Y"},
         {"click panelWin", "test.txt:2: no active button named 'panelWin'"},
         {"state", "test.txt:2: usage: state FILE.json"},
         {"state /no/such/folder/s.json", "test.txt:2: cannot write state file"},

@@ -87,13 +87,14 @@ class PlayFixture : public ::testing::Test {
         Up(0);
         Frames(1);
     }
-    // Touches piece i by its anchor cell and lets go: it becomes the dog the turn key turns.
+    // Taps piece i on its anchor cell and waits for the turn that a tap gives to end; the piece is then the
+    // dog the turn key turns.
     void Tap(size_t i) {
         glm::vec3 anchor = piece(i).blockPositions[0] * piece(i).transform().localScale.x;
         Down(0, glm::vec2(position(i) + anchor));
         Frames(1);
         Up(0);
-        Frames(1);
+        Frames(25);
     }
     // The turn key, and frames enough for the turn to end.
     void Turn() {

@@ -126,6 +126,8 @@ Status ScriptRunner::RunLine(std::string_view rawLine) {
     if (command == "down" || command == "move") return DownOrMove(line);
     if (command == "up") return Up(line);
     if (command == "drag") return Drag(line);
+    if (command == "tap") return Tap(line);
+    if (command == "mouse") return Mouse(line);
     if (command == "key") return Key(line);
     if (command == "click") return Click(line);
     if (command == "screenshot") return Screenshot(line);
@@ -195,6 +197,37 @@ Status ScriptRunner::Drag(const Line& line) {
     }
     input.FingerUp(0, at);
     Frame();
+    return {};
+}
+
+Status ScriptRunner::Tap(const Line& line) {
+    std::vector<float> numbers;
+    if (!NumbersFrom(line.words, 1, 2, &numbers)) return Usage("tap X Y");
+    Result<glm::vec2> at = ToPixels(numbers[0], numbers[1]);
+    if (!at) return at.error();
+    engine_.input().FingerDown(0, *at);
+    Frame();
+    engine_.input().FingerUp(0, *at);
+    Frame();
+    return {};
+}
+
+Status ScriptRunner::Mouse(const Line& line) {
+    constexpr const char* kUsage = "mouse down X Y | mouse move X Y | mouse up";
+    if (line.words.size() == 2 && line.words[1] == "up") {
+        engine_.input().FingerUp(kMouseFinger);
+        return {};
+    }
+    const bool down = line.words.size() > 1 && line.words[1] == "down";
+    const bool move = line.words.size() > 1 && line.words[1] == "move";
+    std::vector<float> numbers;
+    if ((!down && !move) || !NumbersFrom(line.words, 2, 2, &numbers)) return Usage(kUsage);
+    Result<glm::vec2> at = ToPixels(numbers[0], numbers[1]);
+    if (!at) return at.error();
+    if (down)
+        engine_.input().FingerDown(kMouseFinger, *at, TouchSource::Mouse);
+    else
+        engine_.input().FingerMove(kMouseFinger, *at);
     return {};
 }
 

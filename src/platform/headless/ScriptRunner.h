@@ -6,6 +6,10 @@
 //   move ID X Y              finger ID moves there
 //   up ID                    finger ID lifts
 //   drag X0 Y0 X1 Y1 SECS    one finger: down, moved evenly over SECS, up (frames run meanwhile)
+//   tap X Y                  a finger taps world point (X, Y): down in one frame, up in the next (both run)
+//   mouse down X Y           the mouse button goes down at world point (X, Y); the mouse is a touch that
+//   mouse move X Y           hides nothing, so a dog it holds keeps the grabbed point under the pointer
+//   mouse up                 the mouse button is let go
 //   key NAME                 a key goes down ("R", "Escape")
 //   click NAME               a finger taps the middle of the active button NAME (or a path "panel/child"):
 //                            down in one frame, up in the next (both frames run), so a fade or a panel
@@ -59,6 +63,8 @@ class ScriptRunner {
     Status DownOrMove(const Line& line);
     Status Up(const Line& line);
     Status Drag(const Line& line);
+    Status Tap(const Line& line);
+    Status Mouse(const Line& line);
     Status Key(const Line& line);
     Status Click(const Line& line);
     Status Screenshot(const Line& line);
@@ -70,6 +76,7 @@ class ScriptRunner {
 
     // The finger a click taps with, apart from the ones the script's own lines move.
     static constexpr int kClickFinger = 1000;
+    static constexpr int kMouseFinger = 1001;
 
     Engine& engine_;
     float frameTime_;

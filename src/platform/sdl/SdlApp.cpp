@@ -73,7 +73,8 @@ Status SdlApp::StartSdl(const SdlAppOptions& options) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     }
-    // The left mouse button is a finger on desktop; a real touch is not also turned into a mouse.
+    // The left mouse button comes in as a touch of its own device, so the game plays with it and still
+    // tells it from a finger; a real touch is not also turned into a mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -265,7 +266,9 @@ void SdlApp::HandleFinger(const SDL_TouchFingerEvent& finger) {
     Input& input = engine_->input();
     switch (finger.type) {
         case SDL_FINGERDOWN:
-            input.FingerDown(FingerSlot(finger.touchId, finger.fingerId, true), at);
+            // SDL hands the left mouse button in as a touch of its own device.
+            input.FingerDown(FingerSlot(finger.touchId, finger.fingerId, true), at,
+                             finger.touchId == SDL_MOUSE_TOUCHID ? TouchSource::Mouse : TouchSource::Finger);
             break;
         case SDL_FINGERMOTION:
             if (int id = FingerSlot(finger.touchId, finger.fingerId, false); id >= 0)

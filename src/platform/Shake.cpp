@@ -1,0 +1,50 @@
+// Shake: a sine swing that dies away linearly over its length.
+#include "platform/Shake.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Sprite.h"
+#include "platform/UI.h"
+
+namespace dogbed {
+
+void Shake::On(GameObject& object, float amplitude) {
+    Shake* shake = object.GetComponent<Shake>();
+    if (!shake) shake = &object.AddComponent<Shake>();
+    shake->Begin(amplitude);
+}
+
+void Shake::Begin(float amplitude) {
+    amplitude_ = amplitude;
+    time_ = 0.0f;
+}
+
+void Shake::Show(float offset) {
+    if (UIRect* rect = GetComponent<UIRect>()) {
+        rect->anchoredPosition.x += offset - offset_;  // a button is placed once; nothing else moves it
+    } else {
+        for (SpriteRenderer* sprite : gameObject().GetComponentsInChildren<SpriteRenderer>(true))
+            sprite->drawOffset.x = offset;
+    }
+    offset_ = offset;
+}
+
+void Shake::Update() {
+    if (!shaking()) return;
+    time_ += engine().deltaTime();
+    if (time_ >= kSeconds) {
+        Show(0.0f);
+        return;
+    }
+    const float t = time_ / kSeconds;
+    Show(amplitude_ * (1.0f - t) * std::sin(2.0f * std::numbers::pi_v<float> * kSwings * t));
+}
+
+void Shake::OnDestroy() {
+    Show(0.0f);
+}
+
+}  // namespace dogbed

@@ -1,0 +1,156 @@
+// A tap turns a dog where it lies; a drag moves it; the mouse holds a dog where it grabbed it.
+#include <gtest/gtest.h>
+
+#include "platform/Shake.h"
+#include "support/PlayFixture.h"
+
+namespace dogbed {
+namespace {
+
+using testing::PlayFixture;
+
+Block B(int type, float x, float y) {
+    return Block{type, x, y, 0};
+}
+
+// A 3 x 3 bed (cell centres x, y in -1, 0, 1) filled by three 1 x 3 dogs, one per row, and a 2 x 2 bed
+// filled by one square dog.
+class TapTurnTest : public PlayFixture {
+  protected:
+    void SetUp() override {
+        WriteLevels(
+            {std::string("3,3"), std::string("2,2")},
+            {PieceSet{B(2, 0.5f, -0.5f), B(2, 0.5f, -1.5f), B(2, 0.5f, -2.5f)}, PieceSet{B(3, 0.5f, -0.5f)}});
+        BuildScene();
+        engine().prefs().SetString("Tutorial", "TutorialComplete");
+    }
+    // Where the middle of piece i's cells is drawn.
+    glm::vec2 Middle(size_t i) {
+        glm::vec3 low(1e9f), high(-1e9f);
+        for (const glm::vec3& offset : piece(i).blockPositions) {
+            low = glm::min(low, offset);
+            high = glm::max(high, offset);
+        }
+        return glm::vec2(position(i) + (low + high) * 0.5f * piece(i).transform().localScale.x);
+    }
+    std::vector<bool> Cells(std::initializer_list<int> taken) {
+        std::vector<bool> cells(9, false);
+        for (int cell : taken) cells[static_cast<size_t>(cell)] = true;
+        return cells;
+    }
+};
+
+TEST_F(TapTurnTest, ATapTurnsADogInTheBedAboutItsMiddleAndNeverTakesItOut) {
+    ASSERT_TRUE(Load(0, 0));
+    DragPieceTo(1, {-1.0f, 0.0f});  // the middle row
+    ASSERT_EQ(occupancy(), Cells({3, 4, 5}));
+    // Upright about its middle cell: the middle column.
+    Tap(1);
+    EXPECT_TRUE(piece(1).blockPlaced);
+    EXPECT_FALSE(piece(1).blockHeld);
+    EXPECT_EQ(piece(1).rotation, 1);
+    EXPECT_EQ(occupancy(), Cells({1, 4, 7}));
+    EXPECT_EQ(position(1), glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(piece(1).transform().localScale.x, 1.0f);
+    // And back across the middle row.
+    Tap(1);
+    EXPECT_EQ(piece(1).rotation, 2);
+    EXPECT_EQ(occupancy(), Cells({3, 4, 5}));
+    // With the top row taken its turned cells are not free: it stays as it lies, unturned, and shakes.
+    DragPieceTo(0, {-1.0f, 1.0f});
+    ASSERT_EQ(occupancy(), Cells({0, 1, 2, 3, 4, 5}));
+    const glm::vec3 before = position(1);
+    const glm::quat facing = piece(1).transform().rotation();
+    Down(0, glm::vec2(before + piece(1).blockPositions[0]));
+    Frames(1);
+    Up(0);
+    Frames(2);
+    ASSERT_NE(piece(1).GetComponent<Shake>(), nullptr);
+    EXPECT_TRUE(piece(1).GetComponent<Shake>()->shaking());
+    Frames(25);
+    EXPECT_TRUE(piece(1).blockPlaced);
+    EXPECT_EQ(piece(1).rotation, 2);
+    EXPECT_EQ(piece(1).transform().rotation(), facing);
+    EXPECT_EQ(position(1), before);
+    EXPECT_EQ(occupancy(), Cells({0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(scene.input->rotating());
+    EXPECT_TRUE(scene.input->canTouch);
+}
+
+TEST_F(TapTurnTest, ATapTurnsATrayDogAboutItsMiddleAndItsTrayPlaceGoesWithIt) {
+    ASSERT_TRUE(Load(0, 1));
+    const glm::vec2 middle = Middle(0);
+    const float scale = piece(0).transform().localScale.x;
+    const glm::quat facing = piece(0).transform().rotation();
+    Tap(0);
+    EXPECT_EQ(piece(0).rotation, 1);
+    EXPECT_NE(piece(0).transform().rotation(), facing);
+    EXPECT_FALSE(piece(0).blockPlaced);
+    EXPECT_FALSE(piece(0).blockHeld);
+    EXPECT_NEAR(glm::distance(Middle(0), middle), 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(piece(0).transform().localScale.x, scale);
+    EXPECT_EQ(piece(0).blockOrigin, position(0));
+    EXPECT_FALSE(piece(0).highlight->activeSelf());
+}
+
+// From a tray dog's anchor cell: a touch that ends soon and near is a tap and turns it; one that moves
+// further or lasts longer is a drag and does not.
+TEST_F(TapTurnTest, OnlyAShortNearTouchIsATap) {
+    struct Gesture {
+        const char* name;
+        glm::vec2 move;
+        int frames;
+        bool turns;
+    } gestures[] = {
+        {"a tap that slips a little", {0.1f, 0.1f}, 3, true},
+        {"a quick short drag", {0.0f, 0.5f}, 3, false},
+        {"a still press held past the tap time", {0.0f, 0.0f}, 30, false},
+    };
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        ASSERT_TRUE(Load(0, 0));
+        const glm::vec2 at(position(2) + piece(2).blockPositions[0] * piece(2).transform().localScale.x);
+        Down(0, at);
+        Frames(1);
+        Move(0, at + g.move);
+        Frames(g.frames);
+        Up(0);
+        Frames(30);
+        EXPECT_EQ(piece(2).rotation, g.turns ? 1 : 0);
+        EXPECT_FALSE(piece(2).blockHeld);
+    }
+}
+
+TEST_F(TapTurnTest, TheMouseHoldsTheDogWhereItGrabbedItAndAFingerLiftsIt) {
+    ASSERT_TRUE(Load(0, 0));
+    // The mouse grabs the middle cell of dog 0 and carries it up onto the bed.
+    const float trayScale = piece(0).transform().localScale.x;
+    const glm::vec3 grabbed = piece(0).blockPositions[1];
+    const glm::vec2 grab(position(0) + grabbed * trayScale);
+    const glm::vec2 pointer(0.0f, 1.0f);
+    input().FingerDown(5, Screen(grab), TouchSource::Mouse);
+    Frames(1);
+    for (int step = 1; step <= 10; ++step) {
+        input().FingerMove(5, Screen(grab + (pointer - grab) * (static_cast<float>(step) / 10.0f)));
+        Frames(1);
+    }
+    Frames(40);
+    ASSERT_TRUE(piece(0).blockHeld);
+    const float held = piece(0).transform().localScale.x;
+    EXPECT_NEAR(glm::distance(glm::vec2(position(0) + grabbed * held), pointer), 0.0f, 1e-3f);
+    Up(5);
+    Frames(1);
+    EXPECT_TRUE(piece(0).blockPlaced);  // dropped where the pointer showed it: the top row
+    EXPECT_EQ(occupancy(), Cells({0, 1, 2}));
+    // A finger carries dog 1 with its lowest cell 1.75 above the fingertip.
+    const glm::vec2 finger(position(1) + piece(1).blockPositions[0] * piece(1).transform().localScale.x);
+    Down(0, finger);
+    Frames(40);
+    EXPECT_NEAR(position(1).y - finger.y, 1.75f - piece(1).bottomPos().y, 1e-3f);
+    EXPECT_NEAR(position(1).x, finger.x - piece(1).blockPositions[0].x * trayScale, 1e-3f);
+    Up(0);
+    Frames(1);
+}
+
+}  // namespace
+}  // namespace dogbed
