@@ -8,7 +8,7 @@
 
 #include "rules/BoardGeometry.h"
 #include "rules/Level.h"
-#include "rules/LevelChecks.h"
+#include "rules/PieceFit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "pieces/BlockLoader.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "rules/LevelChecks.h"
+#include "rules/PieceFit.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"

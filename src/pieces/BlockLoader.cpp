@@ -11,7 +11,7 @@
 #include "platform/UI.h"
 #include "rules/BoardGeometry.h"
 #include "rules/CameraFit.h"
-#include "rules/LevelChecks.h"
+#include "rules/PieceFit.h"
 #include "rules/PieceKinds.h"
 #include "rules/TrayLayout.h"
 #include "rules/TraySpace.h"

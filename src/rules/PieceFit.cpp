@@ -1,5 +1,5 @@
 // The fit of a loaded level, cell by cell.
-#include "rules/LevelChecks.h"
+#include "rules/PieceFit.h"
 
 #include <cmath>
 #include <vector>

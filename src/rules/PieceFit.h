@@ -1,5 +1,5 @@
-// What the game checks of a level as it loads it: that its dogs, each at its solution point, cover exactly
-// the free cells of the bed. What it finds is logged only.
+// PieceFit: what the game checks of a level as it loads it: that its dogs, each at its solution point, cover
+// exactly the free cells of the bed. What it finds is logged only.
 #pragma once
 
 #include <optional>

@@ -2,14 +2,14 @@
 // a set's stream. Both are logged, and the level still loads.
 #include <gtest/gtest.h>
 
-#include "rules/LevelChecks.h"
+#include "rules/PieceFit.h"
 
 namespace dogbed {
 namespace {
 
 // A 2 x 2 bed, cell 1 blocked, and an L of three cells (kind 5: (0,0) (1,0) (0,1)) that covers the rest
 // when its point is on cell 2 (row 1, column 0).
-TEST(LevelChecksTest, TheDogsMustCoverExactlyTheFreeCells) {
+TEST(PieceFitTest, TheDogsMustCoverExactlyTheFreeCells) {
     const GridString bed{2, 2, {1}};
     const Block fits{5, 0.5f, -1.5f, 0};
     struct Case {
