@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "rules/PieceFit.h"
+#include "rules/TwistTurns.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"
@@ -61,7 +62,8 @@ bool GridControl::LoadLevel(int32_t world, int32_t level) {
     Log::Info((engine().dataFolder() / ("dataGrids" + std::to_string(world) + ".dat")).string());
     Result<GridString> grid = ReadLevel(world, level);
     if (!grid) return false;
-    if (!BuildLevel(*grid, world, [&](BlockLoader& loader) { return loader.LoadBlocks(world, level); }))
+    if (!BuildLevel(*grid, LookSetOf(world, *grid),
+                    [&](BlockLoader& loader) { return loader.LoadBlocks(world, level, &*grid); }))
         return false;
     WarnIfUnfit(*grid, "level " + std::to_string(level) + " of size set " + std::to_string(world));
     return true;

@@ -46,7 +46,7 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     // The rug under the bed reaches this far past the bed's longer side (0 keeps the rug's own size), so a
     // small bed does not sit on a rug that fills the whole screen.
     float floorMargin = 0.0f;
-    std::array<std::string, 3> gridText{};  // asset paths of the grid lists, by size set
+    std::array<std::string, 4> gridText{};  // asset paths of the grid lists, by level set (3: Twist)
 
     // The loaded level.
     std::vector<std::optional<std::string>> gridList;
@@ -63,9 +63,10 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     // The grid string of the board on screen; empty when there is none.
     std::string gridString;
 
-    // Builds the board of level `level` of size set `world` (0 to 2). Bad level data is checked before
-    // anything is built: it is logged with the set, the level and the reason, nothing is left behind, and
-    // the result is false.
+    // Builds the board of level `level` of level set `world` (0 to 2, or kTwistSet, whose levels take the
+    // look and tray of their board's size set and whose dogs start turned away). Bad level data is checked
+    // before anything is built: it is logged with the set, the level and the reason, nothing is left
+    // behind, and the result is false.
     bool LoadLevel(int32_t world, int32_t level) override;
     // Builds the board of a level given whole (the daily level) with the look and tray of size set `world`;
     // its tutorial rules are off. The grid string must be well formed (ParseGridString's rules).

@@ -15,6 +15,7 @@
 #include "rules/PieceKinds.h"
 #include "rules/TrayLayout.h"
 #include "rules/TraySpace.h"
+#include "rules/TwistTurns.h"
 #include "state/GameControl.h"
 
 namespace dogbed {
@@ -103,7 +104,7 @@ void BlockLoader::BeginLoad() {
     if (effectStar) effectStar->transform().SetPosition(kParked);
 }
 
-bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
+bool BlockLoader::LoadBlocks(int32_t w, int32_t l, const GridString* board) {
     BeginLoad();
     auto fail = [&](const std::string& reason) { return PiecesFailToLoad(w, l, reason); };
     if (w < 0 || w >= static_cast<int32_t>(blockText.size())) return fail("there is no such size set");
@@ -115,7 +116,17 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l) {
     if (l < 0 || l >= static_cast<int32_t>(blockList.size()))
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");
     if (!blockList[static_cast<size_t>(l)]) return fail("the level has no piece set");
-    return LayOutPieces(w, l, *blockList[static_cast<size_t>(l)], true);
+    const PieceSet& pieces = *blockList[static_cast<size_t>(l)];
+    if (w != kTwistSet) return LayOutPieces(w, l, pieces, true);
+    if (!board) return fail("a Twist level needs its board");
+    std::vector<Block> records;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!pieces[i]) return fail("piece " + std::to_string(i) + " is missing");
+        records.push_back(*pieces[i]);
+    }
+    std::vector<int32_t> startTurns;
+    for (const Block& b : StartingTray(*board, records)) startTurns.push_back(b.rotation);
+    return LayOutPieces(LookSetOf(w, *board), l, pieces, true, startTurns);
 }
 
 bool BlockLoader::LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutorial) {
@@ -123,7 +134,8 @@ bool BlockLoader::LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutoria
     return LayOutPieces(w, -1, pieces, withTutorial);
 }
 
-bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial) {
+bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial,
+                               std::span<const int32_t> startTurns) {
     tempList = pieces;
     tutorialRules = withTutorial;
     traySet_ = w;
@@ -139,7 +151,8 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     TrayCursor cursor(w, BannerPos());
     for (size_t i = 0; i < count; ++i) {
         if (!tempList[i]) return PiecesFailToLoad(w, l, "piece " + std::to_string(i) + " is missing");
-        if (!LoadPiece(i, *tempList[i], cursor, w, l)) return false;
+        const int32_t startTurn = i < startTurns.size() ? startTurns[i] : tempList[i]->rotation;
+        if (!LoadPiece(i, *tempList[i], startTurn, cursor, w, l)) return false;
     }
     float offset = cursor.RecenterOffset();
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
@@ -154,7 +167,8 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     return true;
 }
 
-bool BlockLoader::LoadPiece(size_t i, const Block& record, TrayCursor& cursor, int32_t w, int32_t l) {
+bool BlockLoader::LoadPiece(size_t i, const Block& record, int32_t startTurn, TrayCursor& cursor, int32_t w,
+                            int32_t l) {
     int32_t type = record.type;
     if (!HasKind(blockTypes, type) || !HasKind(hintSprites, type) || !HasKind(highlightSprites, type) ||
         !HasKind(shadowSprites, type) || !HasKind(blockTopSprites, type)) {
@@ -169,7 +183,14 @@ bool BlockLoader::LoadPiece(size_t i, const Block& record, TrayCursor& cursor, i
         Log::Error("the template of piece kind " + std::to_string(type) + " has no piece behaviour");
         return false;
     }
-    for (int32_t turn = 0; turn < NormalizedRotation(record.rotation); ++turn) {
+    const int32_t solutionTurn = NormalizedRotation(record.rotation);
+    for (int32_t turn = 0; turn < solutionTurn; ++turn) {
+        piece->RotateBlock();
+        object.transform().RotateZ(-90.0f);
+    }
+    // The hint shows the dog as it lies in the solution, whatever turn it rests in.
+    const glm::quat solutionRotation = object.transform().rotation();
+    for (int32_t turn = solutionTurn; turn != NormalizedRotation(startTurn); turn = (turn + 1) % 4) {
         piece->RotateBlock();
         object.transform().RotateZ(-90.0f);
     }
@@ -189,7 +210,7 @@ bool BlockLoader::LoadPiece(size_t i, const Block& record, TrayCursor& cursor, i
     drawing.color = {1.0f, 1.0f, 1.0f, 0.75f};
     drawing.sortingLayerName = "Effects";
     drawing.sortingOrder = 0;
-    hint.transform().localRotation = object.transform().rotation();
+    hint.transform().localRotation = solutionRotation;
     hint.transform().localPosition = kParked;
     hint.SetActive(false);
     hintObjs[i] = &hint;

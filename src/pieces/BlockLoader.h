@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Sprite.h"
+#include "rules/BoardGeometry.h"
 #include "state/ControllerParts.h"
 #include "state/DecodedSets.h"
 #include "state/ObjectStream.h"
@@ -29,7 +31,7 @@ class BlockLoader : public Component, public HintGiver {
     std::vector<Template> blockTypes;
     Template heart;
     std::vector<SpriteRef> hintSprites, highlightSprites, shadowSprites, blockTopSprites;
-    std::array<std::string, 3> blockText{};  // asset paths of the piece set lists, by size set
+    std::array<std::string, 4> blockText{};  // asset paths of the piece set lists, by level set (3: Twist)
     GameObject* effectStar = nullptr;
     GameObject* heartParticles = nullptr;
     GameObject* tutorialHand = nullptr;
@@ -51,9 +53,11 @@ class BlockLoader : public Component, public HintGiver {
     // The tutorial belongs to this level: its hand may show and its win counts as the first win.
     bool tutorialRules = true;
 
-    // Builds the tray of level `l` of size set `w`. Bad piece data is logged with the set, the level and
-    // the piece, and the result is false; what was created is taken down by the next ClearBlocks.
-    bool LoadBlocks(int32_t w, int32_t l);
+    // Builds the tray of level `l` of level set `w`. Bad piece data is logged with the set, the level and
+    // the piece, and the result is false; what was created is taken down by the next ClearBlocks. A Twist
+    // level (w = kTwistSet) needs its `board`: its dogs rest in the tray in start turns drawn from it and
+    // in the tray of its board's size set, while the hints show the solution's turns.
+    bool LoadBlocks(int32_t w, int32_t l, const GridString* board = nullptr);
     // Builds the tray of the given records (a level made in the game, the daily level) in the tray of size
     // set `w`; `withTutorial` false keeps the tutorial hand away and the first-win mark unset.
     bool LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutorial);
@@ -92,8 +96,11 @@ class BlockLoader : public Component, public HintGiver {
     DecodedSets<BlockList> decodedBlocks_;
     std::string blockListFrom_;  // the asset blockList holds
     void BeginLoad();
-    bool LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial);
-    bool LoadPiece(size_t i, const Block& record, TrayCursor& cursor, int32_t w, int32_t l);
+    // `startTurns`: the turn each dog rests in, when not its record's (a Twist level).
+    bool LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, bool withTutorial,
+                      std::span<const int32_t> startTurns = {});
+    bool LoadPiece(size_t i, const Block& record, int32_t startTurn, TrayCursor& cursor, int32_t w,
+                   int32_t l);
     Routine HeartTimer();
     Routine WaitForWin();
     // The largest piece that is neither solved nor hinted yet; the first of equals. -1 for none.

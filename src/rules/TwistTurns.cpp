@@ -59,7 +59,9 @@ std::vector<Block> TrayOf(int32_t set, const Level& level) {
 }
 
 int32_t LookSetOf(int32_t set, const GridString& grid) {
-    return set == kTwistSet ? SizeSetOfBoard(grid) : set;
+    if (set != kTwistSet) return set;
+    const int32_t own = SizeSetOfBoard(grid);
+    return own >= 0 ? own : 2;
 }
 
 }  // namespace dogbed

@@ -26,7 +26,7 @@ std::vector<Block> StartingTray(const GridString& grid, std::span<const Block> p
 std::vector<Block> TrayOf(int32_t set, const Level& level);
 
 // The size set whose look and tray a level of a set takes: its own, or for the Twist set the size set of
-// its board's size.
+// its board's size (the hard set's for a board of no size set's size).
 int32_t LookSetOf(int32_t set, const GridString& grid);
 
 }  // namespace dogbed

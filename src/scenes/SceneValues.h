@@ -23,10 +23,10 @@ inline constexpr bool kCameraTestMode = false;
 inline constexpr float kBackgroundMoveSpeed = 0.4f;
 
 // Level data, by size set (0 easy, 1 medium, 2 hard).
-inline constexpr std::array<std::string_view, 3> kGridAssets = {
-    "levels/dataGrids0.txt", "levels/dataGrids1.txt", "levels/dataGrids2.txt"};
-inline constexpr std::array<std::string_view, 3> kBlockAssets = {
-    "levels/dataBlocks0.txt", "levels/dataBlocks1.txt", "levels/dataBlocks2.txt"};
+inline constexpr std::array<std::string_view, 4> kGridAssets = {
+    "levels/dataGrids0.txt", "levels/dataGrids1.txt", "levels/dataGrids2.txt", "levels/dataGridsT.txt"};
+inline constexpr std::array<std::string_view, 4> kBlockAssets = {
+    "levels/dataBlocks0.txt", "levels/dataBlocks1.txt", "levels/dataBlocks2.txt", "levels/dataBlocksT.txt"};
 
 // The ad network: the game's identifiers at the network and its rewarded video unit, per platform, as
 // the network's console gives them; the Android set is used in this build.

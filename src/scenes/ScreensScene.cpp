@@ -212,6 +212,11 @@ void BuildStart(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.panelStart = &panel;
 }
 
+// The mode selection's column of wide buttons: the four bed sets, then the daily puzzle.
+constexpr float kFirstModeY = 390.0f;
+constexpr float kModeStep = 245.0f;
+constexpr vec2 kModeButtonSize{800.0f, 210.0f};
+
 void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelModeSelect", canvas);
     l.Ribbon(panel, "modeRibbon", "Choose a Bed", kTop, {0.0f, -330.0f}, 760.0f);
@@ -223,15 +228,17 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
         Text** score;
         const char* scoreName;
     };
-    const Mode modes[] = {{2, "Easy", "button_wide_green", kGreenEdge, &ui.scoreEasy, "scoreEasy"},
-                          {3, "Medium", "button_wide_orange", kOrangeEdge, &ui.scoreMedium, "scoreMedium"},
-                          {4, "Hard", "button_wide_purple", kPurpleEdge, &ui.scoreHard, "scoreHard"}};
-    float y = 300.0f;
+    const Mode modes[] = {
+        {2, "Easy", "button_wide_green", kGreenEdge, &ui.scoreEasy, "scoreEasy"},
+        {3, "Medium", "button_wide_orange", kOrangeEdge, &ui.scoreMedium, "scoreMedium"},
+        {4, "Hard", "button_wide_purple", kPurpleEdge, &ui.scoreHard, "scoreHard"},
+        {GameControl::kTwistWorld, "Twist", "button_wide_blue", kBlueEdge, &ui.scoreTwist, "scoreTwist"}};
+    float y = kFirstModeY;
     for (const Mode& mode : modes) {
         int32_t index = mode.index;
         GameObject& button =
             l.WideButton(panel, "ButtonModeSelect" + std::to_string(index), mode.art, mode.label, mode.edge,
-                         kCentre, {0.0f, y}, {800.0f, 220.0f}, [&ui, index] { ui.ButtonModeSelect(index); });
+                         kCentre, {0.0f, y}, kModeButtonSize, [&ui, index] { ui.ButtonModeSelect(index); });
         Text& label = *button.FindChild("label")->GetComponent<Text>();
         label.alignment = TextAnchor::MiddleLeft;
         label.fontSize = 96.0f;
@@ -240,22 +247,23 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
             mode.edge);
         score.alignment = TextAnchor::MiddleRight;
         *mode.score = &score;
-        y -= 300.0f;
+        y -= kModeStep;
     }
     l.RoundButton(panel, "ButtonBackToStart", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonBackToStart(); });
     ui.panelModeSelect = &panel;
 }
 
-// The daily puzzle's button under the three beds, with the day's date under it and a tick once solved.
+// The daily puzzle's button under the four beds, with the day's date under it and a tick once solved.
 void BuildDailyButton(Layout& l, UIControl& ui) {
     GameObject& panel = *ui.panelModeSelect;
+    const float y = kFirstModeY - 4 * kModeStep;
     GameObject& button = l.WideButton(panel, "ButtonDaily", "button_wide_pink", "Daily", kRibbonEdge, kCentre,
-                                      {0.0f, -600.0f}, {800.0f, 220.0f}, [&ui] { ui.ButtonDaily(); });
+                                      {0.0f, y}, kModeButtonSize, [&ui] { ui.ButtonDaily(); });
     Text& label = *button.FindChild("label")->GetComponent<Text>();
     label.fontSize = 96.0f;
     ui.dailyTick = &l.PictureAt(button, "dailyTick", "tick", {1.0f, 0.5f}, {-120.0f, 8.0f}, vec2(110.0f));
-    GameObject& date = l.Node("dailyDate", panel, kCentre, {0.0f, -765.0f}, {800.0f, 90.0f});
+    GameObject& date = l.Node("dailyDate", panel, kCentre, {0.0f, y - 155.0f}, {800.0f, 90.0f});
     ui.txtDailyDate = &Layout::Outlined(l.LabelIn(date, "txtDailyDate", "", 60.0f, kWhite), kInk, 5.0f);
 }
 

@@ -5,17 +5,18 @@
 #include <string>
 
 #include "platform/Preferences.h"
+#include "rules/Level.h"
 #include "rules/SetSize.h"
 
 namespace dogbed {
 namespace {
 
 std::string KeyOf(int32_t set) {
-    return "Hearts" + std::to_string(set);
+    return "Hearts" + SetSuffix(set);
 }
 
 bool Valid(int32_t set, int32_t level) {
-    return set >= 0 && set <= 2 && level >= 0 && level < kLevelsPerSet;
+    return set >= 0 && set <= kTwistSet && level >= 0 && level < kLevelsPerSet;
 }
 
 // A stored digit; anything else (a damaged string) counts as nothing recorded.

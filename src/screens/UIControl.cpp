@@ -41,6 +41,8 @@ const char* SetWord(int32_t world) {
             return "Medium";
         case 4:
             return "Hard";
+        case GameControl::kTwistWorld:
+            return "Twist";
         default:
             return "";
     }
@@ -271,6 +273,7 @@ void UIControl::RefreshProgressShown() {
         ui::SetText(scoreEasy, Progress(game(), 2));
         ui::SetText(scoreMedium, Progress(game(), 3));
         ui::SetText(scoreHard, Progress(game(), 4));
+        ui::SetText(scoreTwist, Progress(game(), GameControl::kTwistWorld));
     }
     if (ui::Shown(panelLevelSelect)) ShowLevelPage(startIndex);
     if (ui::Shown(panelGame)) SetUpHintButton();
@@ -322,6 +325,7 @@ void UIControl::ShowModeSelect() {
     ui::SetText(scoreEasy, Progress(game(), 2));
     ui::SetText(scoreMedium, Progress(game(), 3));
     ui::SetText(scoreHard, Progress(game(), 4));
+    ui::SetText(scoreTwist, Progress(game(), GameControl::kTwistWorld));
     SetDailyButton();
     ui::Show(panelDaily, false);
     ui::Show(uiFloor, true);
@@ -439,7 +443,7 @@ void UIControl::LevelFailedToLoad() {
     Log::Error("level " + std::to_string(g ? g->level + 1 : 0) + " of set " +
                std::to_string(g ? g->world - 2 : 0) + " could not be built; back to the level selection");
     loadIndex = kLevelSelect;
-    if (g && g->world >= 2 && g->world <= 4) modeIndex = g->world;
+    if (g && g->world >= 2 && g->world <= GameControl::kTwistWorld) modeIndex = g->world;
     ShowLevelSelect();
 }
 

@@ -74,6 +74,7 @@ class UIControl : public Component, public GameScreens {
     Text* scoreEasy = nullptr;
     Text* scoreMedium = nullptr;
     Text* scoreHard = nullptr;
+    Text* scoreTwist = nullptr;
     Text* titleLevel = nullptr;
     Text* txtLevelWon = nullptr;
     Text* debugText = nullptr;

@@ -19,12 +19,12 @@ struct SetNames {
     const char* titleWord;
 };
 
-// By modeIndex 2, 3 and 4.
-constexpr std::array<SetNames, 3> kSets{
-    {{"LastLevel0", "Easy "}, {"LastLevel1", "Medium "}, {"LastLevel2", "Hard "}}};
+// By modeIndex 2, 3, 4 and 5 (Twist).
+constexpr std::array<SetNames, 4> kSets{
+    {{"LastLevel0", "Easy "}, {"LastLevel1", "Medium "}, {"LastLevel2", "Hard "}, {"LastLevelT", "Twist "}}};
 
 const SetNames* NamesOf(int32_t modeIndex) {
-    if (modeIndex < 2 || modeIndex > 4) return nullptr;
+    if (modeIndex < 2 || modeIndex > GameControl::kTwistWorld) return nullptr;
     return &kSets[static_cast<size_t>(modeIndex - 2)];
 }
 

@@ -52,6 +52,7 @@ void GameControl::LoadData() {
         Log::Warning("no data folder: the progress is kept only while the game runs");
         levelData = kDefaults;
         LoadDailyData();
+        LoadTwistData();
         BeginGame();
         return;
     }
@@ -75,6 +76,7 @@ void GameControl::LoadData() {
         levelData = kDefaults;
     }
     LoadDailyData();
+    LoadTwistData();
     BeginGame();
 }
 
@@ -165,6 +167,7 @@ void GameControl::SetLevel(int32_t l, int32_t w) {
 }
 
 int32_t GameControl::levelsUnlocked(int32_t mode) const {
+    if (mode == kTwistWorld) return twistProgress.levelsWon;
     if (mode < 0 || mode >= static_cast<int32_t>(levelData.size())) return 0;
     return levelData[static_cast<size_t>(mode)];
 }
@@ -205,6 +208,10 @@ void GameControl::AddCoins(int32_t n) {
 void GameControl::WinLevel() {
     if (playingDaily()) {
         WinDailyLevel();
+        return;
+    }
+    if (playingTwist()) {
+        WinTwistLevel();
         return;
     }
     if (world >= 2 && world < static_cast<int32_t>(levelData.size()) &&

@@ -19,6 +19,7 @@
 #include "state/GameScreens.h"
 #include "state/ProgressFile.h"
 #include "state/StreakFile.h"
+#include "state/TwistFile.h"
 
 namespace dogbed {
 
@@ -33,7 +34,7 @@ class GameControl : public Component {
     ProgressValues levelData{};
     std::string dataPath = "/qmsaveP.dat";  // a name in the data folder (joined without its slash)
     int32_t level = 0;
-    int32_t world = 0;  // size set + 2
+    int32_t world = 0;  // size set + 2; kTwistWorld for the Twist set
 
     // Scene content.
     std::vector<AudioClipRef> soundPickUP, soundPutDown, soundWin, soundHint;
@@ -46,6 +47,8 @@ class GameControl : public Component {
     KorvelSocial* social = nullptr;
 
     static constexpr ProgressValues kDefaults{0, 10, 0, 0, 0};
+    // The Twist set's world and mode index, after the hard set's; its progress is not in levelData.
+    static constexpr int32_t kTwistWorld = 5;
     static constexpr ProgressValues kDeveloperValues{0, 100, 299, 299, 299};
 
     // Progress store.
@@ -89,6 +92,14 @@ class GameControl : public Component {
     // The streak as it stands today (broken after a missed day).
     int32_t dailyStreakNow() const { return dailyStreak.CurrentStreak(todayNumber()); }
 
+    // The Twist set: its progress in its own file beside the progress file (loaded with it).
+    TwistProgress twistProgress;
+    std::string twistPath = TwistFile::kFileName;
+
+    void LoadTwistData();
+    void SaveTwistData();
+    bool playingTwist() const { return world == kTwistWorld && !playingDaily(); }
+
     // The progress file in the engine's data folder; empty when the engine has none, and then the
     // progress is not stored.
     std::string progressPath() const;
@@ -103,6 +114,9 @@ class GameControl : public Component {
     bool LoadDailyLevel();
     void WinDailyLevel();
     void Notify(const char* notice) const;
+    std::string twistFilePath() const;
+    void WinTwistLevel();
+    bool SaveTwistRecord();
     void TellSaveOutcome(bool saved);
     // Each save, telling whether it reached the disk (or there is no disk to reach).
     bool SaveProgress();
@@ -122,6 +136,9 @@ class GameControl : public Component {
     // The daily record likewise.
     bool keepOffDailyFile_ = false;
     bool dailyLoaded_ = false;
+    // The Twist record likewise.
+    bool keepOffTwistFile_ = false;
+    bool twistLoaded_ = false;
 };
 
 }  // namespace dogbed

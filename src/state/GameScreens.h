@@ -37,6 +37,9 @@ class GameNotices {
     static constexpr const char* kDailyReset = "The daily puzzle record was damaged and has been reset";
     static constexpr const char* kDailyKeptOff =
         "The daily puzzle record is unreadable: daily wins will not be saved";
+    static constexpr const char* kTwistReset = "The Twist progress was damaged and has been reset";
+    static constexpr const char* kTwistKeptOff =
+        "The Twist progress is unreadable: Twist wins will not be saved";
     static constexpr const char* kProgressKeptOff =
         "Saved progress is unreadable: this game will not be saved";
 };

@@ -245,7 +245,7 @@ TEST_F(BoardTest, BadLevelDataIsReportedAndLeavesNothingBehind) {
                           Case{1, -1, "has 11 levels"}, Case{1, 1, "no grid string"},
                           Case{1, 2, "grid string \"4\""}, Case{1, 3, "\"4,x\""}, Case{1, 4, "\"1,4\""},
                           Case{1, 5, "\"4,4,16\""}, Case{1, 6, "\"4,4,-1\""}, Case{1, 7, "\"2000,2000\""},
-                          Case{1, 9, "\" 4,4\""}, Case{1, 10, "\"4,4,\""}, Case{3, 0, "no such size set"}}) {
+                          Case{1, 9, "\" 4,4\""}, Case{1, 10, "\"4,4,\""}, Case{4, 0, "no such size set"}}) {
         LogCapture log;
         EXPECT_FALSE(grid->LoadLevel(c.set, c.level)) << c.reason;
         std::string expected =

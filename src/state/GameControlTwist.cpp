@@ -1,0 +1,67 @@
+// GameControl's Twist set: its progress file and the progress of a won Twist level.
+#include <filesystem>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "state/GameControl.h"
+
+namespace dogbed {
+
+std::string GameControl::twistFilePath() const {
+    if (engine().dataFolder().empty()) return {};
+    return (engine().dataFolder() / std::filesystem::path(twistPath).relative_path()).string();
+}
+
+// Once a run, as the daily record: LoadData runs again after a cloud merge of the five values.
+void GameControl::LoadTwistData() {
+    if (twistLoaded_) return;
+    twistLoaded_ = true;
+    if (twistFilePath().empty()) return;
+    Result<TwistProgress> loaded = TwistFile(twistFilePath()).Load();
+    if (loaded) {
+        twistProgress = *loaded;
+        return;
+    }
+    switch (loaded.error().kind) {
+        case ErrorKind::Missing:
+            break;  // written with the first Twist win
+        case ErrorKind::Damaged:
+            Log::Error("Twist progress " + twistFilePath() + " is damaged (" + loaded.error().message +
+                       "); starting anew");
+            Notify(GameNotices::kTwistReset);
+            SaveTwistData();
+            break;
+        default:
+            Log::Error("Twist progress " + twistFilePath() + " is unusable (" + loaded.error().message +
+                       "); playing on without saving it");
+            Notify(GameNotices::kTwistKeptOff);
+            keepOffTwistFile_ = true;
+            break;
+    }
+}
+
+void GameControl::SaveTwistData() {
+    (void)SaveTwistRecord();
+}
+
+bool GameControl::SaveTwistRecord() {
+    if (twistFilePath().empty()) return true;
+    if (keepOffTwistFile_) return false;
+    Result<TwistProgress> saved = TwistFile(twistFilePath()).Save(twistProgress);
+    if (!saved) Log::Error("cannot save the Twist progress: " + saved.error().message);
+    TellSaveOutcome(saved.ok());
+    if (!saved) return false;
+    // With the levels another game on the same data folder won.
+    twistProgress = *saved;
+    return true;
+}
+
+void GameControl::WinTwistLevel() {
+    if (level == twistProgress.levelsWon) {
+        twistProgress.levelsWon = level + 1;
+        SaveWin(&GameControl::SaveTwistRecord);
+    }
+    if (screens) screens->ShowWinPanel();
+}
+
+}  // namespace dogbed
