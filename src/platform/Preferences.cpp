@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -62,15 +63,61 @@ void Preferences::Load() {
                       : aside.error().message + ", so they are used from memory and not saved"));
 }
 
-void Preferences::Save() const {
+void Preferences::Save() {
     if (file_.empty() || keepOff_) return;
+    Result<FolderLock> lock = FolderLock::Take(file_.has_parent_path() ? file_.parent_path() : ".");
+    Result<Values> merged = lock ? MergeWithFile() : Result<Values>(lock.error());
+    if (!merged) {
+        Log::Error("cannot save preferences: " + merged.error().message);
+        return;
+    }
     nlohmann::json values = nlohmann::json::object();
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : *merged) {
         std::visit([&, &k = key](const auto& v) { values[k] = v; }, value);
     }
     nlohmann::json doc = {{"version", kFormatVersion}, {"values", values}};
-    if (Status saved = Files::WriteAtomic(file_, doc.dump(1)); !saved)
+    if (Status saved = Files::WriteAtomic(file_, doc.dump(1)); !saved) {
         Log::Error("cannot save preferences: " + saved.error().message);
+        return;
+    }
+    values_ = std::move(*merged);
+    changed_.clear();
+    changedAll_ = false;
+}
+
+Result<Preferences::Values> Preferences::MergeWithFile() const {
+    Values merged;
+    Result<Bytes> bytes = Files::Read(file_, ReadLimit::kPreferences, Links::Refuse);
+    Result<Values> stored = bytes ? Parse(*bytes) : Result<Values>(bytes.error());
+    if (stored) {
+        if (!changedAll_) merged = std::move(*stored);
+    } else if (stored.error().kind != ErrorKind::Missing) {
+        // Damaged since it was loaded: kept aside, never written over, and this store's values go in.
+        Result<std::filesystem::path> aside = Files::SetAside(file_);
+        if (!aside)
+            return Error{ErrorKind::WriteFailed,
+                         "the file " + stored.error().message + " and " + aside.error().message};
+        Log::Error("preferences " + file_.string() + " were damaged (" + stored.error().message +
+                   "); kept as " + aside->string());
+        return values_;
+    }
+    auto Put = [&](const std::string& key) {
+        auto mine = values_.find(key);
+        if (mine == values_.end()) {
+            merged.erase(key);
+            return;
+        }
+        auto theirs = merged.find(key);
+        std::optional<Value> joined;
+        if (theirs != merged.end() && mergeRule_) joined = mergeRule_(key, mine->second, theirs->second);
+        merged[key] = joined ? *joined : mine->second;
+    };
+    if (changedAll_) {
+        for (const auto& [key, value] : values_) merged[key] = value;
+    } else {
+        for (const std::string& key : changed_) Put(key);
+    }
+    return merged;
 }
 
 bool Preferences::HasKey(const std::string& key) const {
@@ -97,6 +144,7 @@ int Preferences::GetIntInRange(const std::string& key, int defaultValue, int min
                std::to_string(max) + "; it is dropped" +
                (aside ? " (the file is kept as " + aside->string() + ")" : ""));
     values_.erase(it);
+    changed_.insert(key);
     Save();
     return defaultValue;
 }
@@ -116,20 +164,25 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 
 void Preferences::SetInt(const std::string& key, int value) {
     values_[key] = value;
+    changed_.insert(key);
     Save();
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
     values_[key] = value;
+    changed_.insert(key);
     Save();
 }
 
 void Preferences::DeleteKey(const std::string& key) {
-    if (values_.erase(key) > 0) Save();
+    if (values_.erase(key) == 0) return;
+    changed_.insert(key);
+    Save();
 }
 
 void Preferences::DeleteAll() {
     values_.clear();
+    changedAll_ = true;
     Save();
 }
 

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <variant>
@@ -16,6 +19,10 @@ class Preferences {
   public:
     using Value = std::variant<int, std::string>;
     using Values = std::map<std::string, Value>;
+    // How a key this store changed meets the value another program (a second game on the same data
+    // folder) saved for it since: the value to keep, or none for this store's own.
+    using MergeRule =
+        std::function<std::optional<Value>(const std::string& key, const Value& mine, const Value& theirs)>;
 
     // Loads the store from the file; a missing file is an empty store, a damaged one (anything but a
     // regular file of at most 64 KiB holding a preference document) is reported, set aside (never
@@ -32,7 +39,11 @@ class Preferences {
     int GetIntInRange(const std::string& key, int defaultValue, int min, int max);
     // An integer key has no text: it reads as "".
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
-    // Every change is written at once; a failed write is logged and the value is kept in memory.
+    // Every change is written at once; a failed write is logged and the value is kept in memory. Under the
+    // data folder's lock the file is read again first: the keys changed here are written as they were
+    // changed (or as the merge rule joins them with the file's), every other key as the file holds it now,
+    // which is then in memory too.
+    void SetMergeRule(MergeRule rule) { mergeRule_ = std::move(rule); }
     void SetInt(const std::string& key, int value);
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
@@ -42,11 +53,17 @@ class Preferences {
 
   private:
     void Load();
-    void Save() const;
+    void Save();
+    // The values to write: the file's as it is now with the changes made here on top.
+    Result<Values> MergeWithFile() const;
     Result<std::filesystem::path> KeepCopyAside() const;
 
     std::filesystem::path file_;
     Values values_;
+    // The keys set or deleted here since the last save that reached the file; all of them after DeleteAll.
+    std::set<std::string> changed_;
+    bool changedAll_ = false;
+    MergeRule mergeRule_;
     bool keepOff_ = false;  // the file on disk is damaged and could not be moved aside
 };
 

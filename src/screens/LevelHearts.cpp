@@ -19,13 +19,6 @@ bool Valid(int32_t set, int32_t level) {
     return set >= 0 && set <= kTwistSet && level >= 0 && level < kLevelsPerSet;
 }
 
-// A stored digit; anything else (a damaged string) counts as nothing recorded.
-int32_t Digit(const std::string& record, int32_t level) {
-    if (static_cast<size_t>(level) >= record.size()) return 0;
-    char c = record[static_cast<size_t>(level)];
-    return c >= '1' && c <= '0' + kMostHearts ? c - '0' : 0;
-}
-
 }  // namespace
 
 int32_t HeartsForHints(int32_t hintsTaken) {
@@ -34,13 +27,13 @@ int32_t HeartsForHints(int32_t hintsTaken) {
 
 int32_t BestHearts(const Preferences& prefs, int32_t set, int32_t level) {
     if (!Valid(set, level)) return 0;
-    return Digit(prefs.GetString(KeyOf(set)), level);
+    return HeartsAt(prefs.GetString(KeyOf(set)), level);
 }
 
 void RecordHearts(Preferences& prefs, int32_t set, int32_t level, int32_t hearts) {
     if (!Valid(set, level) || hearts < 1 || hearts > kMostHearts) return;
     std::string record = prefs.GetString(KeyOf(set));
-    if (Digit(record, level) >= hearts) return;
+    if (HeartsAt(record, level) >= hearts) return;
     record.resize(kLevelsPerSet, '0');
     for (char& c : record) {
         if (c < '0' || c > '0' + kMostHearts) c = '0';
@@ -52,7 +45,7 @@ void RecordHearts(Preferences& prefs, int32_t set, int32_t level, int32_t hearts
 int32_t SetHearts(const Preferences& prefs, int32_t set) {
     const std::string record = prefs.GetString(KeyOf(set));
     int32_t total = 0;
-    for (int32_t level = 0; level < kLevelsPerSet; ++level) total += Digit(record, level);
+    for (int32_t level = 0; level < kLevelsPerSet; ++level) total += HeartsAt(record, level);
     return total;
 }
 

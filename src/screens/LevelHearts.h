@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
+#include "state/HeartsRecord.h"
+
 namespace dogbed {
 
 class Preferences;
-
-inline constexpr int32_t kMostHearts = 3;
 
 int32_t HeartsForHints(int32_t hintsTaken);
 

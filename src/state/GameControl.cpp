@@ -10,6 +10,7 @@
 #include "platform/Particles.h"
 #include "platform/Random.h"
 #include "state/ControllerParts.h"
+#include "state/HeartsRecord.h"
 #include "state/KorvelSocial.h"
 
 namespace dogbed {
@@ -28,6 +29,8 @@ int32_t AddWithinLimits(int32_t value, int32_t change) {
 void GameControl::Awake() {
     Instance = this;
     audioPlayer = GetComponent<AudioSource>();
+    // A second game on the same data folder may have earned hearts on other levels, or more on this one.
+    engine().prefs().SetMergeRule(MergeHeartsPreference);
 }
 
 void GameControl::OnDestroy() {

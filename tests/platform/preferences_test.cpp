@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "state/HeartsRecord.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {
@@ -16,6 +17,34 @@ class PreferencesTest : public ::testing::Test {
     TempFolder folder;
     std::filesystem::path file = folder.path() / "prefs.json";
 };
+
+// Two games on one data folder: each save keeps the other's changes to other keys, takes them into
+// memory, and the hearts of both games' wins come together level by level.
+TEST_F(PreferencesTest, TwoStoresOnOneFileKeepEachOthersChanges) {
+    {
+        Preferences first(file);
+        first.SetInt("Gone", 1);
+        first.SetInt("Sound", 1);
+    }
+    Preferences a(file), b(file);
+    a.SetMergeRule(MergeHeartsPreference);
+    b.SetMergeRule(MergeHeartsPreference);
+    a.SetInt("Sound", 0);
+    a.DeleteKey("Gone");
+    a.SetString("Hearts0", "301");
+    b.SetInt("LastLevel0", 5);
+    b.SetString("Hearts0", "0220");
+    EXPECT_EQ(b.GetInt("Sound", 1), 0) << "the other's change is in memory after a save";
+    EXPECT_FALSE(b.HasKey("Gone"));
+    a.SetInt("Tutorial", 1);
+    EXPECT_EQ(a.GetInt("LastLevel0"), 5);
+    Preferences after(file);
+    EXPECT_EQ(after.GetInt("Sound", 1), 0);
+    EXPECT_EQ(after.GetInt("LastLevel0"), 5);
+    EXPECT_EQ(after.GetInt("Tutorial"), 1);
+    EXPECT_FALSE(after.HasKey("Gone"));
+    EXPECT_EQ(after.GetString("Hearts0"), "3220");
+}
 
 TEST_F(PreferencesTest, ValuesSurviveARestartWithTheirTypes) {
     {
