@@ -49,8 +49,9 @@ SimulatedAdOverlay& SimulatedAdOverlay::Create(Engine& engine, SimulatedAdNetwor
         message.wrap = true;
         overlay->countdownText = &Label(engine, "advertCountdown", card.transform(), "", 300.0f, kInk);
         overlay->countdownText->GetComponent<UIRect>()->Place({0.5f, 0.5f}, {0.0f, -90.0f}, {600.0f, 320.0f});
-        Text& caption = Label(engine, "advertCaption", card.transform(), "seconds left", 56.0f, kSoftInk);
-        caption.GetComponent<UIRect>()->Place({0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 80.0f});
+        overlay->captionText =
+            &Label(engine, "advertCaption", card.transform(), "seconds left", 56.0f, kSoftInk);
+        overlay->captionText->GetComponent<UIRect>()->Place({0.5f, 0.0f}, {0.0f, 170.0f}, {600.0f, 80.0f});
 
         GameObject& close = Part(engine, "advertClose", card.transform());
         close.GetComponent<UIRect>()->Place({1.0f, 1.0f}, {-40.0f, -40.0f}, {140.0f, 140.0f});
@@ -112,8 +113,9 @@ void SimulatedAdOverlay::Finish(AdShowCompletion state) {
 }
 
 void SimulatedAdOverlay::ShowSecondsLeft() {
-    if (countdownText)
-        countdownText->text = std::to_string(static_cast<int>(std::ceil(std::max(secondsLeft_, 0.0f))));
+    const int seconds = static_cast<int>(std::ceil(std::max(secondsLeft_, 0.0f)));
+    if (countdownText) countdownText->text = std::to_string(seconds);
+    if (captionText) captionText->text = seconds == 1 ? "second left" : "seconds left";
 }
 
 void SimulatedAdOverlay::OnDestroy() {

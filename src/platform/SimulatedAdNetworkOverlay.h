@@ -22,6 +22,7 @@ class SimulatedAdOverlay : public Component {
     Button* closeButton = nullptr;
     Button* cardButton = nullptr;
     Text* countdownText = nullptr;
+    Text* captionText = nullptr;  // "seconds left", or "second left" under a 1
 
     const std::string& unitId() const { return unitId_; }
     float secondsLeft() const { return secondsLeft_; }

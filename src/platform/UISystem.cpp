@@ -109,6 +109,11 @@ void UISystem::Release(FingerClaim& claim) {
     claim.over = false;
 }
 
+void UISystem::CancelPress(int fingerId) {
+    auto it = fingers_.find(fingerId);
+    if (it != fingers_.end()) Release(it->second);
+}
+
 void UISystem::ProcessTouches(Engine& engine) {
     const std::vector<Touch>& touches = engine.input().touches();
     std::map<int, FingerClaim> previous = std::move(fingers_);

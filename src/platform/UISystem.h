@@ -39,6 +39,8 @@ class UISystem {
     bool IsTouchOverUI(int fingerId) const;
     // Any touch of this frame began on the UI.
     bool IsAnyTouchOverUI() const;
+    // The finger's button press is let go without a click (the finger became a swipe).
+    void CancelPress(int fingerId);
 
     // Every active UI element of every canvas, back to front (canvases by sorting order, then creation;
     // inside a canvas parents before children, children in their order).

@@ -418,7 +418,10 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
     parts.card = &card;
     l.Ribbon(card, "winRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
     AddHearts(l, card, "winHeart", 200.0f, ui.winHearts);
-    GameObject& message = l.Node("message", card, kCentre, {0.0f, 30.0f}, {720.0f, 120.0f});
+    // The set in a line of its own, so the level number says which bed was won.
+    GameObject& set = l.Node("setLine", card, kCentre, {0.0f, 105.0f}, {720.0f, 70.0f});
+    ui.txtWinSet = &l.LabelIn(set, "txtWinSet", "Easy set", 54.0f, kSoftInk);
+    GameObject& message = l.Node("message", card, kCentre, {0.0f, 10.0f}, {720.0f, 100.0f});
     ui.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
     l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-220.0f, -210.0f},
                   [&ui] { ui.ButtonLevelSelect(); });

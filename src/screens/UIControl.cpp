@@ -81,6 +81,7 @@ void UIControl::Update() {
     if (keys.GetKeyDown("F3") && debugText)
         debugText->gameObject().SetActive(!debugText->gameObject().activeSelf());
     if (ui::Shown(panelOptions)) ShowCloudState();
+    if (ui::Shown(panelLevelSelect) && !FadeRunning()) TurnPageOnSwipe();
 }
 
 GameControl* UIControl::game() const {
@@ -400,6 +401,8 @@ void UIControl::ShowWinPanel() {
         ShowSetComplete(hearts);
         return;
     }
+    const std::string word = SetWord(game() ? game()->world : 0);
+    ui::SetText(txtWinSet, word.empty() ? word : word + " set");
     ui::SetText(txtLevelWon, "Level " + std::to_string(level + 1) + " Complete");
     ShowHearts(winHearts, hearts);
     ui::Show(panelWin, true);

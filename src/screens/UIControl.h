@@ -16,6 +16,7 @@
 #include "platform/Calendar.h"
 #include "platform/Component.h"
 #include "rules/SetSize.h"
+#include "screens/PageSwipe.h"
 #include "state/GameScreens.h"
 
 namespace dogbed {
@@ -77,6 +78,7 @@ class UIControl : public Component, public GameScreens {
     Text* scoreTwist = nullptr;
     Text* titleLevel = nullptr;
     Text* txtLevelWon = nullptr;
+    Text* txtWinSet = nullptr;  // the set of the level won, in a line above txtLevelWon
     Text* debugText = nullptr;
     Text* hintCount = nullptr;
     Text* txtAdResult = nullptr;
@@ -217,6 +219,7 @@ class UIControl : public Component, public GameScreens {
     void BackOnGameScreen();
     void ShowLevelPage(int32_t start);
     void SetPageTitle(int32_t start);
+    void TurnPageOnSwipe();
     void PlayAnimation(const char* state);
     void CamUI();
     void LockInput(bool locked);
@@ -234,6 +237,7 @@ class UIControl : public Component, public GameScreens {
 
     int stateHook_ = 0;
     bool startFadeInAsked_ = false;
+    PageSwipe pageSwipe_;
     std::string debugTextContent_;
 };
 

@@ -28,6 +28,9 @@ const SetNames* NamesOf(int32_t modeIndex) {
     return &kSets[static_cast<size_t>(modeIndex - 2)];
 }
 
+// A finger drawn sideways this share of the screen's shorter side turns the page.
+constexpr float kSwipeShare = 0.12f;
+
 constexpr glm::vec4 kLockedNumber{0.6f, 0.55f, 0.5f, 1.0f};
 constexpr glm::vec4 kOpenNumber{0.4f, 0.45f, 0.5f, 1.0f};
 
@@ -65,6 +68,17 @@ void UIControl::LevelSelectSwitch(int32_t dir) {
     startIndex = std::clamp(startIndex + dir * kLevelsPerPage, 0, kLastPageStart);
     if (NamesOf(modeIndex)) SetPageTitle(startIndex);
     ShowLevelPage(startIndex);
+}
+
+// Only to a page that its button would show; the level button the finger began on is not pressed then.
+void UIControl::TurnPageOnSwipe() {
+    const Screen& screen = engine().screen();
+    const float travel = kSwipeShare * static_cast<float>(std::min(screen.width, screen.height));
+    const PageSwipe::Swipe swipe = pageSwipe_.Step(engine().input().touches(), engine().time(), travel);
+    if (swipe.direction == 0 || !ui::Shown(swipe.direction > 0 ? btnLevelSelectFwd : btnLevelSelectBk))
+        return;
+    engine().ui().CancelPress(swipe.fingerId);
+    LevelSelectSwitch(swipe.direction);
 }
 
 void UIControl::SetPageTitle(int32_t start) {

@@ -187,9 +187,13 @@ TEST_F(SimulatedAdNetworkTest, WaitingTheAdvertOutCompletesItAndItIsShownOnlyOnc
     network.Show("unit", &listener);  // a second show while one runs
     backend.Step();
     EXPECT_EQ(listener.heard, (std::vector<std::string>{"started unit", "show failed unit AlreadyShowing"}));
+    EXPECT_EQ(overlay->captionText->text, "seconds left");
     backend.RunFor(1.0f);
     EXPECT_EQ(overlay->countdownText->text, "2");
-    ASSERT_TRUE(backend.RunUntil([&] { return last() == "ended unit Completed"; }, 2.5f));
+    backend.RunFor(1.0f);
+    EXPECT_EQ(overlay->countdownText->text, "1");
+    EXPECT_EQ(overlay->captionText->text, "second left");
+    ASSERT_TRUE(backend.RunUntil([&] { return last() == "ended unit Completed"; }, 1.5f));
     EXPECT_NEAR(engine.time(), 0.5 + 1.0 + 3.0, 0.1);
     EXPECT_EQ(network.overlay(), nullptr);
     EXPECT_EQ(engine.Find("AdvertOverlay"), nullptr);

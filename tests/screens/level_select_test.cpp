@@ -117,6 +117,43 @@ TEST_F(LevelSelectTest, PagingWalksTheWholeSetAndStopsAtItsEnds) {
     EXPECT_FALSE(prefs().HasKey("LastLevel0"));
 }
 
+// A finger drawn sideways turns the page as the page buttons do, only where they would lead; one that
+// began on a level button does not start that level; a short slip of a tap still plays it.
+TEST_F(LevelSelectTest, ASwipeTurnsThePageAndAnOrdinaryTapStillPlays) {
+    Open(2, 30, 5);
+    auto swipe = [&](int button, float dx, float dy, float fromCentre = 0.0f) {
+        const glm::vec2 at =
+            LevelButton(button).GetComponent<UIRect>()->screenCentre() + glm::vec2(fromCentre, 0.0f);
+        input().FingerDown(3, at);
+        backend->Step(1.0f / 60.0f);
+        for (int step = 1; step <= 8; ++step) {
+            input().FingerMove(3, at + glm::vec2(dx, dy) * (static_cast<float>(step) / 8.0f));
+            backend->Step(1.0f / 60.0f);
+        }
+        input().FingerUp(3);
+        backend->Step(1.0f / 60.0f);
+        backend->Step(1.0f / 60.0f);
+    };
+    swipe(0, 250.0f, 0.0f);  // rightwards on the first page: there is no page before it
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 1-12");
+    swipe(5, -300.0f, 40.0f);
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 13-24");
+    // Across a button, from its right edge to its left, ending on it.
+    swipe(4, -180.0f, 0.0f, 90.0f);
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 25-36");
+    EXPECT_TRUE(Shown("panelLevelSelect"));
+    EXPECT_FALSE(Shown("panelFade")) << "the swipe started the level it began on";
+    swipe(4, 180.0f, 0.0f, -90.0f);
+    swipe(3, -150.0f, -200.0f);  // mostly up and down: no page turn
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 13-24");
+    swipe(5, 300.0f, 0.0f);
+    EXPECT_EQ(TextOf("titleLevSelect"), "Easy 1-12");
+    EXPECT_EQ(prefs().GetInt("LastLevel0", -1), 5);  // paging by swipe, as by button, remembers nothing
+    swipe(2, 20.0f, 10.0f);                          // a tap that slips a little
+    EXPECT_EQ(scene.game->level, 2);
+    EXPECT_TRUE(Shown("panelFade"));
+}
+
 TEST_F(LevelSelectTest, ChoosingALevelStartsItAndRemembersIt) {
     Open(2, 30);
     LogCapture log;

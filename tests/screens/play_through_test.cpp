@@ -35,6 +35,9 @@ TEST_F(PlayThroughTest, ANewPlayerWinsLevelOneAndGoesOnToLevelTwo) {
     ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelWin"); }, 8.0f));
     EXPECT_TRUE(log.Contains("Win"));
     EXPECT_EQ(TextOf("txtLevelWon"), "Level 1 Complete");
+    EXPECT_EQ(TextOf("txtWinSet"), "Easy set");  // its own line above
+    EXPECT_GT(Find("txtWinSet")->GetComponent<UIRect>()->canvasFrame().min.y,
+              Find("txtLevelWon")->GetComponent<UIRect>()->canvasFrame().max().y);
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 1, 0, 0}));
     backend->RunFor(1.0f);  // the panel pops in before its next button can be pressed
 
