@@ -182,9 +182,24 @@ void BM_GenerateSet(benchmark::State& state) {
     state.counters["identical_to_shipped"] = identical ? 1 : 0;
     if (!identical) state.SkipWithError("seed 1 no longer gives the shipped set");
 }
-BENCHMARK(BM_GenerateSet)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_GenerateSet)->Arg(0)->Arg(1)->Arg(2)->Arg(kTwistSet)->Iterations(1)->Unit(benchmark::kSecond);
 
-// The checker on all 900 shipped levels.
+// The uniqueness check of every Twist level with every dog free to turn (the general exact cover search
+// with four shapes per kind), as the checker and the generator run it.
+void BM_UniqueCheckTwistSetFreeTurns(benchmark::State& state) {
+    const std::vector<Level> levels = ShippedSet(kTwistSet);
+    PerLevelTimes times(levels.size());
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < levels.size(); ++i)
+            times.Time(i, [&] { benchmark::DoNotOptimize(CountSolutions(levels[i], 2, Turns::kFree)); });
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_UniqueCheckTwistSetFreeTurns)->Unit(benchmark::kMillisecond);
+
+// The checker on all 1,200 shipped levels.
 void BM_CheckShippedLevels(benchmark::State& state) {
     for (auto _ : state) {
         const std::vector<std::string> problems = CheckLevelFolder(kShipped);

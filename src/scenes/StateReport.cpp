@@ -27,6 +27,7 @@ nlohmann::json Pieces(const BlockLoader& loader) {
                           {"type", loader.tempList[i]->type},
                           {"position", Vec(piece->transform().position())},
                           {"rotation", piece->rotation},
+                          {"solutionRotation", loader.tempList[i]->rotation},
                           {"blockPlaced", piece->blockPlaced},
                           {"blockOrigin", Vec(piece->blockOrigin)},
                           {"blockPositions", cells},
@@ -53,6 +54,7 @@ void StateReport::Awake() {
             state["level"] = game->level;
             state["world"] = game->world;
             state["daily"] = Daily(*game);
+            state["twist"] = {{"levelsWon", game->twistProgress.levelsWon}};
         }
         if (GridControl* grid = GetComponent<GridControl>(); grid && !grid->gridString.empty())
             state["grid"] = grid->gridString;

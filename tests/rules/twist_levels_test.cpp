@@ -23,6 +23,11 @@ Block At(int32_t type, int32_t rotation, int32_t row, int32_t column) {
     return {type, static_cast<float>(column) + 0.5f, -(static_cast<float>(row) + 0.5f), rotation};
 }
 
+// Built by a call: GCC 12 takes a braced board inside a table of cases for one left uninitialised.
+GridString Board(int32_t columns, int32_t rows, std::vector<int32_t> blocked) {
+    return {columns, rows, std::move(blocked)};
+}
+
 constexpr int32_t kDomino = 1, kTromino = 2, kSquare = 3, kBar = 4, kCorner = 5;
 
 // Every cover of the free cells, each dog in any turn, found the slow way: each record in turn tries
@@ -57,39 +62,46 @@ uint64_t CountByBruteForce(const Level& level) {
 TEST(FreeTurnSearch, CountsAgainstTheFixedTurnSearch) {
     struct Case {
         const char* what;
-        Level level;
+        GridString grid;
+        std::vector<Block> pieces;
         uint64_t fixed, free;
     };
     const Case cases[] = {
         {"two dominoes on 2 x 2: both flat, or both upright",
-         {{2, 2, {}}, {At(kDomino, 0, 0, 0), At(kDomino, 0, 1, 0)}},
+         Board(2, 2, {}),
+         {At(kDomino, 0, 0, 0), At(kDomino, 0, 1, 0)},
          1,
          2},
         {"a bar and two squares under a blocked row: the bar cannot stand",
-         {{4, 4, {0, 1, 2, 3}}, {At(kBar, 0, 1, 0), At(kSquare, 0, 2, 0), At(kSquare, 0, 2, 2)}},
+         Board(4, 4, {0, 1, 2, 3}),
+         {At(kBar, 0, 1, 0), At(kSquare, 0, 2, 0), At(kSquare, 0, 2, 2)},
          2,
          2},
         {"two corners on 3 x 2: only as they lie, or also both turned a half turn",
-         {{3, 2, {}}, {At(kCorner, 0, 1, 0), At(kCorner, 2, 0, 2)}},
+         Board(3, 2, {}),
+         {At(kCorner, 0, 1, 0), At(kCorner, 2, 0, 2)},
          1,
          2},
         {"three bars of three on 3 x 3: all flat or all upright",
-         {{3, 3, {}}, {At(kTromino, 0, 0, 0), At(kTromino, 0, 1, 0), At(kTromino, 0, 2, 0)}},
+         Board(3, 3, {}),
+         {At(kTromino, 0, 0, 0), At(kTromino, 0, 1, 0), At(kTromino, 0, 2, 0)},
          1,
          2},
         {"a single cell fills a blocked board's last cell in any turn",
-         {{2, 1, {0}}, {At(0, 0, 0, 1)}},
+         Board(2, 1, {0}),
+         {At(0, 0, 0, 1)},
          1,
          1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CountSolutions(c.level, 100), c.fixed) << c.what;
-        EXPECT_EQ(CountSolutions(c.level, 100, Turns::kFree), c.free) << c.what;
-        EXPECT_EQ(CountByBruteForce(c.level), c.free) << c.what;
-        const LevelSolutions solved = SolveLevel(c.level, 100, Turns::kFree);
+        const Level level{c.grid, c.pieces};
+        EXPECT_EQ(CountSolutions(level, 100), c.fixed) << c.what;
+        EXPECT_EQ(CountSolutions(level, 100, Turns::kFree), c.free) << c.what;
+        EXPECT_EQ(CountByBruteForce(level), c.free) << c.what;
+        const LevelSolutions solved = SolveLevel(level, 100, Turns::kFree);
         EXPECT_EQ(solved.count, c.free) << c.what;
         // The solution found is records that cover the board, each in the turn it lies in.
-        EXPECT_TRUE(CoverProblems({c.level.grid, solved.first}).empty()) << c.what;
+        EXPECT_TRUE(CoverProblems({level.grid, solved.first}).empty()) << c.what;
     }
 }
 
