@@ -1,6 +1,10 @@
-// levelkit, the command-line tool for level data: a table of subcommands, one function each.
+// levelkit, the command-line tool for level data: a table of subcommands, each declaring its arguments
+// on CLI11 and running from what was read.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -19,13 +23,16 @@ using Args = std::span<const std::string>;
 // Exit statuses of every subcommand.
 inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
-inline constexpr int kUsage = 2;
+inline constexpr int kUsage = 2;  // the arguments do not fit the subcommand's usage
+
+// What runs a subcommand once its arguments are read.
+using Runner = std::function<int(Streams& io)>;
 
 struct Subcommand {
     std::string_view name;
-    std::string_view arguments;  // shown in the usage text
     std::string_view summary;
-    int (*run)(Args args, Streams& io);  // the arguments after the subcommand's name
+    // Declares the subcommand's options and positional arguments on `command`.
+    Runner (*declare)(CLI::App& command);
 };
 
 // Every subcommand, in the order the usage text lists them. Add a subcommand by adding a row.
@@ -36,12 +43,10 @@ int Run(Args args, Streams& io);
 
 // Writes "levelkit: <message>" to the error stream and returns kFailed.
 int Fail(Streams& io, std::string_view message);
-// Writes the usage line of one subcommand and returns kUsage.
-int UsageOf(Streams& io, std::string_view name);
 
 // levelkit dump FILE: the graph in FILE as one JSON document on stdout.
-int Dump(Args args, Streams& io);
+Runner DeclareDump(CLI::App& command);
 // levelkit write ints|grids|blocks: the JSON of dump, read on stdin, encoded on stdout.
-int Write(Args args, Streams& io);
+Runner DeclareWrite(CLI::App& command);
 
 }  // namespace dogbed::levelkit

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "editor/LevelFolder.h"
@@ -277,9 +278,9 @@ std::vector<uint8_t> EncodeGraph(const AnyGraph& graph) {
     return std::visit(Encoder{}, graph);
 }
 
-int Dump(Args args, Streams& io) {
-    if (args.size() != 1) return UsageOf(io, "dump");
-    const std::string& path = args[0];
+namespace {
+
+int Dump(const std::string& path, Streams& io) {
     const Result<Bytes> bytes = ReadLevelFile(path);
     if (!bytes) return Fail(io, bytes.error().About(path).message);
     const auto graph = ObjectStream::ReadAny(*bytes);
@@ -289,16 +290,30 @@ int Dump(Args args, Streams& io) {
     return io.out ? kOk : Fail(io, "cannot write the output");
 }
 
-int Write(Args args, Streams& io) {
-    if (args.size() != 1 || (args[0] != "ints" && args[0] != "grids" && args[0] != "blocks")) {
-        return UsageOf(io, "write");
-    }
-    const auto graph = GraphFromJson(args[0], ReadAll(io.in));
+int Write(const std::string& kind, Streams& io) {
+    const auto graph = GraphFromJson(kind, ReadAll(io.in));
     if (!graph) return Fail(io, "stdin: " + graph.error().message);
     const auto bytes = EncodeGraph(*graph);
     io.out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     io.out.flush();
     return io.out ? kOk : Fail(io, "cannot write the output");
+}
+
+}  // namespace
+
+Runner DeclareDump(CLI::App& command) {
+    auto path = std::make_shared<std::string>();
+    command.add_option("FILE", *path, "a level or progress file")->required();
+    return [path](Streams& io) { return Dump(*path, io); };
+}
+
+Runner DeclareWrite(CLI::App& command) {
+    auto kind = std::make_shared<std::string>();
+    command.add_option("KIND", *kind, "what the JSON holds")
+        ->required()
+        ->check(CLI::IsMember({"ints", "grids", "blocks"}))
+        ->type_name("ints|grids|blocks");
+    return [kind](Streams& io) { return Write(*kind, io); };
 }
 
 }  // namespace dogbed::levelkit

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <system_error>
@@ -28,24 +29,18 @@ std::string Decimal(float v) {
     return text;
 }
 
-}  // namespace
+struct SolveArguments {
+    std::string grids, blocks, level;
+    std::string limit = "1000";
+    bool turns = false;
+};
 
-int Solve(Args args, Streams& io) {
-    std::vector<std::string> positional;
-    uint64_t limit = 1000;
-    Turns turns = Turns::kFixed;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--turns") {
-            turns = Turns::kFree;
-        } else if (args[i] == "--limit" && i + 1 < args.size()) {
-            const auto value = ParseInteger<uint64_t>(args[++i]);
-            if (!value || *value == 0) return Fail(io, "--limit takes a positive whole number");
-            limit = *value;
-        } else {
-            positional.push_back(args[i]);
-        }
-    }
-    if (positional.size() != 3) return UsageOf(io, "solve");
+int Solve(const SolveArguments& a, Streams& io) {
+    const auto limitValue = ParseInteger<uint64_t>(a.limit);
+    if (!limitValue || *limitValue == 0) return Fail(io, "--limit takes a positive whole number");
+    const uint64_t limit = *limitValue;
+    const Turns turns = a.turns ? Turns::kFree : Turns::kFixed;
+    const std::vector<std::string> positional = {a.grids, a.blocks, a.level};
     const Result<Bytes> gridBytes = ReadLevelFile(positional[0]);
     if (!gridBytes) return Fail(io, gridBytes.error().About(positional[0]).message);
     const Result<Bytes> blockBytes = ReadLevelFile(positional[1]);
@@ -93,31 +88,24 @@ int Solve(Args args, Streams& io) {
     return io.out ? kOk : Fail(io, "cannot write the output");
 }
 
-int Generate(Args args, Streams& io) {
+struct GenerateArguments {
+    std::string set, seed, out, pool;
+};
+
+int Generate(const GenerateArguments& a, Streams& io) {
     GeneratorSettings settings;
-    std::optional<int32_t> set;
-    std::optional<uint64_t> seed;
-    std::string out;
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--set") {
-            set = args[i + 1] == SetSuffix(kTwistSet) ? std::optional<int32_t>(kTwistSet)
-                                                      : ParseInteger<int32_t>(args[i + 1]);
-            if (set == kTwistSet && args[i + 1] != SetSuffix(kTwistSet)) set = -1;
-        } else if (args[i] == "--seed") {
-            seed = ParseInteger<uint64_t>(args[i + 1]);
-        } else if (args[i] == "--out") {
-            out = args[i + 1];
-        } else if (args[i] == "--pool") {
-            const auto pool = ParseInteger<int32_t>(args[i + 1]);
-            if (!pool || *pool < 300) return Fail(io, "--pool takes a whole number of at least 300");
-            settings.poolSize = *pool;
-        } else {
-            return UsageOf(io, "generate");
-        }
+    // The option's check lets only 0, 1, 2 and T through.
+    const int32_t set = a.set == SetSuffix(kTwistSet) ? kTwistSet : ParseInteger<int32_t>(a.set).value_or(-1);
+    if (set < 0 || set > kTwistSet) return Fail(io, "--set is 0, 1, 2 or T");
+    const std::optional<uint64_t> seed = ParseInteger<uint64_t>(a.seed);
+    if (!seed) return Fail(io, "--seed takes a whole number, not \"" + a.seed + "\"");
+    if (!a.pool.empty()) {
+        const auto pool = ParseInteger<int32_t>(a.pool);
+        if (!pool || *pool < 300) return Fail(io, "--pool takes a whole number of at least 300");
+        settings.poolSize = *pool;
     }
-    if (args.size() % 2 != 0 || !set || !seed || out.empty()) return UsageOf(io, "generate");
-    if (*set < 0 || *set > kTwistSet) return Fail(io, "--set is 0, 1, 2 or T");
-    settings.sizeSet = *set;
+    const std::string& out = a.out;
+    settings.sizeSet = set;
     settings.seed = *seed;
     const auto started = std::chrono::steady_clock::now();
     GenerationReport report;
@@ -140,9 +128,9 @@ int Generate(Args args, Streams& io) {
     std::error_code error;
     std::filesystem::create_directories(out, error);
     // The set's two files are replaced together or not at all.
-    if (Status written = WriteLevelSet(out, *set, grids, blocks); !written)
+    if (Status written = WriteLevelSet(out, set, grids, blocks); !written)
         return Fail(io, written.error().message);
-    io.out << "set " << SetSuffix(*set) << " seed " << *seed << ": " << levels.size() << " levels in "
+    io.out << "set " << SetSuffix(set) << " seed " << *seed << ": " << levels.size() << " levels in "
            << seconds << " s\n";
     io.out << "boards " << report.boards << ", outside the piece range " << report.outsidePieceRange
            << ", not unique " << report.notUnique << ", repeated " << report.repeated
@@ -169,10 +157,9 @@ int Generate(Args args, Streams& io) {
     return io.out ? kOk : Fail(io, "cannot write the output");
 }
 
-int Daily(Args args, Streams& io) {
-    if (args.size() != 1) return UsageOf(io, "daily");
-    const std::optional<CivilDate> date = ParseDate(args[0]);
-    if (!date) return Fail(io, "DATE is a day written YYYY-MM-DD, not \"" + args[0] + "\"");
+int Daily(const std::string& dateText, Streams& io) {
+    const std::optional<CivilDate> date = ParseDate(dateText);
+    if (!date) return Fail(io, "DATE is a day written YYYY-MM-DD, not \"" + dateText + "\"");
     Level level;
     try {
         level = MakeDailyLevel(*date);
@@ -187,23 +174,54 @@ int Daily(Args args, Streams& io) {
     return io.out ? kOk : Fail(io, "cannot write the output");
 }
 
-int Check(Args args, Streams& io) {
-    bool grades = false;
-    std::vector<std::string> positional;
-    for (const std::string& a : args) {
-        if (a == "--grades") {
-            grades = true;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 1) return UsageOf(io, "check");
+int Check(const std::string& folder, bool grades, Streams& io) {
+    const std::vector<std::string> positional = {folder};
     std::vector<std::string> problems = CheckLevelFolder(positional[0]);
     if (grades && problems.empty()) problems = CheckGrades(positional[0]);
     for (const std::string& p : problems) io.out << p << '\n';
     if (problems.empty()) io.out << "ok: the four level sets in " << positional[0] << " pass\n";
     io.out.flush();
     return problems.empty() ? kOk : kFailed;
+}
+
+}  // namespace
+
+Runner DeclareSolve(CLI::App& command) {
+    auto a = std::make_shared<SolveArguments>();
+    command.add_option("GRIDS", a->grids, "the grid list file")->required();
+    command.add_option("BLOCKS", a->blocks, "the piece set list file")->required();
+    command.add_option("LEVEL", a->level, "the level, 1 to the lists' length")->required();
+    command.add_option("--limit", a->limit, "stop counting at N solutions (default 1000)")->type_name("N");
+    command.add_flag("--turns", a->turns, "every dog may lie in any of its four turns (as in the Twist set)");
+    return [a](Streams& io) { return Solve(*a, io); };
+}
+
+Runner DeclareGenerate(CLI::App& command) {
+    auto a = std::make_shared<GenerateArguments>();
+    command.add_option("--set", a->set, "the size set: 0, 1, 2 or T")
+        ->type_name("0|1|2|T")
+        ->check(CLI::IsMember(std::vector<std::string>{"0", "1", "2", std::string(SetSuffix(kTwistSet))}))
+        ->required();
+    command.add_option("--seed", a->seed, "the generator's seed")->type_name("S")->required();
+    command.add_option("--out", a->out, "the folder the set's two files are written to")
+        ->type_name("DIR")
+        ->required();
+    command.add_option("--pool", a->pool, "candidate levels to choose from (at least 300)")->type_name("N");
+    return [a](Streams& io) { return Generate(*a, io); };
+}
+
+Runner DeclareDaily(CLI::App& command) {
+    auto date = std::make_shared<std::string>();
+    command.add_option("DATE", *date, "the day, YYYY-MM-DD")->required();
+    return [date](Streams& io) { return Daily(*date, io); };
+}
+
+Runner DeclareCheck(CLI::App& command) {
+    auto folder = std::make_shared<std::string>();
+    auto grades = std::make_shared<bool>(false);
+    command.add_option("DIR", *folder, "the folder of the level files")->required();
+    command.add_flag("--grades", *grades, "also check each set's difficulty curve");
+    return [folder, grades](Streams& io) { return Check(*folder, *grades, io); };
 }
 
 }  // namespace dogbed::levelkit

@@ -289,7 +289,7 @@ TEST(LevelKitLevels, SolveAndCheckTheShippedSets) {
     EXPECT_EQ(levelkit::Run(check, io), levelkit::kOk);
     EXPECT_EQ(out.str().rfind("ok: ", 0), 0u);
     const std::vector<std::string> badGenerate = {"generate", "--set", "3", "--seed", "1", "--out", "x"};
-    EXPECT_EQ(levelkit::Run(badGenerate, io), levelkit::kFailed);
+    EXPECT_EQ(levelkit::Run(badGenerate, io), levelkit::kUsage);
 }
 
 }  // namespace

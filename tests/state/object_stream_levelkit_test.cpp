@@ -210,7 +210,7 @@ TEST(LevelKit, UsageErrorsExitTwo) {
              {}, {"frobnicate"}, {"dump"}, {"dump", "a", "b"}, {"write"}, {"write", "floats"}}) {
         const auto result = RunLevelKit(args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_NE(result.err.find("usage: levelkit"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Usage: levelkit"), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
 }
