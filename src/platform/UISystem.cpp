@@ -3,10 +3,44 @@
 
 #include <algorithm>
 
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 
 namespace dogbed {
 namespace {
+
+// How world points land on the screen: a world point (x, y) is drawn at pixel
+// (width/2 + (x - cx) * pixelsPerUnit, height/2 - (y - cy) * pixelsPerUnit) from the top-left.
+nlohmann::json ViewState(Engine& engine) {
+    const Screen& screen = engine.screen();
+    const Camera* camera = Camera::main();
+    const glm::vec3 centre = camera ? camera->transform().position() : glm::vec3(0.0f);
+    const float half = camera ? camera->orthographicSize : 0.0f;
+    const float pixelsPerUnit = half > 0.0f ? static_cast<float>(screen.height) / (2.0f * half) : 0.0f;
+    return {{"width", screen.width},
+            {"height", screen.height},
+            {"pixelsPerUnit", pixelsPerUnit},
+            {"centre", {centre.x, centre.y}}};
+}
+
+// Every button a tap on its middle reaches now, as [left, top, width, height] in pixels from the top-left.
+nlohmann::json ButtonRects(const std::vector<UIElement>& elements, int screenHeight) {
+    nlohmann::json rects = nlohmann::json::object();
+    for (const UIElement& element : elements) {
+        if (!element.button || !element.canvas || element.object->name.empty() ||
+            rects.contains(element.object->name))
+            continue;
+        if (!element.button->canClick()) continue;
+        const float scale = element.canvas->scaleFactor();
+        const glm::vec2 lo = glm::min(element.frame.min, element.frame.max()) * scale;
+        const glm::vec2 hi = glm::max(element.frame.min, element.frame.max()) * scale;
+        const UIElement* top = UISystem::HitTest(elements, (lo + hi) * 0.5f);
+        if (!top || UISystem::ButtonOf(*top) != element.button) continue;
+        rects[element.object->name] = {lo.x, static_cast<float>(screenHeight) - hi.y, hi.x - lo.x,
+                                       hi.y - lo.y};
+    }
+    return rects;
+}
 
 void CollectElements(GameObject& object, Canvas* canvas, const UIRect::Frame& parentFrame, float alpha,
                      bool blocks, std::vector<UIElement>& out) {
@@ -189,7 +223,8 @@ nlohmann::json UISystem::DumpState(Engine& engine) const {
     nlohmann::json panels = nlohmann::json::array();
     nlohmann::json texts = nlohmann::json::object();
     nlohmann::json buttons = nlohmann::json::object();
-    for (const UIElement& element : DrawList(engine)) {
+    const std::vector<UIElement> elements = DrawList(engine);
+    for (const UIElement& element : elements) {
         GameObject& object = *element.object;
         Transform* parent = object.transform().parent();
         bool underCanvas = parent && parent->gameObject().GetComponent<Canvas>();
@@ -202,6 +237,8 @@ nlohmann::json UISystem::DumpState(Engine& engine) const {
     state["panels"] = panels;
     state["texts"] = texts;
     state["buttons"] = buttons;
+    state["view"] = ViewState(engine);
+    state["buttonRects"] = ButtonRects(elements, engine.screen().height);
     for (const auto& entry : stateHooks_) {
         const auto& hook = entry.second;  // a name, not a structured binding: clang 14 cannot capture those
         engine.Guard(nullptr, "state hook", [&] { hook(state); });

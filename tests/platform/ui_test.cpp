@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneDrawer.h"
@@ -337,6 +338,30 @@ TEST(UIDrawing, APoppingPictureAsksForItsArtAtItsFullSize) {
         EXPECT_NEAR(pictures.asked["button_next"], 200.0f * std::max(scale, 1.0f), 0.01f) << scale;
         EXPECT_NEAR(pictures.asked["panel_card"], 400.0f * std::max(scale, 1.0f), 0.01f) << scale;
     }
+}
+
+// "view" places world points on the screen's pixels from the top-left, and "buttonRects" has every button
+// a tap on its middle reaches now, in the same pixels: not one that is switched off or covered.
+TEST_F(UIButtons, StateDumpTellsTheViewAndTheButtonsATapCanReach) {
+    GameObject& eye = engine.CreateObject("Main Camera");
+    eye.tag = "MainCamera";
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.orthographicSize = 8.0f;
+    eye.transform().localPosition = {1.0f, -2.0f, -10.0f};
+    int clicks = 0;
+    MakeButton("open", 100, 200, 300, 150, &clicks);
+    MakeButton("off", 600, 200, 100, 100, &clicks).interactable = false;
+    MakeButton("under", 100, 1000, 200, 200, &clicks);
+    MakeButton("cover", 50, 950, 400, 400, &clicks).enabled = false;  // an image over it all the same
+
+    nlohmann::json state = engine.ui().DumpState(engine);
+    EXPECT_EQ(state["view"], nlohmann::json::parse(R"({"width": 1080, "height": 1920, "pixelsPerUnit": 120.0,
+                                                        "centre": [1.0, -2.0]})"));
+    EXPECT_EQ(state["buttonRects"], nlohmann::json::parse(R"({"open": [100.0, 1570.0, 300.0, 150.0]})"));
+    // The formula of "view": the camera's centre is the middle of the screen, a unit is 120 pixels.
+    const glm::vec3 pixel = camera.WorldToScreenPoint({2.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(pixel.x, 540.0f + (2.0f - 1.0f) * 120.0f, 1e-3f);
+    EXPECT_NEAR(1920.0f - pixel.y, 960.0f - (0.0f + 2.0f) * 120.0f, 1e-3f);
 }
 
 }  // namespace
