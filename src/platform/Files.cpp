@@ -21,6 +21,16 @@ Files::CrashHook& Hook() {
     return hook;
 }
 
+Files::PersistHook& Persist() {
+    static Files::PersistHook hook;
+    return hook;
+}
+
+std::function<void()>& PersistFailureListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
 bool Crashes(WriteStep step, size_t written) {
     return Hook() && Hook()(step, written);
 }
@@ -113,9 +123,11 @@ Result<Bytes> ReadOpen(int fd, size_t maxBytes) {
 
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (Persist()) Persist()(folder);
 }
 
 Error WriteFailure(const std::string& what, int error) {
@@ -306,6 +318,18 @@ Result<AppendFile> Files::OpenAppend(const std::filesystem::path& path) {
 
 void Files::SetCrashHook(CrashHook hook) {
     Hook() = std::move(hook);
+}
+
+void Files::SetPersistHook(PersistHook hook) {
+    Persist() = std::move(hook);
+}
+
+void Files::SetPersistFailureListener(std::function<void()> listener) {
+    PersistFailureListener() = std::move(listener);
+}
+
+void Files::ReportPersistFailure() {
+    if (PersistFailureListener()) PersistFailureListener()();
 }
 
 Result<std::filesystem::path> Assets::Resolve(std::string_view relativePath) const {

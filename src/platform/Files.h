@@ -89,6 +89,16 @@ class Files {
     // stops the write right there, as if the process had died (the temporary file stays, as it would).
     using CrashHook = std::function<bool(WriteStep step, size_t bytesWritten)>;
     static void SetCrashHook(CrashHook hook);
+
+    // Where a flushed folder does not last by itself (the browser keeps the data folder in memory and copies
+    // it into its own storage): called after every replacing write and every move aside that worked, with
+    // the folder that changed.
+    using PersistHook = std::function<void(const std::filesystem::path& folder)>;
+    static void SetPersistHook(PersistHook hook);
+    // Such a copy that failed later, after the write had been reported done, is told to the listener (the
+    // game tells the player, as for a save that failed).
+    static void SetPersistFailureListener(std::function<void()> listener);
+    static void ReportPersistFailure();
 };
 
 // The game's read-only assets, found by a relative path below one root folder.

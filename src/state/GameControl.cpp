@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
 #include "platform/Random.h"
@@ -31,10 +32,16 @@ void GameControl::Awake() {
     audioPlayer = GetComponent<AudioSource>();
     // A second game on the same data folder may have earned hearts on other levels, or more on this one.
     engine().prefs().SetMergeRule(MergeHeartsPreference);
+    // Where saved files reach their storage only later (the browser's), a copy that fails then is told to
+    // the player as a failed save.
+    Files::SetPersistFailureListener([this] { TellSaveOutcome(false); });
 }
 
 void GameControl::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        Files::SetPersistFailureListener(nullptr);
+    }
 }
 
 std::string GameControl::progressPath() const {

@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
   protected:
-    void TearDown() override { Files::SetCrashHook(nullptr); }
+    void TearDown() override {
+        Files::SetCrashHook(nullptr);
+        Files::SetPersistHook(nullptr);
+    }
     void Write(const fs::path& path, std::string_view text) { ASSERT_TRUE(Files::WriteAtomic(path, text)); }
     // Everything in the folder but the given names: what a write left behind.
     std::vector<std::string> Leftovers(std::initializer_list<std::string> expected) const {
@@ -75,7 +78,7 @@ TEST_F(FilesTest, AFileLargerThanAllowedIsRefusedWithoutReadingIt) {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fclose(f);
     }
-    fs::resize_file(file, size_t{1} << 32);  // sparse: reading it would take 4 GiB
+    fs::resize_file(file, std::uintmax_t{1} << 32);  // sparse: reading it would take 4 GiB
     Result<Bytes> read = Files::Read(file, ReadLimit::kProgress);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind, ErrorKind::TooLarge);
@@ -113,6 +116,20 @@ TEST_F(FilesTest, AFailedWriteRemovesItsTemporaryAndKeepsTheOldFile) {
     fs::create_directories(blocked / "inside");
     EXPECT_FALSE(Files::WriteAtomic(blocked, std::string_view("x")));
     EXPECT_EQ(Leftovers({"f.dat", "blocked"}), std::vector<std::string>{});
+}
+
+// Where a flushed folder does not last by itself (the browser's storage), every change that worked is
+// handed on, and a write that failed is not.
+TEST_F(FilesTest, EveryChangeThatWorkedIsHandedToThePersistHook) {
+    std::vector<fs::path> persisted;
+    Files::SetPersistHook([&](const fs::path& changed) { persisted.push_back(changed); });
+    Write(file, "one");
+    EXPECT_EQ(persisted, std::vector<fs::path>{folder.path()});
+    fs::create_directories(folder.path() / "blocked" / "inside");
+    EXPECT_FALSE(Files::WriteAtomic(folder.path() / "blocked", std::string_view("x")));
+    EXPECT_EQ(persisted.size(), 1u);
+    ASSERT_TRUE(Files::SetAside(file));
+    EXPECT_EQ(persisted.size(), 2u);
 }
 
 TEST_F(FilesTest, SetAsideNeverReplacesAnEarlierCopy) {

@@ -191,6 +191,19 @@ TEST_F(DataFolderFaults, NoticesToldTogetherAreShownInTurn) {
     EXPECT_EQ(Notice(), std::nullopt);
 }
 
+// Where saved files reach their storage later (the browser's), a copy that fails then is told to the player
+// as a failed save, and the next save that lasts is told too.
+TEST_F(DataFolderFaults, AStorageThatFailsAfterTheSaveIsToldAsAFailedSave) {
+    Start();
+    backend->RunFor(NoticeControl::kShowSeconds);
+    ASSERT_EQ(Notice(), std::nullopt);
+    Files::ReportPersistFailure();
+    EXPECT_EQ(Notice(), NoticeControl::kSaveFailed);
+    backend->RunFor(NoticeControl::kShowSeconds + NoticeControl::kFadeSeconds);
+    game().AddCoins(1);
+    EXPECT_EQ(Notice(), NoticeControl::kSavedAgain);
+}
+
 // The player hears of a failing save once, however many saves fail, and again when one works.
 TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
     Start();
