@@ -59,7 +59,11 @@ endfunction()
 # Links every object of the layer's library into a do-nothing program with only what the layer itself links,
 # so a call into a layer above it (a declaration written out by hand gets past the include roots) fails the
 # build with an undefined reference, here rather than in whichever program happens to link both.
+# Not in the browser build, whose links are slow and would check nothing the native builds do not.
 function(dogbed_layer_link_check target)
+  if(EMSCRIPTEN)
+    return()
+  endif()
   set(main ${PROJECT_BINARY_DIR}/layers/link_check_main.cpp)
   if(NOT EXISTS ${main})
     file(WRITE ${main} "// Links one layer whole with what it links and nothing else; never run.\nint main() { return 0; }\n")

@@ -67,8 +67,9 @@ bool Overlap(const Box& a, const Box& b) {
 
 // Whether any cell of one piece overlaps any cell of the other.
 bool Overlap(const std::vector<Box>& a, const std::vector<Box>& b) {
-    return std::ranges::any_of(
-        a, [&](const Box& x) { return std::ranges::any_of(b, [&](const Box& y) { return Overlap(x, y); }); });
+    return std::any_of(a.begin(), a.end(), [&](const Box& x) {
+        return std::any_of(b.begin(), b.end(), [&](const Box& y) { return Overlap(x, y); });
+    });
 }
 
 // The cells of every piece at tray scale, laid out as TrayCursor lays them out and recentred.

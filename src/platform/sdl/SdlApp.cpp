@@ -381,15 +381,30 @@ void SdlApp::ShowFrame() {
     SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
 }
 
+bool SdlApp::StepFrame(double dt) {
+    bool quit = false;
+    PumpEvents(&quit);
+    if (quit) return false;
+    SyncScreenSize();
+    engine_->Step(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
+    if (engine_->quitRequested()) return false;
+    // Presented only when something on screen changed.
+    ShowFrame();
+    return true;
+}
+
 void SdlApp::Run(double seconds) {
+#ifdef __EMSCRIPTEN__
+    RunInBrowser();
+    return;
+#endif
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     auto since = [frequency](Uint64 then) {
         return static_cast<double>(SDL_GetPerformanceCounter() - then) / frequency;
     };
     const Uint64 begin = SDL_GetPerformanceCounter();
     Uint64 last = begin;
-    bool quit = false;
-    while (!quit && since(begin) < seconds) {
+    while (since(begin) < seconds) {
         if (!drawing()) {
             // Hidden or in the background: nothing is drawn and the game waits, asleep until SDL has news.
             SDL_Event event;
@@ -397,15 +412,9 @@ void SdlApp::Run(double seconds) {
             last = SDL_GetPerformanceCounter();
             continue;
         }
-        PumpEvents(&quit);
-        if (quit) break;
-        SyncScreenSize();
         double dt = since(last);
         last = SDL_GetPerformanceCounter();
-        engine_->Step(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameTime)));
-        if (engine_->quitRequested()) break;
-        // Presented only when something on screen changed.
-        ShowFrame();
+        if (!StepFrame(dt)) break;
         // At most 60 frames a second, by the clock rather than the display's vertical sync.
         double spare = kFrameTime - since(last);
         if (spare > 0.0) SDL_Delay(static_cast<Uint32>(spare * 1000.0));

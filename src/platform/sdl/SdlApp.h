@@ -45,7 +45,12 @@ class SdlApp {
     SceneRenderer& renderer() { return *scene_; }
 
     // Runs frames until the window is closed, or for at most `seconds` (benchmarks leave it alone a while).
+    // In the browser the page's animation frames run them instead: Run returns at once, and the frames go on
+    // (SdlWebPage.cpp).
     void Run(double seconds = std::numeric_limits<double>::infinity());
+    // One turn of the frame loop: SDL's events, a step of `dt` seconds, and the frame presented when
+    // something on screen changed. False when the program is asked to quit.
+    bool StepFrame(double dt);
     // Draws the current scene into the renderer without presenting it, then saves it as a PNG.
     bool Screenshot(const std::filesystem::path& file);
     void DrawFrame();
@@ -73,6 +78,7 @@ class SdlApp {
 
   private:
     SdlApp() = default;
+    void RunInBrowser();
     Status Init(const SdlAppOptions& options);
     Status StartSdl(const SdlAppOptions& options);
     Status OpenRenderer(const SdlAppOptions& options);
