@@ -1,0 +1,276 @@
+// The browser test of Dog Bed's web build: Debian's Chromium, headless, driven by puppeteer-core, plays the
+// site in build/web/ as a player would, once as a phone (390 x 844, touch, 3 device pixels a point) and once
+// as a desktop with a mouse: the start screen, Easy, level 1 solved by dragging every dog, the win panel,
+// a reload, and the win still there. A screenshot of each step goes to the output folder.
+//
+//   node tests/web/browser_test.mjs [--site build/web] [--out build/web-test/shots] [--chromium /usr/bin/chromium]
+//
+// Prints the load-to-start-screen time and the frame times it measured; exits non-zero on any failure.
+import { createServer } from 'node:http';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve } from 'node:path';
+import process from 'node:process';
+import puppeteer from 'puppeteer-core';
+
+const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, arg, i, all) => {
+  if (arg.startsWith('--')) pairs.push([arg.slice(2), all[i + 1]]);
+  return pairs;
+}, []));
+const site = resolve(args.site ?? 'build/web');
+const out = resolve(args.out ?? 'build/web-test/shots');
+const chromium = args.chromium ?? '/usr/bin/chromium';
+mkdirSync(out, { recursive: true });
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
+};
+
+// The site on a port of the loopback address; only files inside the site folder are served.
+function serve() {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(site, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(site)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                                'Content-Length': body.length });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+let step = 0;
+function check(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+// Waits until the game's state passes the test; gives the state.
+async function waitFor(page, what, test, seconds = 20) {
+  const until = Date.now() + seconds * 1000;
+  let state = null;
+  while (Date.now() < until) {
+    state = await page.evaluate(() => (window.dogbedState ? window.dogbedState() : null));
+    if (state && test(state)) return state;
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)?.slice(0, 600)}`);
+}
+
+// The canvas's own pixels per CSS pixel, and its top-left in the page.
+async function canvasScale(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return { x: canvas.width / box.width, y: canvas.height / box.height, left: box.left, top: box.top };
+  });
+}
+
+// A world point of the game's view in page (CSS) pixels, by the state's "view".
+function worldToPage(view, scale, [x, y]) {
+  const px = view.width / 2 + (x - view.centre[0]) * view.pixelsPerUnit;
+  const py = view.height / 2 - (y - view.centre[1]) * view.pixelsPerUnit;
+  return { x: scale.left + px / scale.x, y: scale.top + py / scale.y };
+}
+
+// A finger (touch) or the mouse, with the same four moves.
+function pointer(page, touch) {
+  if (touch) {
+    return {
+      down: (p) => page.touchscreen.touchStart(p.x, p.y),
+      move: (p) => page.touchscreen.touchMove(p.x, p.y),
+      up: () => page.touchscreen.touchEnd(),
+    };
+  }
+  return {
+    down: async (p) => { await page.mouse.move(p.x, p.y); await page.mouse.down(); },
+    move: (p) => page.mouse.move(p.x, p.y),
+    up: () => page.mouse.up(),
+  };
+}
+
+async function shoot(page, device, name) {
+  step += 1;
+  const file = join(out, `${device}-${String(step).padStart(2, '0')}-${name}.png`);
+  await page.screenshot({ path: file });
+  console.log(`  screenshot ${file}`);
+}
+
+// Taps the middle of a button once the game says a tap can reach it.
+async function tapButton(page, hand, name) {
+  const state = await waitFor(page, `button ${name}`, (s) => s.buttonRects && s.buttonRects[name], 20);
+  const [left, top, width, height] = state.buttonRects[name];
+  const scale = await canvasScale(page);
+  const at = { x: scale.left + (left + width / 2) / scale.x, y: scale.top + (top + height / 2) / scale.y };
+  await hand.down(at);
+  await sleep(60);
+  await hand.up();
+}
+
+// Carries one dog to its place: picked up on one of its cells, moved a little, and then, knowing where the
+// dog rides relative to the finger, carried so that it lands on its solution point.
+async function dragDog(page, hand, index) {
+  let state = await waitFor(page, `dog ${index}`, (s) => s.pieces && s.pieces[index]);
+  const piece = state.pieces[index];
+  const scale = await canvasScale(page);
+  const cell = piece.blockPositions.reduce((a, b) => (a[0] ** 2 + a[1] ** 2 <= b[0] ** 2 + b[1] ** 2 ? a : b));
+  let finger = [piece.position[0] + 0.85 * cell[0], piece.position[1] + 0.85 * cell[1]];
+  await hand.down(worldToPage(state.view, scale, finger));
+  await sleep(80);
+  for (let i = 1; i <= 4; ++i) {
+    finger = [finger[0], finger[1] + 0.1];
+    await hand.move(worldToPage(state.view, scale, finger));
+    await sleep(30);
+  }
+  await sleep(150);
+  state = await page.evaluate(() => window.dogbedState());
+  const held = state.pieces[index].position;
+  const target = [finger[0] + piece.solution[0] - held[0], finger[1] + piece.solution[1] - held[1]];
+  const from = finger;
+  for (let i = 1; i <= 12; ++i) {
+    const t = i / 12;
+    finger = [from[0] + (target[0] - from[0]) * t, from[1] + (target[1] - from[1]) * t];
+    await hand.move(worldToPage(state.view, scale, finger));
+    await sleep(25);
+  }
+  await sleep(300);
+  await hand.up();
+  await waitFor(page, `dog ${index} in its place`, (s) => s.pieces[index].blockPlaced, 5);
+}
+
+const kStartPanel = (s) => s.buttonRects && s.buttonRects.ButtonStart;
+
+async function play(browser, device, viewport, touch) {
+  console.log(`== ${device} (${viewport.width} x ${viewport.height}, ${touch ? 'touch' : 'mouse'})`);
+  step = 0;
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  const lines = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    lines.push(`${message.type()}: ${message.text()}`);
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.setViewport(viewport);
+  const hand = pointer(page, touch);
+
+  const began = Date.now();
+  await page.goto(url, { waitUntil: 'load' });
+  // A first visit meets the simulated game services' sign-in prompt over the start screen.
+  let state = await waitFor(page, 'the start screen', (s) => kStartPanel(s) || s.buttonRects.ButtonSignIn, 60);
+  const loadSeconds = (Date.now() - began) / 1000;
+  console.log(`  load to start screen: ${loadSeconds.toFixed(2)} s`);
+  if (state.buttonRects.ButtonSignIn) {
+    await sleep(500);
+    await shoot(page, device, 'sign-in');
+    await tapButton(page, hand, 'ButtonSignIn');
+    await waitFor(page, 'the sign-in', (s) => s.services && s.services.signedIn && kStartPanel(s));
+  }
+  await sleep(700);  // the fade-in
+  await shoot(page, device, 'start');
+
+  state = await page.evaluate(() => window.dogbedState());
+  const scale = await canvasScale(page);
+  check(Math.abs(state.view.width - viewport.width * (viewport.deviceScaleFactor ?? 1)) <= 1,
+        `the game draws at the device's pixels (${state.view.width} for ${viewport.width} points)`);
+  check(Math.abs(scale.x - (viewport.deviceScaleFactor ?? 1)) < 0.01, 'the canvas fills the window');
+
+  await tapButton(page, hand, 'ButtonStart');
+  await waitFor(page, 'the mode selection', (s) => s.buttonRects && s.buttonRects.ButtonModeSelect2);
+  await sleep(300);
+  await shoot(page, device, 'modes');
+  await tapButton(page, hand, 'ButtonModeSelect2');
+  await waitFor(page, 'the level selection', (s) => s.buttonRects && s.buttonRects.LevelButton0);
+  await sleep(300);
+  await shoot(page, device, 'levels');
+  await tapButton(page, hand, 'LevelButton0');
+  state = await waitFor(page, 'level 1', (s) => s.pieces && s.pieces.length > 0 && s.buttonRects.ButtonResetBlocks);
+  await sleep(600);
+  await shoot(page, device, 'level1');
+
+  for (let i = 0; i < state.pieces.length; ++i) {
+    await dragDog(page, hand, i);
+    if (i === 0) await shoot(page, device, 'first-dog');
+  }
+  state = await waitFor(page, 'the win panel', (s) => s.panels.includes('panelWin') && s.buttonRects.ButtonNextLevel, 15);
+  check(state.levelData[2] >= 1, `level 1 is won (levelData ${JSON.stringify(state.levelData)})`);
+  await sleep(500);
+  await shoot(page, device, 'win');
+
+  // Frame times while the win panel idles, measured by the page's own animation frames.
+  const frames = await page.evaluate(() => new Promise((done) => {
+    const times = [];
+    let last = performance.now();
+    function tick(now) {
+      times.push(now - last);
+      last = now;
+      if (times.length < 120) requestAnimationFrame(tick);
+      else done(times);
+    }
+    requestAnimationFrame(tick);
+  }));
+  frames.sort((a, b) => a - b);
+  console.log(`  frame time: median ${frames[60].toFixed(1)} ms, 95th percentile ${frames[114].toFixed(1)} ms`);
+
+  // Every save is in the browser's storage before the page goes.
+  await page.evaluate(() => Module.dogbedStored());
+  await page.reload({ waitUntil: 'load' });
+  state = await waitFor(page, 'the start screen after the reload', kStartPanel, 60);
+  check(state.levelData[2] >= 1, `the win is kept across the reload (levelData ${JSON.stringify(state.levelData)})`);
+  // The simulated services keep their folder in the browser's storage too: the device still has the account.
+  state = await waitFor(page, 'the kept sign-in', (s) => s.services && s.services.signedIn, 10);
+  check(!state.buttonRects.ButtonSignIn, 'no sign-in prompt once the device has the account');
+  await sleep(700);
+  await shoot(page, device, 'reloaded');
+  await tapButton(page, hand, 'ButtonStart');
+  await waitFor(page, 'the mode selection', (s) => s.buttonRects && s.buttonRects.ButtonModeSelect2);
+  await tapButton(page, hand, 'ButtonModeSelect2');
+  await waitFor(page, 'the level selection', (s) => s.buttonRects && s.buttonRects.LevelButton1);
+  await sleep(400);
+  await shoot(page, device, 'levels-after-reload');
+
+  writeFileSync(join(out, `${device}-console.log`), lines.join('\n') + '\n');
+  check(errors.length === 0, `the page reported errors: ${errors.join(' | ')}`);
+  await context.close();
+  return { loadSeconds, medianFrame: frames[60] };
+}
+
+let server;
+let browser;
+let url;
+const profile = mkdtempSync(join(tmpdir(), 'dogbed-chromium-'));
+try {
+  check(statSync(join(site, 'index.html')).isFile(), `no site in ${site} (scripts/web.sh --build-only)`);
+  server = await serve();
+  url = `http://127.0.0.1:${server.address().port}/`;
+  const asRoot = process.getuid && process.getuid() === 0;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    // Chromium's sandbox refuses to start as root; anyone else keeps it.
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--autoplay-policy=user-gesture-required'],
+  });
+  const phone = await play(browser, 'phone',
+                           { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, true);
+  const desktop = await play(browser, 'desktop', { width: 1280, height: 800, deviceScaleFactor: 1 }, false);
+  console.log(`browser test passed (phone: start screen in ${phone.loadSeconds.toFixed(2)} s, ` +
+              `desktop: ${desktop.loadSeconds.toFixed(2)} s)`);
+} catch (error) {
+  console.error(`browser test FAILED: ${error.message}`);
+  process.exitCode = 1;
+} finally {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
