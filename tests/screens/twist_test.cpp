@@ -2,8 +2,10 @@
 // dog turned from the way it starts to the way it lies, and its own progress file, damaged or written by
 // another run.
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "pieces/BlockControl.h"
 #include "pieces/BlockLoader.h"
@@ -90,6 +92,13 @@ TEST_F(TwistTest, LevelOneIsWonByTurningEachDogByTapAndKeepsItsOwnProgress) {
     int turnedAway = 0;
     for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) turnedAway += !LiesAsInTheSolution(i);
     EXPECT_GE(turnedAway, 2);
+    // The hints show each dog in its solution's turn, not the turn it rests in.
+    for (size_t i = 0; i < scene.loader->hintObjs.size(); ++i) {
+        const glm::quat solution =
+            glm::angleAxis(glm::radians(-90.0f * static_cast<float>(record(i).rotation)), glm::vec3(0, 0, 1));
+        EXPECT_GT(std::abs(glm::dot(scene.loader->hintObjs[i]->transform().rotation(), solution)), 0.9999f)
+            << "hint " << i;
+    }
     TurnAndPlaceEveryDog();
     EXPECT_EQ(TextOf("txtLevelWon"), "Level 1 Complete");
     EXPECT_EQ(StoredTwist(), (std::vector<int32_t>{1, 1}));
