@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "pieces/BlockControl.h"
+#include "pieces/BlockLoader.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"
@@ -209,7 +210,11 @@ void InputControl::EndPress(bool turn) {
     BlockControl* piece = selectedPiece();
     if (!piece) return;
     if (piece->highlight) piece->highlight->SetActive(false);
-    if (turn) StartTurnInPlace();
+    if (!turn) return;
+    StartTurnInPlace();
+    BlockLoader* loader =
+        GameControl::Instance ? GameControl::Instance->GetComponent<BlockLoader>() : nullptr;
+    if (rotating_ && loader) loader->TeachTurnOnce();
 }
 
 void InputControl::Drag() {

@@ -2,12 +2,14 @@
 #include "pieces/BlockLoader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pieces/BlockControl.h"
 #include "pieces/LevelBed.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Particles.h"
+#include "platform/Preferences.h"
 #include "platform/UI.h"
 #include "rules/BoardGeometry.h"
 #include "rules/CameraFit.h"
@@ -31,6 +33,7 @@ constexpr float kHeartRise = 1.5f;
 constexpr float kHeartTop = 4.0f;
 constexpr float kHandSpeed = 0.85f;
 constexpr const char* kTutorialDone = "TutorialComplete";
+constexpr const char* kTurnTaughtKey = "TutorialTurn";
 // The room beside a bed is used only where it is at least this wide (a landscape window).
 constexpr float kSideRoomWidth = 3.0f;
 // The game screen's top bar (its buttons) reaches this far down the reference canvas.
@@ -158,6 +161,7 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
     if (Room().besideBed || !TrayPlacesFit()) LayOutTrayAgain();
 
+    if (SomeDogMustTurn()) TeachTurnOnce();
     if (!tutorialRules || engine().prefs().GetString("Tutorial") == kTutorialDone) {
         if (tutorialHand) tutorialHand->SetActive(false);
     } else {
@@ -388,6 +392,35 @@ void BlockLoader::LayOutTrayAgain() {
         if (!packed) Log::Warning("the tray's dogs do not fit the screen; some of them overlap");
     }
     for (size_t i = 0; i < places.size(); ++i) Piece(i)->SetTrayPlace(places[i], scale);
+}
+
+bool BlockLoader::SomeDogMustTurn() const {
+    // Cells as whole numbers from the shape's lowest corner, in order: equal lists are the same shape in
+    // the same turn.
+    auto shape = [](const std::vector<glm::vec3>& cells) {
+        std::vector<std::pair<int, int>> out;
+        if (cells.empty()) return out;
+        glm::vec3 low = cells[0];
+        for (const glm::vec3& c : cells) low = glm::min(low, c);
+        for (const glm::vec3& c : cells)
+            out.emplace_back(static_cast<int>(std::lround(c.x - low.x)),
+                             static_cast<int>(std::lround(c.y - low.y)));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (size_t i = 0; i < blockObjs.size() && i < solutionCells_.size(); ++i) {
+        const BlockControl* dog = Piece(i);
+        if (dog && shape(dog->blockPositions) != shape(solutionCells_[i])) return true;
+    }
+    return false;
+}
+
+void BlockLoader::TeachTurnOnce() {
+    Preferences& prefs = engine().prefs();
+    if (prefs.GetString(kTurnTaughtKey) == kTutorialDone) return;
+    if (!GameControl::Instance || !GameControl::Instance->notices) return;
+    prefs.SetString(kTurnTaughtKey, kTutorialDone);
+    GameControl::Instance->notices->Show(GameNotices::kTapToTurn);
 }
 
 bool BlockLoader::SolutionCovered(size_t i) const {

@@ -67,6 +67,13 @@ class BlockLoader : public Component, public HintGiver {
     void ShowHearts();
     void HeartsFinished();
     void ShowHint() override;
+    // Some dog is neither solved nor hinted yet: a hint would show something.
+    bool HintAvailable() const { return ChooseHintPiece() >= 0; }
+    // Some dog lies in the tray in a turn in which it cannot cover its place in the solution.
+    bool SomeDogMustTurn() const;
+    // Says "Tap a dog to turn it" once per installation (the preference "TutorialTurn" keeps that it was
+    // said): at the first level where a dog must turn, or at the first tap that turns one.
+    void TeachTurnOnce();
     void TutorialHint();
     void StepTutorial();
     void ShowTempPos(int32_t dog, glm::vec3 pos);

@@ -18,13 +18,21 @@ void Shake::On(GameObject& object, float amplitude) {
 }
 
 void Shake::Begin(float amplitude) {
+    if (UIRect* rect = GetComponent<UIRect>(); rect && !shaking()) {
+        base_ = rect->anchoredPosition.x;
+        shown_ = base_;
+        offset_ = 0.0f;
+    }
     amplitude_ = amplitude;
     time_ = 0.0f;
 }
 
 void Shake::Show(float offset) {
     if (UIRect* rect = GetComponent<UIRect>()) {
-        rect->anchoredPosition.x += offset - offset_;  // a button is placed once; nothing else moves it
+        float& x = rect->anchoredPosition.x;
+        if (x != shown_) base_ = x - offset_;  // placed anew meanwhile: shake about the new place
+        x = offset == 0.0f ? base_ : base_ + offset;
+        shown_ = x;
     } else {
         for (SpriteRenderer* sprite : gameObject().GetComponentsInChildren<SpriteRenderer>(true))
             sprite->drawOffset.x = offset;

@@ -30,6 +30,8 @@ class Shake : public Component {
     float amplitude_ = 0.0f;
     float time_ = kSeconds;
     float offset_ = 0.0f;  // how far the shake shows the object aside now
+    float base_ = 0.0f;    // a UI element's place without the shake
+    float shown_ = 0.0f;   // where the shake put it last
 };
 
 }  // namespace dogbed

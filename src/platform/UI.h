@@ -131,6 +131,8 @@ class Button : public Component {
   public:
     bool interactable = true;
     std::function<void()> onClick;
+    // A touch began on the button while it cannot be clicked (a locked level): it may answer "no".
+    std::function<void()> onRefusedPress;
     glm::vec4 normalTint{1.0f};
     glm::vec4 pressedTint{0.78f, 0.78f, 0.78f, 1.0f};
     glm::vec4 disabledTint{0.78f, 0.78f, 0.78f, 0.5f};

@@ -172,6 +172,8 @@ void UISystem::ProcessTouches(Engine& engine) {
                 if (button && button->canClick()) {
                     claim.pressed = button;
                     claim.pressedObjectId = button->gameObject().id();
+                } else if (button && button->onRefusedPress) {
+                    engine.Guard(button, "onRefusedPress", [&] { button->onRefusedPress(); });
                 }
             }
         } else if (known != previous.end()) {

@@ -99,17 +99,19 @@ DogSvg DogArt::Sprite(DogSprite which) const {
         case DogSprite::Body:
             PaintBody(cells_, ends_, Coats()[static_cast<size_t>(coat_)], coat_, svg);
             break;
-        case DogSprite::Hint:
-            // A soft silhouette with a dashed rim and paw prints: "a dog lies here".
+        case DogSprite::Hint: {
+            // A soft silhouette with a dashed rim and paw prints: "a dog lies here", in the coat of the dog
+            // it is for, so that several hints at once still say which is whose.
+            const auto& coat = Coats()[static_cast<size_t>(coat_)];
             svg.Path(outlineAt(0.07f),
-                     "fill:#7A4A2E;fill-opacity:0.30;stroke:#7A4A2E;stroke-opacity:0.55;"
-                     "stroke-width:" +
-                         Svg::U(0.075f) + ";stroke-linejoin:round");
+                     std::string("fill:") + coat.base + ";fill-opacity:0.55;stroke:" + coat.outline +
+                         ";stroke-opacity:0.85;stroke-width:" + Svg::U(0.075f) + ";stroke-linejoin:round");
             svg.Path(outlineAt(0.07f), "fill:none;stroke:#FFFFFF;stroke-width:" + Svg::U(0.035f) +
                                            ";stroke-dasharray:" + Svg::U(0.11f) + "," + Svg::U(0.07f) +
                                            ";stroke-linecap:round;stroke-linejoin:round");
             for (DogCell c : cells_) PawPrint(svg, Centre(c), "fill:#FFFFFF;fill-opacity:0.75");
             break;
+        }
         case DogSprite::Highlight:
             // A warm glow round the outline; the held dog draws over its middle.
             svg.Path(outlineAt(-0.13f), Fill("#FFD75E", 0.30f));

@@ -307,6 +307,7 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
         GameObject& button = l.RoundButton(
             card, "LevelButton" + std::to_string(i), ui.spriteLevelUnlocked, kCentre, {x, y},
             [&ui, i] { ui.LevelLoadStart(i); }, kFace);
+        button.GetComponent<Button>()->onRefusedPress = [&ui, i] { ui.LockedLevelPressed(i); };
         l.LabelIn(button, "number", std::to_string(i + 1), 92.0f, kInk, {10.0f, 60.0f, 10.0f, 30.0f});
         // A won level's best, as stars under its number.
         const float stars[][3] = {{-42.0f, -52.0f, 34.0f}, {0.0f, -56.0f, 40.0f}, {42.0f, -52.0f, 34.0f}};
@@ -423,6 +424,8 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.txtWinSet = &l.LabelIn(set, "txtWinSet", "Easy set", 54.0f, kSoftInk);
     GameObject& message = l.Node("message", card, kCentre, {0.0f, 10.0f}, {720.0f, 100.0f});
     ui.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
+    GameObject& hintsUsed = l.Node("hintsUsed", card, kCentre, {0.0f, -72.0f}, {720.0f, 60.0f});
+    ui.txtHintsUsed = &l.LabelIn(hintsUsed, "txtHintsUsed", "No hints used", 44.0f, kSoftInk);
     l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-220.0f, -210.0f},
                   [&ui] { ui.ButtonLevelSelect(); });
     l.RoundButton(card, "ButtonReloadLevel", "button_replay", kCentre, {-40.0f, -210.0f},
@@ -462,6 +465,9 @@ PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelTutorial", canvas);
     PopParts parts;
     parts.dimmer = &l.Dimmer(panel, "tutorialDimmer");
+    // A tap beside the card answers it as its button does; the backdrop keeps its look when pressed.
+    Button& outside = l.Clickable(*parts.dimmer, [&ui] { ui.UseHintTuTorial(); });
+    outside.pressedTint = outside.normalTint;
     GameObject& card = l.Card(panel, "tutorialCard", {0.0f, 0.0f}, {860.0f, 980.0f});
     parts.card = &card;
     l.PictureAt(card, "bulb", "art_hint_bulb", kTop, {0.0f, -170.0f}, vec2(240.0f));

@@ -21,6 +21,11 @@ bool Valid(int32_t set, int32_t level) {
 
 }  // namespace
 
+std::string HintsUsedText(int32_t hintsTaken) {
+    if (hintsTaken <= 0) return "No hints used";
+    return std::to_string(hintsTaken) + (hintsTaken == 1 ? " hint used" : " hints used");
+}
+
 int32_t HeartsForHints(int32_t hintsTaken) {
     return std::clamp(kMostHearts - hintsTaken, 1, kMostHearts);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "state/HeartsRecord.h"
 
@@ -12,6 +13,8 @@ namespace dogbed {
 class Preferences;
 
 int32_t HeartsForHints(int32_t hintsTaken);
+// What the win panel says the hearts were given for: "No hints used", "1 hint used", "2 hints used".
+std::string HintsUsedText(int32_t hintsTaken);
 
 // The best hearts recorded for level `level` (0 to 299) of level set `set` (0 to 2, 3 Twist); 0 for none.
 int32_t BestHearts(const Preferences& prefs, int32_t set, int32_t level);

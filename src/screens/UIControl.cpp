@@ -82,6 +82,7 @@ void UIControl::Update() {
         debugText->gameObject().SetActive(!debugText->gameObject().activeSelf());
     if (ui::Shown(panelOptions)) ShowCloudState();
     if (ui::Shown(panelLevelSelect) && !FadeRunning()) TurnPageOnSwipe();
+    DimHintButtonWhenNothingToHint();
 }
 
 GameControl* UIControl::game() const {
@@ -366,9 +367,9 @@ void UIControl::SetUpHintButton() {
     // The daily puzzles have no tutorial: their hints are open from the start.
     bool open =
         PlayingDaily() || (prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone);
+    hintsOpen_ = open;
     if (btnHint) btnHint->interactable = open;
     SetHintCounter();
-    if (!open) ui::Show(hintCounter, false);
 }
 
 void UIControl::FadeInComplete() {
@@ -404,6 +405,8 @@ void UIControl::ShowWinPanel() {
     const std::string word = SetWord(game() ? game()->world : 0);
     ui::SetText(txtWinSet, word.empty() ? word : word + " set");
     ui::SetText(txtLevelWon, "Level " + std::to_string(level + 1) + " Complete");
+    BlockLoader* board = loader();
+    ui::SetText(txtHintsUsed, HintsUsedText(board ? board->hintsTaken : 0));
     ShowHearts(winHearts, hearts);
     ui::Show(panelWin, true);
     PlayAnimation("UIWin");
@@ -479,10 +482,12 @@ void UIControl::BackPressed() {
     }
 }
 
-// The tutorial waits for its answer and the hearts for their end; the win panel leads to the levels.
+// Back answers the hint tutorial as its button does; the hearts wait for their end; the win panel leads to
+// the levels.
 void UIControl::BackOnGameScreen() {
-    if (ui::Shown(panelTutorial)) return;
-    if (ui::Shown(panelOptions)) {
+    if (ui::Shown(panelTutorial)) {
+        UseHintTuTorial();  // as its button: the free hint is taken, never left hanging
+    } else if (ui::Shown(panelOptions)) {
         ButtonCloseOptions();
     } else if (ui::Shown(panelWin) || ui::Shown(panelDailyWin)) {
         ButtonLevelSelect();

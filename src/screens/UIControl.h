@@ -78,7 +78,8 @@ class UIControl : public Component, public GameScreens {
     Text* scoreTwist = nullptr;
     Text* titleLevel = nullptr;
     Text* txtLevelWon = nullptr;
-    Text* txtWinSet = nullptr;  // the set of the level won, in a line above txtLevelWon
+    Text* txtWinSet = nullptr;     // the set of the level won, in a line above txtLevelWon
+    Text* txtHintsUsed = nullptr;  // on the win panel: what the hearts were given for
     Text* debugText = nullptr;
     Text* hintCount = nullptr;
     Text* txtAdResult = nullptr;
@@ -174,6 +175,8 @@ class UIControl : public Component, public GameScreens {
     void LevelSelectSwitch(int32_t dir);
     int32_t getStartIntLevel(int32_t levelUnlocked) const;
     void LevelLoadStart(int32_t levelNum);
+    // A locked level's button was pressed: its lock shakes.
+    void LockedLevelPressed(int32_t levelNum);
 
     // Daily puzzles: today's puzzle (the mode selection's button), the puzzle of `daysAgo` days before
     // today (the daily screen's buttons), the daily screen itself, and the daily win panel.
@@ -234,6 +237,11 @@ class UIControl : public Component, public GameScreens {
     InputControl* input() const;
     BlockLoader* loader() const;
     Animator* animator() const;
+
+    // The hint button is open to the player (after the first win, or in a daily puzzle); it is dimmed
+    // still while no dog is left to hint.
+    bool hintsOpen_ = false;
+    void DimHintButtonWhenNothingToHint();
 
     int stateHook_ = 0;
     bool startFadeInAsked_ = false;

@@ -14,12 +14,20 @@ namespace dogbed {
 void UIControl::SetHintCounter() {
     int32_t points = game() ? game()->hintCount() : 0;
     ui::SetText(hintCount, points > 0 ? std::to_string(points) : "+");
-    ui::Show(hintCounter, !btnHint || btnHint->interactable);  // not before hints are open
+    ui::Show(hintCounter, !btnHint || hintsOpen_);  // not before hints are open
+}
+
+// Every dog left is solved or already hinted: the button is dimmed and a press on it does nothing.
+void UIControl::DimHintButtonWhenNothingToHint() {
+    if (!btnHint || !hintsOpen_ || !ui::Shown(panelGame)) return;
+    BlockLoader* board = loader();
+    btnHint->interactable = !board || board->HintAvailable();
 }
 
 void UIControl::UseHint() {
     GameControl* g = game();
     if (!g) return;
+    if (BlockLoader* board = loader(); board && !board->HintAvailable()) return;
     if (g->hintCount() <= 0) {
         ButtonOpenHints();
         return;

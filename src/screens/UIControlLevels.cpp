@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Shake.h"
 #include "platform/UI.h"
 #include "screens/LevelHearts.h"
 #include "screens/UIControl.h"
@@ -13,6 +14,8 @@
 
 namespace dogbed {
 namespace {
+
+constexpr float kLockShake = 14.0f;  // canvas units each way
 
 struct SetNames {
     const char* lastLevelKey;
@@ -122,6 +125,12 @@ void UIControl::ShowLevelStars(GameObject& button, int32_t level, int32_t unlock
         if (auto* image = star->GetComponent<Image>())
             image->sprite = k < best ? spriteStarFull : spriteStarEmpty;
     }
+}
+
+void UIControl::LockedLevelPressed(int32_t levelNum) {
+    if (levelNum < 0 || levelNum >= kLevelsPerPage) return;
+    if (GameObject* button = levelButtons[static_cast<size_t>(levelNum)]) Shake::On(*button, kLockShake);
+    if (GameControl* g = game()) g->PlaySound(1);
 }
 
 void UIControl::LevelLoadStart(int32_t levelNum) {

@@ -140,7 +140,8 @@ TEST_F(RewardedHintsTest, TheTutorialHintWithNoPieceToHintKeepsTheGrantedPoint) 
 }
 
 // From a fresh start with 2 points: level 1 won by touches, level 2 offers the free tutorial hint, the
-// next two hints spend both points, and with none left a watched advert brings 5.
+// next two hints spend both points and hint its last dog, so the hint button is dimmed and opens nothing;
+// on the level built again, with no points left, a watched advert brings 5.
 TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
     Build();
     WriteProgress({0, 2, 0, 0, 0});
@@ -173,9 +174,19 @@ TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
     EXPECT_EQ(hintsShown(), 3);
     EXPECT_EQ(TextOf("hintCount"), "+");
 
+    // Nothing left to hint: dimmed, and a press opens no offer.
+    ASSERT_EQ(hintsShown(), static_cast<long>(scene.loader->blockObjs.size()));
+    EXPECT_FALSE(ui().btnHint->interactable);
+    EXPECT_TRUE(Shown("hintCounter"));
+    ASSERT_TRUE(Tap("UseHint"));
+    EXPECT_FALSE(Shown("panelHints"));
+
+    ui().ButtonReloadLevel();
+    Settle();
+    EXPECT_TRUE(ui().btnHint->interactable);
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_TRUE(Shown("panelHints"));
-    EXPECT_EQ(hintsShown(), 3);
+    EXPECT_EQ(hintsShown(), 0);
     WaitForAdvertLoaded();
     ASSERT_TRUE(Tap("ShowRewardedVideo"));
     ASSERT_TRUE(Shown("AdvertOverlay"));
@@ -190,8 +201,6 @@ TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
     ASSERT_TRUE(Tap("CloseAdResult"));
     EXPECT_FALSE(Shown("panelHints"));
     EXPECT_TRUE(Shown("hintCounter"));
-    ui().ButtonReloadLevel();  // every piece of this build has been hinted; a fresh one has them all again
-    Settle();
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_EQ(scene.game->hintCount(), 4);
     EXPECT_EQ(hintsShown(), 1);

@@ -91,6 +91,16 @@ TEST_F(TapTurnTest, ATapTurnsATrayDogAboutItsMiddleAndItsTrayPlaceGoesWithIt) {
     EXPECT_FLOAT_EQ(piece(0).transform().localScale.x, scale);
     EXPECT_EQ(piece(0).blockOrigin, position(0));
     EXPECT_FALSE(piece(0).highlight->activeSelf());
+    EXPECT_FALSE(scene.loader->SomeDogMustTurn()) << "a square covers its place in any turn";
+}
+
+TEST_F(TapTurnTest, ADogTurnedAwayFromItsPlaceMustTurnBack) {
+    ASSERT_TRUE(Load(0, 0));
+    EXPECT_FALSE(scene.loader->SomeDogMustTurn());
+    Tap(2);
+    EXPECT_TRUE(scene.loader->SomeDogMustTurn());
+    Tap(2);
+    EXPECT_FALSE(scene.loader->SomeDogMustTurn()) << "a 1 x 3 dog half turned covers its row again";
 }
 
 // From a tray dog's anchor cell: a touch that ends soon and near is a tap and turns it; one that moves

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/Log.h"
+#include "platform/Shake.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
 
@@ -84,12 +85,19 @@ TEST_F(LevelSelectTest, TheSetOpensOnThePageOfTheLastOrNextLevel) {
     }
 }
 
-TEST_F(LevelSelectTest, LockedLevelsAreGreyedAndCannotBeStarted) {
+TEST_F(LevelSelectTest, LockedLevelsAreGreyedCannotBeStartedAndShakeWhenTapped) {
     Open(2, 0);
     EXPECT_EQ(LevelButton(0).GetComponentInChildren<Text>(true)->color, glm::vec4(0.4f, 0.45f, 0.5f, 1.0f));
     EXPECT_EQ(LevelButton(1).GetComponentInChildren<Text>(true)->color, glm::vec4(0.6f, 0.55f, 0.5f, 1.0f));
+    const glm::vec2 place = LevelButton(1).GetComponent<UIRect>()->anchoredPosition;
     ASSERT_TRUE(Tap("LevelButton1"));
+    backend->Step();
+    ASSERT_NE(LevelButton(1).GetComponent<Shake>(), nullptr);
+    EXPECT_TRUE(LevelButton(1).GetComponent<Shake>()->shaking());
+    EXPECT_NE(LevelButton(1).GetComponent<UIRect>()->anchoredPosition, place);
+    EXPECT_EQ(LevelButton(0).GetComponent<Shake>(), nullptr);
     backend->RunFor(1.0f);
+    EXPECT_EQ(LevelButton(1).GetComponent<UIRect>()->anchoredPosition, place);  // back where it was
     EXPECT_TRUE(Shown("panelLevelSelect"));
     EXPECT_FALSE(Shown("panelGame"));
 }

@@ -199,7 +199,6 @@ TEST_F(ScreenFlowTest, TheHintTutorialHoldsTheBoardUntilItsFreeHint) {
     EXPECT_TRUE(ui().btnHint->interactable);
     EXPECT_EQ(TextOf("hintCount"), "10");
     EXPECT_FALSE(scene.input->canTouch);
-    EXPECT_FALSE(PickUpAPiece());
 
     ASSERT_TRUE(Tap("UseHintTuTorial"));
     EXPECT_FALSE(Shown("panelTutorial"));
@@ -297,8 +296,8 @@ TEST_F(ScreenFlowTest, TheWinPanelNamesTheLevelAndLeadsOn) {
     EXPECT_EQ(TextOf("txtSetHearts"), "<no text txtSetHearts>");  // gone with its panel
 }
 
-// Three hearts with no hint, two with one, one with more; the best stays with the level and shows as
-// stars on its button. The tutorial's free hint costs nothing.
+// Three hearts with no hint, two with one, one with more, and the win panel says how many were used; the
+// best stays with the level and shows as stars on its button. The tutorial's free hint costs nothing.
 TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
     Build();
     WriteProgress({0, 10, 3, 0, 0});
@@ -313,9 +312,13 @@ TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
         for (Image* heart : ui().winHearts) earned += heart->color.a == 1.0f;
         return earned;
     };
+    // The panel says what the hearts were given for.
     EXPECT_EQ(win(0, 0), 3);
+    EXPECT_EQ(TextOf("txtHintsUsed"), "No hints used");
     EXPECT_EQ(win(1, 1), 2);
+    EXPECT_EQ(TextOf("txtHintsUsed"), "1 hint used");
     EXPECT_EQ(win(2, 2), 1);
+    EXPECT_EQ(TextOf("txtHintsUsed"), "2 hints used");
     EXPECT_EQ(win(1, 0), 3);  // a better replay is kept
     EXPECT_EQ(win(0, 2), 1);  // a worse one is not
     TapAndSettle("ButtonLevelSelect");
@@ -454,24 +457,72 @@ TEST_F(ScreenFlowTest, TheBackKeyGoesWhereAPlayerExpects) {
     EXPECT_TRUE(told);
 }
 
-TEST_F(ScreenFlowTest, TheBackKeyWaitsForARunningFadeAndTheTutorial) {
+TEST_F(ScreenFlowTest, TheBackKeyWaitsForARunningFade) {
     Start();
     ui().ButtonStart();
     input().KeyDown("Escape");
     backend->Step();
     EXPECT_EQ(ui().loadIndex, UIControl::kModeSelect);
     EXPECT_FALSE(engine().quitRequested());
-    Settle();
-    FirstWinDone();
-    ui().ButtonModeSelect(2);
-    Settle();
-    TapAndSettle("LevelButton0");
-    ASSERT_TRUE(Shown("panelTutorial"));
-    input().KeyDown("Escape");
-    backend->Step();
-    EXPECT_FALSE(Shown("panelOptions"));
-    EXPECT_TRUE(Shown("panelTutorial"));
-    EXPECT_FALSE(scene.input->canTouch);
+}
+
+// The hint tutorial never holds the player: its button, the back key and a tap beside its card all give
+// its free hint and hand the board back, and a tap beside the card picks no dog up.
+TEST_F(ScreenFlowTest, EveryWayOutOfTheHintTutorialGivesItsFreeHint) {
+    const std::function<void()> ways[] = {
+        [&] { ASSERT_TRUE(Tap("UseHintTuTorial")); },
+        [&] {
+            input().KeyDown("Escape");
+            backend->Step();
+        },
+        [&] { EXPECT_FALSE(PickUpAPiece()); },
+    };
+    for (size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        Start();
+        FirstWinDone();
+        prefs().DeleteKey("TutorialB");
+        EnterLevel(2, 1);
+        ASSERT_TRUE(Shown("panelTutorial"));
+        ways[way]();
+        Settle();
+        EXPECT_FALSE(Shown("panelTutorial"));
+        EXPECT_FALSE(Shown("panelOptions"));
+        EXPECT_TRUE(scene.input->canTouch);
+        EXPECT_EQ(prefs().GetString("TutorialB"), "TutorialComplete");
+        EXPECT_EQ(scene.game->hintCount(), 10);
+        EXPECT_EQ(std::count(scene.loader->hintUsed.begin(), scene.loader->hintUsed.end(), true), 1);
+    }
+}
+
+// The first tap that turns a dog says how it was done, once and never again.
+TEST_F(ScreenFlowTest, TheFirstTapThatTurnsADogTeachesTheTurnOnce) {
+    Start();
+    EnterLevel(2, 0);
+    auto notice = [&]() -> std::optional<std::string> {
+        const nlohmann::json shown = engine().ui().DumpState(engine()).at("notice");
+        if (shown.is_null()) return std::nullopt;
+        return shown.get<std::string>();
+    };
+    auto tapLowestDog = [&] {
+        size_t lowest = 0;
+        for (size_t i = 1; i < scene.loader->blockObjs.size(); ++i)
+            if (position(i).y < position(lowest).y) lowest = i;
+        const int before = scene.loader->Piece(lowest)->rotation;
+        Down(0, glm::vec2(position(lowest) + scene.loader->Piece(lowest)->blockPositions[0] * 0.85f));
+        Frames(1);
+        Up(0);
+        Frames(30);
+        return scene.loader->Piece(lowest)->rotation != before;
+    };
+    EXPECT_EQ(notice(), std::nullopt) << "the first level's dogs face their places";
+    ASSERT_TRUE(tapLowestDog());
+    EXPECT_EQ(notice(), "Tap a dog to turn it");
+    EXPECT_EQ(prefs().GetString("TutorialTurn"), "TutorialComplete");
+    backend->RunFor(5.0f);
+    EXPECT_EQ(notice(), std::nullopt) << "it goes by itself";
+    ASSERT_TRUE(tapLowestDog());
+    EXPECT_EQ(notice(), std::nullopt);
 }
 
 TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
