@@ -70,6 +70,8 @@ class GameServices {
     // Signs the player in; the client may show its sign-in prompt once for this request.
     virtual void SignIn(const void* owner, SignInCallback callback) = 0;
     virtual bool IsSignedIn() const = 0;
+    // Signs the player out and forgets the account on this device: the next sign-in asks again.
+    virtual void SignOut() = 0;
 
     // Opens the saved game of this name (a new, empty one if there is none yet), settling a difference
     // between the device's and the network's copies by `conflict` before answering.

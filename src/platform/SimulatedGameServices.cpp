@@ -60,6 +60,13 @@ void SimulatedGameServices::SignIn(const void* owner, SignInCallback callback) {
     if (!panel_) panel_ = &SimulatedSignInPanel::Create(engine_, *this, settings);
 }
 
+void SimulatedGameServices::SignOut() {
+    signedIn_ = false;
+    if (!reachable()) return;
+    if (Status forgotten = folder_.ForgetSignIn(); !forgotten)
+        Log::Error("game services: cannot forget the sign-in (" + forgotten.error().message + ")");
+}
+
 void SimulatedGameServices::PanelAnswered(SignInStatus status) {
     panel_ = nullptr;  // it is on its way out; a sign-in asked from now on needs a prompt of its own
     auto waiting = std::exchange(waitingForPanel_, {});

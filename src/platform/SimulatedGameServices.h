@@ -52,6 +52,7 @@ class SimulatedGameServices : public GameServices {
 
     void SignIn(const void* owner, SignInCallback callback) override;
     bool IsSignedIn() const override { return signedIn_; }
+    void SignOut() override;
     void OpenSavedGame(const void* owner, const std::string& name, SavedGameSource source,
                        SavedGameConflict conflict, OpenCallback callback) override;
     void ReadSavedGame(const void* owner, const SavedGame& game, ReadCallback callback) override;

@@ -141,6 +141,10 @@ Status SimulatedServicesFolder::RememberSignIn() const {
     return WriteText(root_ / "session.json", json{{"signedIn", true}}.dump(2) + "\n");
 }
 
+Status SimulatedServicesFolder::ForgetSignIn() const {
+    return WriteText(root_ / "session.json", json{{"signedIn", false}}.dump(2) + "\n");
+}
+
 Result<StoredSavedGame> SimulatedServicesFolder::LoadCopy(ServicesPlace place,
                                                           const std::string& name) const {
     const std::filesystem::path folder = PlaceFolder(place);

@@ -8,7 +8,8 @@
 //   device/NAME.*       the device's cached copy, in the same form
 //   achievements.json   {"ACHIEVEMENT_ID": 100.0} for every achievement reported
 //   session.json        {"signedIn": true} once the player signed in with the on-screen prompt: the device
-//                       keeps the account, so later runs sign in without asking (delete it to be asked)
+//                       keeps the account, so later runs sign in without asking (delete it to be asked);
+//                       {"signedIn": false} once the player signed out
 //
 // Every write replaces a file whole (a temporary file renamed over it). A file that is not a regular file,
 // is unreadable, too large or does not parse comes back as an Error with the reason; nothing here throws.
@@ -58,6 +59,8 @@ class SimulatedServicesFolder {
     // Whether the player signed in on this device with the prompt before, and keeping that they did.
     bool RememberedSignIn() const;
     Status RememberSignIn() const;
+    // The player signed out: the device forgets the account and the next sign-in asks again.
+    Status ForgetSignIn() const;
 
     // One place's copy; an Error of kind Missing when that place has none, any other when it is damaged.
     Result<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name) const;

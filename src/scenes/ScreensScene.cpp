@@ -380,12 +380,14 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.soundOff->SetActive(false);
     // The cloud keeps the progress for another phone; its label says when it is on.
     GameObject& cloud = l.WideButton(card, "ButtonCloud", "button_wide_orange", "Cloud save", kOrangeEdge,
-                                     kCentre, {0.0f, -40.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonCloud(); });
+                                     kCentre, {0.0f, -10.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonCloud(); });
     ui.btnCloud = cloud.GetComponent<Button>();
     ui.txtCloud = cloud.FindChild("label")->GetComponent<Text>();
+    GameObject& status = l.Node("cloudStatus", card, kCentre, {0.0f, -140.0f}, {720.0f, 64.0f});
+    ui.txtCloudStatus = &l.LabelIn(status, "txtCloudStatus", "", 44.0f, kSoftInk);
     // Leaving for the level selection closes the options on the way.
     l.WideButton(card, "ButtonLevelSelect", "button_wide_blue", "Level Select", kBlueEdge, kCentre,
-                 {0.0f, -250.0f}, {600.0f, 170.0f}, [&ui] {
+                 {0.0f, -280.0f}, {600.0f, 170.0f}, [&ui] {
                      ui.ButtonCloseOptions();
                      ui.ButtonLevelSelect();
                  });

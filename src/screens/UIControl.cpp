@@ -219,22 +219,14 @@ void UIControl::ButtonResetBlocks() {
 }
 
 void UIControl::ButtonOpenOptions() {
+    signOutOffered_ = false;
     ui::Show(panelOptions, true);
     ShowCloudState();
     LockInput(true);
 }
 
-void UIControl::ShowCloudState() {
-    bool signedIn = social && social->signedIn;
-    ui::SetText(txtCloud, signedIn ? "Signed in" : "Cloud save");
-    if (btnCloud) btnCloud->interactable = !signedIn;
-}
-
-void UIControl::ButtonCloud() {
-    if (social) social->SignInAsked();
-}
-
 void UIControl::ButtonCloseOptions() {
+    signOutOffered_ = false;
     ui::Show(panelOptions, false);
     LockInput(false);
 }

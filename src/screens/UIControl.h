@@ -70,6 +70,7 @@ class UIControl : public Component, public GameScreens {
     // The options panel's cloud button and its label ("Cloud save", or "Signed in" once signed in).
     Button* btnCloud = nullptr;
     Text* txtCloud = nullptr;
+    Text* txtCloudStatus = nullptr;  // under the cloud button: when progress last reached the cloud
 
     // Texts (scene).
     Text* scoreEasy = nullptr;
@@ -152,7 +153,8 @@ class UIControl : public Component, public GameScreens {
     // Appends "-" and the breadcrumb to the debug text (shown with F3; the object shows its last lines).
     void UpdateDebugText(const std::string& txt) override;
     const std::string& debugTextContent() const { return debugTextContent_; }
-    // The options panel's cloud button: a signed-out player asks to sign in.
+    // The options panel's cloud button: a signed-out player asks to sign in; a signed-in one is offered to
+    // sign out, and signs out with a second press.
     void ButtonCloud();
     // The Android back button and Escape: what a player expects on the screen shown now.
     void BackPressed();
@@ -246,6 +248,9 @@ class UIControl : public Component, public GameScreens {
     int stateHook_ = 0;
     bool startFadeInAsked_ = false;
     PageSwipe pageSwipe_;
+    // The cloud button, pressed while signed in, offers to sign out; a second press does it.
+    bool signOutOffered_ = false;
+    double signOutOfferedAt_ = 0;
     std::string debugTextContent_;
 };
 

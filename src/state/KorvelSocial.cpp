@@ -264,12 +264,35 @@ void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) 
     Breadcrumb("SvaeGame4");
     if (status == SavedGameStatus::Success) {
         Breadcrumb("SvaeGame5");
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+        engine().prefs().SetString(kCloudSavedKey, std::to_string(ms.count()));
     } else {
         Log::Warning("game services: cannot write saved game " + saveFile + " (" + std::string(Name(status)) +
                      ")");
         Breadcrumb("SvaeGame6");
     }
     isSaving = false;
+}
+
+void KorvelSocial::SignOut() {
+    if (!signedIn) return;
+    signedIn = false;
+    waitingRecord_.reset();
+    engine().prefs().SetInt(kAllowKey, 0);
+    engine().prefs().DeleteKey(kCloudSavedKey);
+    client().SignOut();
+    Breadcrumb("Signed Out");
+}
+
+std::optional<KorvelSocial::Clock::time_point> KorvelSocial::lastCloudSave() const {
+    const std::string stored = engine().prefs().GetString(kCloudSavedKey);
+    int64_t ms = 0;
+    std::istringstream in(stored);
+    const int64_t latest =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
+    if (stored.empty() || !(in >> ms) || !in.eof() || ms < 0 || ms > latest) return std::nullopt;
+    return Clock::time_point(std::chrono::milliseconds(ms));
 }
 
 void KorvelSocial::UnlockAchievement() {

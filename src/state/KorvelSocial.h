@@ -28,6 +28,8 @@ class KorvelSocial : public Component {
     static constexpr const char* kAllowKey = "ALLOWGPS";
     // The first start of this installation, in milliseconds since 1970, as text.
     static constexpr const char* kStartDateKey = "StartDate";
+    // When progress last reached the cloud (a write that worked), in milliseconds since 1970, as text.
+    static constexpr const char* kCloudSavedKey = "CloudSaved";
     static constexpr int kCoverWidth = 1024;
     static constexpr int kCoverHeight = 700;
 
@@ -64,6 +66,11 @@ class KorvelSocial : public Component {
     void ProgressSaved(const ProgressValues& values);
     // The player asked for the cloud with the options panel's button: sign-in is allowed again.
     void SignInAsked();
+    // The player signed out with the options panel: "ALLOWGPS" = 0, so no sign-in is tried until they ask,
+    // and the device forgets the account. A write already under way is let finish.
+    void SignOut();
+    // When progress last reached the cloud, if it ever did since the last sign-out.
+    std::optional<Clock::time_point> lastCloudSave() const;
     bool cloudSaveWaiting() const { return waitingRecord_.has_value(); }
 
   protected:

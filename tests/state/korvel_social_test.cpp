@@ -3,6 +3,7 @@
 // saves, the achievement, the cover picture, the breadcrumbs and the state dump.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -147,6 +148,51 @@ TEST_F(KorvelSocialTest, ACancelledSignInIsNeverAskedAgainUntilThePlayerPressesT
     EXPECT_EQ(ui().txtCloud->text, "Signed in");
     EXPECT_TRUE(Shown("panelOptions")) << "the player stays where they were";
     EXPECT_TRUE(Shown("panelGame"));
+}
+
+// Signed in, the cloud button says when progress last reached the cloud; pressed, it offers to sign out, and
+// a second press signs out: no sign-in is tried again, the device forgets the account, and the button signs
+// in as before. A write that works is "just now".
+TEST_F(KorvelSocialTest, TheCloudButtonTellsWhenProgressLastReachedTheCloudAndASecondPressSignsOut) {
+    WriteProgress({0, 10, 3, 0, 0});
+    WriteAccount("success");
+    StartAndSync();
+    ASSERT_TRUE(social().signedIn);
+    using namespace std::chrono;
+    const auto then = system_clock::now() - seconds(125);
+    prefs().SetString(KorvelSocial::kCloudSavedKey,
+                      std::to_string(duration_cast<milliseconds>(then.time_since_epoch()).count()));
+    EnterLevel(2, 0);
+    ui().ButtonOpenOptions();
+    backend->Step();
+    EXPECT_EQ(ui().txtCloud->text, "Signed in");
+    EXPECT_EQ(TextOf("txtCloudStatus"), "Saved to the cloud 2 min ago");
+
+    ASSERT_TRUE(Tap("ButtonCloud"));
+    EXPECT_EQ(ui().txtCloud->text, "Sign out");
+    EXPECT_TRUE(social().signedIn) << "the first press only offers it";
+    ASSERT_TRUE(Tap("ButtonCloud"));
+    EXPECT_FALSE(social().signedIn);
+    EXPECT_FALSE(engine().gameServices().IsSignedIn());
+    EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 0);
+    const auto session = ReadFile(Services() / "session.json");
+    ASSERT_TRUE(session);
+    EXPECT_EQ(json::parse(session->begin(), session->end()), (json{{"signedIn", false}}));
+    EXPECT_EQ(ui().txtCloud->text, "Cloud save");
+    EXPECT_EQ(TextOf("txtCloudStatus"), "");
+    scene.game->AddCoins(1);  // signed out, a save reaches nothing
+    Quiet();
+    EXPECT_FALSE(social().isSaving);
+
+    ASSERT_TRUE(Tap("ButtonCloud"));  // signs in as before
+    Quiet();
+    EXPECT_TRUE(social().signedIn);
+    EXPECT_EQ(ui().txtCloud->text, "Signed in");
+    EXPECT_EQ(TextOf("txtCloudStatus"), "Not saved to the cloud yet");
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 12, 3, 0, 0}));
+    EXPECT_EQ(TextOf("txtCloudStatus"), "Saved to the cloud just now");
 }
 
 // A win that could not be saved is only in memory; a sign-in that ends in the local chain (here the cloud
