@@ -72,7 +72,11 @@ void DrawList::Add(DrawCommand c) {
     commands_.push_back(c);
 }
 
-std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& now, PixelRect screen) {
+std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList& now, PixelRect screen,
+                                         bool aboveBackdrops) {
+    const size_t firstBefore =
+        aboveBackdrops ? std::min(before.backdrop_.commands, before.commands_.size()) : 0;
+    const size_t firstNow = aboveBackdrops ? std::min(now.backdrop_.commands, now.commands_.size()) : 0;
     std::vector<PixelRect> changed;
     auto mark = [&](const PixelRect& r) {
         PixelRect clipped = Intersection(r, screen);
@@ -81,12 +85,14 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
     // Each command of the frame before, found by its hash, in order.
     std::unordered_map<uint64_t, std::vector<size_t>> earlier;
     earlier.reserve(before.commands_.size());
-    for (size_t i = 0; i < before.commands_.size(); ++i) earlier[before.commands_[i].hash].push_back(i);
+    for (size_t i = firstBefore; i < before.commands_.size(); ++i)
+        earlier[before.commands_[i].hash].push_back(i);
     std::unordered_map<uint64_t, size_t> taken;
     std::vector<bool> matched(before.commands_.size(), false);
     size_t last = 0;
     bool any = false;
-    for (const DrawCommand& c : now.commands_) {
+    for (size_t k = firstNow; k < now.commands_.size(); ++k) {
+        const DrawCommand& c = now.commands_[k];
         auto it = earlier.find(c.hash);
         size_t& next = taken[c.hash];
         if (it == earlier.end() || next >= it->second.size()) {
@@ -103,7 +109,7 @@ std::vector<PixelRect> DrawList::Changes(const DrawList& before, const DrawList&
             any = true;
         }
     }
-    for (size_t j = 0; j < before.commands_.size(); ++j) {
+    for (size_t j = firstBefore; j < before.commands_.size(); ++j) {
         if (!matched[j]) mark(before.commands_[j].bounds);
     }
     changed = MergeRects(std::move(changed));

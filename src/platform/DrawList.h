@@ -68,18 +68,42 @@ struct DrawCommand {
     uint64_t hash = 0;        // of everything above: equal commands draw equal pixels
 };
 
+// One opaque picture repeated edge to edge over the whole output under everything else (the scrolling
+// wallpaper), drawn by the list's first `commands` commands. A backend may draw it as one tiled copy and
+// keep what lies above it apart, so that the backdrop moving does not draw the rest again.
+struct Backdrop {
+    TextureHandle texture = kNoTexture;  // none: there is no backdrop
+    int tileWidth = 0;                   // pixels, one texel to a pixel
+    int tileHeight = 0;
+    // Where a tile's top-left corner lies, within [0, tileWidth) x [0, tileHeight): output pixel (x, y)
+    // shows texel ((x - originX) mod tileWidth, (y - originY) mod tileHeight).
+    int originX = 0;
+    int originY = 0;
+    size_t commands = 0;
+    bool operator==(const Backdrop&) const = default;
+};
+
 class DrawList {
   public:
-    void Clear() { commands_.clear(); }
+    void Clear() {
+        commands_.clear();
+        backdrop_ = {};
+    }
     void Add(DrawCommand command);
     const std::vector<DrawCommand>& commands() const { return commands_; }
+    // The list's first commands are a backdrop as described.
+    void SetBackdrop(const Backdrop& backdrop) { backdrop_ = backdrop; }
+    const Backdrop& backdrop() const { return backdrop_; }
 
     // The areas of the output where `now` draws differently from `before`: commands that came, went,
-    // or changed places with others. Nearby areas are merged; many areas become one.
-    static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& now, PixelRect screen);
+    // or changed places with others. Nearby areas are merged; many areas become one. `aboveBackdrops`:
+    // the commands of both lists' backdrops are left out.
+    static std::vector<PixelRect> Changes(const DrawList& before, const DrawList& now, PixelRect screen,
+                                          bool aboveBackdrops = false);
 
   private:
     std::vector<DrawCommand> commands_;
+    Backdrop backdrop_;
 };
 
 // Merges overlapping or nearby rectangles so that few remain, none overlapping.

@@ -203,6 +203,9 @@ void SceneDrawer::DrawSprite(const SpriteRenderer& renderer, const View& view) {
         Quad(tex, map, lo, hi, f0, f1, color);
         return;
     }
+    if (renderer.drawMode == DrawMode::Tiled && sprite.border == glm::vec4(0.0f) && !renderer.flipX &&
+        !renderer.flipY && DrawPixelTiles(tex, map, lo, hi, tile, color))
+        return;
     glm::vec4 border = sprite.border / sprite.pixelsPerUnit;  // world units
     glm::vec4 fraction(sprite.border.x / sprite.pixelSize.x, sprite.border.y / sprite.pixelSize.y,
                        sprite.border.z / sprite.pixelSize.x, sprite.border.w / sprite.pixelSize.y);
@@ -210,6 +213,60 @@ void SceneDrawer::DrawSprite(const SpriteRenderer& renderer, const View& view) {
     DrawSlices(tex, map, AxisSegments(lo.x, hi.x, border.x, border.z, tile.x, fraction.x, fraction.z, repeat),
                AxisSegments(lo.y, hi.y, border.y, border.w, tile.y, fraction.y, fraction.w, repeat),
                renderer.flipX, renderer.flipY, color);
+}
+
+bool SceneDrawer::DrawPixelTiles(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
+                                 glm::vec2 tile, Rgba8 color) {
+    // Upright, unmirrored, each tile a whole number of pixels that the picture covers texel for pixel.
+    float slack = kUprightSlack * (glm::length(map.ax) + glm::length(map.ay));
+    if (tex.handle == kNoTexture || std::abs(map.ax.y) > slack || std::abs(map.ay.x) > slack ||
+        map.ax.x <= 0.0f || map.ay.y >= 0.0f || color.a == 0)
+        return false;
+    const int tw = static_cast<int>(std::lround(tile.x * map.ax.x));
+    const int th = static_cast<int>(std::lround(tile.y * -map.ay.y));
+    if (tw < 1 || th < 1 || tex.width < tw || tex.height < th) return false;
+    // The tiles repeat from the bottom-left corner, those at the right and top edges cut.
+    const glm::vec2 a = map(lo), b = map(hi);
+    const int left = static_cast<int>(std::lround(a.x)), right = static_cast<int>(std::lround(b.x));
+    const int bottom = static_cast<int>(std::lround(a.y)), top = static_cast<int>(std::lround(b.y));
+    if (right <= left || bottom <= top) return true;
+    const bool first = list_->commands().empty();
+    const size_t before = list_->commands().size();
+    const int firstColumn = std::max(0, -left / tw - 1),
+              firstRow = std::max(0, (bottom - outputHeight_) / th - 1);
+    for (int row = firstRow;; ++row) {
+        const int y1 = bottom - row * th, y0 = std::max(top, y1 - th);
+        if (y1 <= top || y1 <= 0) break;
+        if (y0 >= outputHeight_) continue;
+        for (int column = firstColumn;; ++column) {
+            const int x0 = left + column * tw, x1 = std::min(right, x0 + tw);
+            if (x0 >= right || x0 >= outputWidth_) break;
+            if (x1 <= 0) continue;
+            DrawCommand c;
+            c.kind = DrawCommand::Kind::Copy;
+            c.texture = tex.handle;
+            c.color = color;
+            // A tile cut at the top shows the bottom of the picture.
+            c.source = PixelRect{0, th - (y1 - y0), x1 - x0, y1 - y0};
+            c.target = c.bounds = PixelRect{x0, y0, x1 - x0, y1 - y0};
+            c.opaque = color.a == 255 && tex.opaque;
+            ++quads_;
+            list_->Add(c);
+        }
+    }
+    // Under everything, opaque and over the whole output: a backdrop a backend may draw as one tiled copy.
+    const bool covers = left <= 0 && top <= 0 && right >= outputWidth_ && bottom >= outputHeight_;
+    if (first && covers && tex.opaque && color == Rgba8{}) {
+        Backdrop backdrop;
+        backdrop.texture = tex.handle;
+        backdrop.tileWidth = tw;
+        backdrop.tileHeight = th;
+        backdrop.originX = ((left % tw) + tw) % tw;
+        backdrop.originY = (((bottom - th) % th) + th) % th;
+        backdrop.commands = list_->commands().size() - before;
+        list_->SetBackdrop(backdrop);
+    }
+    return true;
 }
 
 void SceneDrawer::DrawParticles(const ParticleSystem& system, const View& view) {

@@ -77,6 +77,11 @@ class SceneDrawer {
     void DrawWorld(const View& view);
     void DrawSprite(const SpriteRenderer& sprite, const View& view);
     void DrawParticles(const ParticleSystem& system, const View& view);
+    // A tiled picture upright and one texel to a pixel: tiles of whole pixels, only those on screen, as
+    // plain copies; the first thing drawn, opaque over the whole output, it is the list's backdrop. Tells
+    // whether it could be drawn so.
+    bool DrawPixelTiles(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 tile,
+                        Rgba8 color);
     void DrawUIElement(const UIElement& element);
     // A plain opaque picture over the whole screen.
     bool CoversScreen(const UIElement& element) const;
