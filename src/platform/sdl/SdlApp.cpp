@@ -139,7 +139,7 @@ void SdlApp::ReopenWindowSurfaceRenderer() {
         Log::Error(std::string("the window lost its renderer: ") + SDL_GetError());
         return;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, true);
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
 }
 
 std::filesystem::path SdlApp::DataFolder(const SdlAppOptions& options) {
@@ -190,7 +190,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     audio_ = std::make_unique<SdlAudio>(engine_->assets());
     if (audio_->open()) engine_->audio().SetOutput(audio_.get());
     fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, OutputKeepsPixels());
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
     ConnectServices(options);
 }
 
@@ -319,7 +319,7 @@ bool SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             // The textures are gone with the device: start the caches afresh.
-            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, OutputKeepsPixels());
+            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
             break;
         default:
             break;

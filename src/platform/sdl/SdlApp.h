@@ -92,8 +92,11 @@ class SdlApp {
     // The software renderer on the window's own pixels; tells whether it opened.
     bool OpenWindowSurfaceRenderer();
     void ReopenWindowSurfaceRenderer();
-    // The headless picture and the window's own pixels keep what was drawn; a window's renderer may not.
-    bool OutputKeepsPixels() const { return surface_ != nullptr || windowSurface_; }
+    // The headless picture and the window's own pixels keep what was drawn; a window's renderer may not
+    // (then null).
+    SDL_Surface* KeptOutput() const {
+        return surface_ ? surface_ : windowSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
+    }
     void HandleFinger(const SDL_TouchFingerEvent& finger);
     void SyncScreenSize();
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);

@@ -19,13 +19,27 @@ SDL_Vertex ToSdlVertex(const DrawVertex& v) {
 
 }  // namespace
 
+namespace {
+
+std::unique_ptr<LayeredOutput> LayersFor(SDL_Surface* output) {
+    if (!output || !LayeredOutput::Suits(output)) return nullptr;
+    auto layered = std::make_unique<LayeredOutput>(output);
+    return layered->layer() ? std::move(layered) : nullptr;
+}
+
+}  // namespace
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::filesystem::path& fontFile,
-                             bool outputKeeps)
-    : renderer_(renderer),
+                             SDL_Surface* keptOutput)
+    : layered_(LayersFor(keptOutput)),
+      layerRenderer_(layered_ ? SDL_CreateSoftwareRenderer(layered_->layer()) : nullptr),
+      renderer_(layerRenderer_ ? layerRenderer_.get() : renderer),
       drawer_(engine),
-      textures_(renderer, engine.art(), engine.assets()),
-      texts_(renderer, fontFile),
-      outputKeeps_(outputKeeps) {
+      textures_(renderer_, engine.art(), engine.assets()),
+      texts_(renderer_, fontFile),
+      outputKeeps_(keptOutput != nullptr),
+      keptOutput_(keptOutput) {
+    if (!layerRenderer_) layered_.reset();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -103,6 +117,7 @@ bool SceneRenderer::Draw() {
     if (textures_.dropped() + texts_.dropped() != dropped) whole_ = true;
     if (!(drawer_.clearColor() == clear_)) whole_ = true;
     clear_ = drawer_.clearColor();
+    if (layered_) return DrawLayered(w, h);
 
     SDL_Texture* target = outputKeeps_ ? nullptr : FrameTexture(w, h);
     if (!outputKeeps_ && !target) whole_ = true;  // no kept frame: draw it all every time
@@ -113,7 +128,7 @@ bool SceneRenderer::Draw() {
     if (!areas_.empty()) {
         if (target) SDL_SetRenderTarget(renderer_, target);
         for (const PixelRect& area : areas_) {
-            DrawArea(area);
+            DrawArea(area, 0, clear_);
             pixelsLastFrame_ += area.area();
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -136,14 +151,69 @@ bool SceneRenderer::DrawStill() {
     return changed;
 }
 
-void SceneRenderer::DrawArea(const PixelRect& area) {
+bool SceneRenderer::DrawLayered(int w, int h) {
+    const Backdrop& backdrop = list_.backdrop();
+    const bool apart = backdrop.texture != kNoTexture && backdrop.tileWidth <= w && backdrop.tileHeight <= h;
+    if (apart != backdropApart_) whole_ = true;  // the layer takes in the backdrop, or leaves it out
+    backdropApart_ = apart;
+    if (apart && (backdrop.texture != tileTexture_ || backdrop.tileWidth != tileWidth_ ||
+                  backdrop.tileHeight != tileHeight_)) {
+        CaptureTile(backdrop);
+        whole_ = true;
+    }
+    if (whole_) layered_->Invalidate();
+    const PixelRect screen{0, 0, w, h};
+    std::vector<PixelRect> drawn =
+        whole_ ? std::vector<PixelRect>{screen} : DrawList::Changes(previous_, list_, screen, apart);
+    whole_ = false;
+    pixelsLastFrame_ = 0;
+    for (const PixelRect& area : drawn) {
+        DrawArea(area, apart ? backdrop.commands : 0, Rgba8{0, 0, 0, 0});
+        pixelsLastFrame_ += area.area();
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);  // the layer's pixels are read next
+    layered_->LayerChanged(drawn);
+    if (apart)
+        layered_->UseTile(backdrop.originX, backdrop.originY);
+    else
+        layered_->UseColour(clear_);
+    areas_ = layered_->Compose();
+    std::swap(previous_, list_);
+    textures_.EndFrame();
+    texts_.EndFrame();
+    return !areas_.empty();
+}
+
+void SceneRenderer::CaptureTile(const Backdrop& backdrop) {
+    SDL_Texture* texture = TextureOf(backdrop.texture);
+    const SDL_Rect tile{0, 0, backdrop.tileWidth, backdrop.tileHeight};
+    SDL_RenderSetClipRect(renderer_, &tile);
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, texture, &tile, &tile);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* layer = layered_->layer();
+    layered_->SetTile(static_cast<const uint32_t*>(layer->pixels), layer->pitch / 4, tile.w, tile.h);
+    tileTexture_ = backdrop.texture;
+    tileWidth_ = tile.w;
+    tileHeight_ = tile.h;
+}
+
+void SceneRenderer::DrawArea(const PixelRect& area, size_t first, Rgba8 clear) {
     const SDL_Rect clip = ToSdlRect(area);
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderFillRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    for (const DrawCommand& c : list_.commands()) {
+    const std::vector<DrawCommand>& commands = list_.commands();
+    for (size_t i = first; i < commands.size(); ++i) {
+        const DrawCommand& c = commands[i];
         if (!Intersects(c.bounds, area)) continue;
         SDL_Texture* texture = TextureOf(c.texture);
         switch (c.kind) {
@@ -209,6 +279,15 @@ void SceneRenderer::Flush() {
 }
 
 std::vector<uint8_t> SceneRenderer::ReadPixels(int* width, int* height) {
+    if (layered_) {
+        // The composed frame is the kept output itself.
+        *width = keptOutput_->w;
+        *height = keptOutput_->h;
+        std::vector<uint8_t> pixels(static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4);
+        SDL_ConvertPixels(*width, *height, keptOutput_->format->format, keptOutput_->pixels,
+                          keptOutput_->pitch, SDL_PIXELFORMAT_RGBA32, pixels.data(), *width * 4);
+        return pixels;
+    }
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

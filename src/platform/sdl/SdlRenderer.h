@@ -7,12 +7,14 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/DrawList.h"
 #include "platform/SceneDrawer.h"
+#include "platform/sdl/LayeredOutput.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlTextures.h"
 
@@ -22,10 +24,12 @@ class Engine;
 
 class SceneRenderer : private DrawResources {
   public:
-    // `outputKeeps`: the renderer's own output keeps its pixels from one frame to the next (the software
-    // renderer on a surface); otherwise the frame is kept in a texture of its own and copied out.
+    // `keptOutput`: the surface `renderer` draws on, which keeps its pixels from one frame to the next (the
+    // headless picture, the window's own pixels): the frame is composed there of the backdrop and a layer
+    // of what lies above it, drawn by a software renderer of this one's own. Without it the frame is kept
+    // in a texture and copied out.
     SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::filesystem::path& fontFile,
-                  bool outputKeeps = false);
+                  SDL_Surface* keptOutput = nullptr);
     ~SceneRenderer() override;
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -36,7 +40,10 @@ class SceneRenderer : private DrawResources {
     // size it is drawn, none borrowed from another size for the frame while it is rasterised.
     bool DrawStill();
     // The next Draw draws the whole frame (the window's pixels were lost, or a test compares).
-    void Invalidate() { whole_ = true; }
+    void Invalidate() {
+        whole_ = true;
+        if (layered_) layered_->Invalidate();
+    }
     // Writes what was last drawn to a PNG file; tells whether it worked (the reason goes to the log).
     bool SaveScreenshot(const std::filesystem::path& file);
     // What was last drawn, as RGBA rows from the top.
@@ -44,8 +51,9 @@ class SceneRenderer : private DrawResources {
 
     TextureCache& textures() { return textures_; }
     int quadsLastFrame() const { return drawer_.quads(); }
-    // Output pixels drawn again in the last Draw (the changed areas).
+    // Pixels of the scene drawn again in the last Draw (the changed areas).
     int64_t pixelsLastFrame() const { return pixelsLastFrame_; }
+    // The output's areas that changed in the last Draw.
     const std::vector<PixelRect>& areasLastFrame() const { return areas_; }
     const DrawList& drawList() const { return previous_; }
 
@@ -55,13 +63,23 @@ class SceneRenderer : private DrawResources {
     // The engine's handle for one of the caches' textures.
     TextureHandle HandleOf(SDL_Texture* texture);
     SDL_Texture* TextureOf(TextureHandle handle) const;
-    // Draws the list's commands that touch `area`, clipped to it, over the clear colour.
-    void DrawArea(const PixelRect& area);
+    // Draws the list's commands from `first` on that touch `area`, clipped to it, over `clear`.
+    void DrawArea(const PixelRect& area, size_t first, Rgba8 clear);
+    // The layered frame: the layer drawn where it changed, then the output composed.
+    bool DrawLayered(int w, int h);
+    // The backdrop's tile, drawn onto the layer's corner and taken from there.
+    void CaptureTile(const Backdrop& backdrop);
     // Adds a quad's two triangles to the batch of its texture.
     void BatchQuad(const DrawCommand& c);
     void Flush();
     SDL_Texture* FrameTexture(int w, int h);
 
+    struct RendererDeleter {
+        void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    };
+    // Declared before the caches: the layer and its renderer go after the textures made with them.
+    std::unique_ptr<LayeredOutput> layered_;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> layerRenderer_;
     SDL_Renderer* renderer_;
     SceneDrawer drawer_;
     TextureCache textures_;
@@ -76,6 +94,11 @@ class SceneRenderer : private DrawResources {
     SDL_Texture* batchTexture_ = nullptr;
     bool outputKeeps_ = false;
     SDL_Texture* frame_ = nullptr;  // the kept frame, when the output does not keep it
+    SDL_Surface* keptOutput_ = nullptr;
+    bool backdropApart_ = false;  // the layer leaves the backdrop out
+    TextureHandle tileTexture_ = kNoTexture;
+    int tileWidth_ = 0;
+    int tileHeight_ = 0;
     bool whole_ = true;
     Rgba8 clear_{0, 0, 0, 255};
     int64_t texturesDropped_ = -1;

@@ -253,6 +253,48 @@ TEST_F(RenderScenesTest, WhatMovedLeavesNothingBehind) {
     EXPECT_TRUE(log.Contains("Win"));
 }
 
+// The headless frame is composed of the wallpaper and a layer of what lies above it; drawn straight, every
+// picture over the one before, the same scene looks the same, while the wallpaper moves under a held dog
+// (but for rounding: a few levels where several see-through pictures lie over each other).
+TEST_F(RenderScenesTest, TheComposedFrameIsTheSceneDrawnStraight) {
+    HoldADogOverTheHardLevel();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface);
+    SDL_Renderer* software = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(software);
+    {
+        SceneRenderer straight(software, app->engine(),
+                               FindGameFont(SdlApp::ProgramFolder(), DOGBED_SOURCE_DIR "/assets"));
+        for (int frames : {0, 1, 3}) {
+            SCOPED_TRACE(std::to_string(frames) + " frames later");
+            Run("frames " + std::to_string(frames));
+            app->DrawStillFrame();
+            straight.DrawStill();
+            int w = 0, h = 0;
+            std::vector<uint8_t> composed = app->renderer().ReadPixels(&w, &h);
+            std::vector<uint8_t> drawn = straight.ReadPixels(&w, &h);
+            ASSERT_EQ(composed.size(), drawn.size());
+            size_t differ = 0;
+            for (size_t i = 0; i < drawn.size(); i += 4) {
+                for (size_t c = 0; c < 3; ++c) {
+                    if (std::abs(composed[i + c] - drawn[i + c]) > 8) {
+                        if (differ < 10)
+                            ADD_FAILURE() << "at " << (i / 4) % kWidth << "," << (i / 4) / kWidth << " "
+                                          << int(composed[i]) << "," << int(composed[i + 1]) << ","
+                                          << int(composed[i + 2]) << " vs " << int(drawn[i]) << ","
+                                          << int(drawn[i + 1]) << "," << int(drawn[i + 2]);
+                        ++differ;
+                        break;
+                    }
+                }
+            }
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+    SDL_DestroyRenderer(software);
+    SDL_FreeSurface(surface);
+}
+
 TEST_F(RenderScenesTest, OptionsPanelOverTheFirstLevel) {
     Run("frames 60\nclick ButtonStart\nframes 60\nclick ButtonModeSelect2\nframes 60\nclick LevelButton0\n"
         "frames 90\nclick ButtonOpenOptions\nframes 40");
