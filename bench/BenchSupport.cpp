@@ -56,7 +56,9 @@ int BusiestHardLevel(const Assets& assets) {
     return best;
 }
 
-void ShowBusiestHardLevel(Engine& engine, const std::function<void(float)>& runFor) {
+namespace {
+
+void ShowHardLevel(Engine& engine, const std::function<void(float)>& runFor, int level) {
     // A player past both tutorials: no hand, no free-hint panel over the level.
     engine.prefs().SetString("Tutorial", "TutorialComplete");
     engine.prefs().SetString("TutorialB", "TutorialComplete");
@@ -67,17 +69,31 @@ void ShowBusiestHardLevel(Engine& engine, const std::function<void(float)>& runF
     UIControl::Instance->ButtonModeSelect(4);
     runFor(1.0f);
     UIControl::Instance->loadIndex = UIControl::kGameScreen;
-    UIControl::Instance->LoadLevel(BusiestHardLevel(engine.assets()), 4);
+    UIControl::Instance->LoadLevel(level, 4);
     runFor(2.0f);
 }
 
+}  // namespace
+
+void RunDrawnFrames(SdlApp& app, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        app.engine().Step(1.0f / 60.0f);
+        app.ShowFrame();
+    }
+}
+
+void ShowHardLevel(SdlApp& app, int level) {
+    ShowHardLevel(
+        app.engine(), [&app](float seconds) { RunDrawnFrames(app, static_cast<int>(seconds * 60.0f)); },
+        level);
+}
+
+void ShowBusiestHardLevel(Engine& engine, const std::function<void(float)>& runFor) {
+    ShowHardLevel(engine, runFor, BusiestHardLevel(engine.assets()));
+}
+
 void ShowBusiestHardLevel(SdlApp& app) {
-    ShowBusiestHardLevel(app.engine(), [&app](float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-            app.engine().Step(1.0f / 60.0f);
-            app.ShowFrame();
-        }
-    });
+    ShowHardLevel(app, BusiestHardLevel(app.engine().assets()));
 }
 
 namespace {

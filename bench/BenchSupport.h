@@ -21,6 +21,10 @@ int BusiestHardLevel(const Assets& assets);
 void ShowBusiestHardLevel(Engine& engine, const std::function<void(float)>& runFor);
 // The same with headless frames, each drawn.
 void ShowBusiestHardLevel(SdlApp& app);
+// Opens the hard level of this index through the screens with headless frames, each drawn.
+void ShowHardLevel(SdlApp& app, int level);
+// Steps and draws `frames` frames as the window does (a script's `frames N`).
+void RunDrawnFrames(SdlApp& app, int frames);
 // Picks up the tray's first dog with finger 0; tells whether it was picked up.
 bool PickUpFirstDog(Engine& engine);
 // Where finger 0 sweeps over the bed at sweep time t, in screen pixels.
