@@ -94,12 +94,50 @@ void LevelCreator::Start() {
 
 void LevelCreator::Update() {
     const Input& input = engine().input();
-    if (input.GetKeyDown("T")) CreateTxtFiles();
-    if (input.GetKeyDown("M")) GenerateMirrorImage();
-    if (input.GetKeyDown("Q")) GenerateRotatedLevels();
-    if (input.GetKeyDown("S")) GenerateGrid();
-    if (input.GetKeyDown("Space")) ResortLevelData();
-    if (input.GetKeyDown("D")) DeleteLevelData();
+    if (input.GetKeyDown("T")) {
+        if (SetAgrees())
+            CreateTxtFiles();
+        else
+            TrimToAgree();
+    }
+    // Levels appended to lists of different lengths would land at different positions in each.
+    if (input.GetKeyDown("M") && SetAgrees("M")) GenerateMirrorImage();
+    if (input.GetKeyDown("Q") && SetAgrees("Q")) GenerateRotatedLevels();
+    if (input.GetKeyDown("S") && SetAgrees("S")) GenerateGrid();
+    if (input.GetKeyDown("Space") && SetAgrees("Space")) ResortLevelData();
+    if (input.GetKeyDown("D") && SetAgrees("D")) DeleteLevelData();
+}
+
+std::string LevelCreator::Disagreement() const {
+    return "the set's files disagree: " + std::to_string(gridList.size()) + " grid strings and " +
+           std::to_string(blockList.size()) + " piece sets";
+}
+
+bool LevelCreator::SetAgrees(const char* key) {
+    if (gridList.size() == blockList.size()) return true;
+    if (key) {
+        Refuse(std::string(key) + ": " + Disagreement() + "; nothing changed (T trims both to " +
+               std::to_string(std::min(gridList.size(), blockList.size())) + " levels)");
+    }
+    return false;
+}
+
+void LevelCreator::Refuse(const std::string& why) {
+    Log::Warning(why);
+    notice = why;
+}
+
+void LevelCreator::TrimToAgree() {
+    const size_t n = std::min(gridList.size(), blockList.size());
+    const bool gridsLonger = gridList.size() > n;
+    const size_t longer = std::max(gridList.size(), blockList.size());
+    GridList grids(gridList.begin(), gridList.begin() + static_cast<std::ptrdiff_t>(n));
+    BlockList blocks(blockList.begin(), blockList.begin() + static_cast<std::ptrdiff_t>(n));
+    if (!Commit(std::move(grids), std::move(blocks), n)) return;
+    notice = "T: the set now has " + std::to_string(n) + " levels; dropped the " +
+             (gridsLonger ? "grid strings" : "piece sets") + " of levels " + std::to_string(n) + " to " +
+             std::to_string(longer - 1);
+    Log::Warning(notice);
 }
 
 BlockControl* LevelCreator::Dog(size_t kind) const {
@@ -279,8 +317,10 @@ void LevelCreator::GenerateGrid() {
 bool LevelCreator::Commit(GridList grids, BlockList blocks, size_t firstAdded) {
     if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written) {
         Log::Error("the set's files are unchanged: " + written.error().message);
+        notice = "The set's files are unchanged: " + written.error().message;
         return false;
     }
+    notice.clear();
     gridList = std::move(grids);
     blockList = std::move(blocks);
     LogCounts();
@@ -293,6 +333,8 @@ bool LevelCreator::SaveFiles() {
 }
 
 bool LevelCreator::LoadData() {
+    // A save cut short by a crash is finished (or was never begun) before anything is read.
+    FinishLevelFolder(levelFolder);
     // Both lists are read before either is taken, so a damaged file leaves both empty and in step.
     Result<GridList> grids = GridList{};
     const std::filesystem::path gridFile = FileOf(GridFileName(lType));
@@ -320,9 +362,9 @@ bool LevelCreator::LoadData() {
     }
     gridList = std::move(*grids);
     blockList = std::move(*blocks);
-    if (gridList.size() != blockList.size()) {
-        Log::Warning("the set's files disagree: " + std::to_string(gridList.size()) + " grid strings and " +
-                     std::to_string(blockList.size()) + " piece sets");
+    if (!SetAgrees()) {
+        Refuse(Disagreement() + ": S, M, Q, D and Space are off until they agree; T trims both to " +
+               std::to_string(std::min(gridList.size(), blockList.size())) + " levels");
     }
     LogCounts();
     return true;
@@ -368,14 +410,16 @@ void LevelCreator::DeleteLevelData() {
     }
     const GridList grids(gridList.begin(), gridList.begin() + kCopyCount);
     const BlockList blocks(blockList.begin(), blockList.begin() + kCopyCount);
-    if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written)
+    if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written) {
         Log::Error("D: the set's files are unchanged: " + written.error().message);
+        notice = "D: the set's files are unchanged: " + written.error().message;
+    }
 }
 
 void LevelCreator::ResortDifficulty() {
-    if (blockList.size() > kSortedLevels || gridList.size() < blockList.size()) {
+    if (blockList.size() > kSortedLevels || gridList.size() != blockList.size()) {
         Log::Warning(
-            "the sort by piece count takes at most 300 levels, each with its grid string; the set has " +
+            "the sort by piece count takes at most 300 levels, each with one grid string; the set has " +
             std::to_string(blockList.size()) + " piece sets and " + std::to_string(gridList.size()) +
             " grid strings; the sorted files are not written");
         return;

@@ -53,6 +53,9 @@ class LevelCreator : public Component, public PieceGrid {
     BlockList blockList;
     std::vector<int32_t> bList;
 
+    // Why the last key did not act, or the last save failed, for the screen; empty once a change is saved.
+    std::string notice;
+
     // The editor grid from line `level` of the text asset levelData[world]; false (logged) when the asset,
     // the line or a field is bad, with nothing built.
     bool LoadLevel(int32_t world, int32_t level);
@@ -110,6 +113,13 @@ class LevelCreator : public Component, public PieceGrid {
     // counts and checks the levels from `firstAdded` on.
     bool Commit(GridList grids, BlockList blocks, size_t firstAdded);
     void CheckAddedLevels(size_t first) const;
+    // Whether the two lists have one entry per level; when they do not and `key` is given, says the key
+    // does nothing.
+    bool SetAgrees(const char* key = nullptr);
+    std::string Disagreement() const;
+    void Refuse(const std::string& why);
+    // T on a set whose files disagree: both lists cut to the shorter one's length, saying what went.
+    void TrimToAgree();
     void LogMostDogs() const;
     void LogCounts() const;
     bool IsSetSquare(const char* operation) const;

@@ -1,29 +1,23 @@
 // LevelFiles: file names, the all-or-nothing write of a set's two lists, and reading them back.
 #include "editor/LevelFiles.h"
 
-#include <system_error>
 #include <utility>
 
 #include "editor/LevelFolder.h"
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "rules/LevelCheck.h"
 
 namespace dogbed {
 namespace {
 
-std::filesystem::path Staged(const std::filesystem::path& target) {
-    std::filesystem::path staged = target;
-    staged += ".new";
-    return staged;
-}
-
-void RemoveQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-}
-
-Error RenameFailed(const std::filesystem::path& target, const std::error_code& ec) {
-    return Error{ErrorKind::WriteFailed, "cannot be replaced: " + ec.message()}.About(target.string());
+// A list encoded larger than the game (and the editor) read back would load as nothing.
+Status CheckReadable(const std::filesystem::path& file, const Bytes& bytes) {
+    if (bytes.size() <= ReadLimit::kLevelSet) return {};
+    return Error{ErrorKind::TooLarge, "would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+                                          std::to_string(ReadLimit::kLevelSet) +
+                                          " the game and the editor read back; nothing written"}
+        .About(file.filename().string());
 }
 
 template <class List>
@@ -51,37 +45,22 @@ std::string PieceListingFileName(int32_t sizeSet) {
 
 Status WriteListPair(const std::filesystem::path& gridFile, const GridList& grids,
                      const std::filesystem::path& blockFile, const BlockList& blocks) {
-    const std::filesystem::path gridStaged = Staged(gridFile), blockStaged = Staged(blockFile);
-    for (const auto& [path, bytes] : {std::pair{gridStaged, ObjectStream::WriteGridList(grids)},
-                                      std::pair{blockStaged, ObjectStream::WriteBlockList(blocks)}}) {
-        if (Status staged = Files::WriteAtomic(path, bytes); !staged) {
-            RemoveQuietly(gridStaged);
-            RemoveQuietly(blockStaged);
-            return staged.error().About(path.string());
-        }
-    }
-    // Both lists are on disk under their staged names. Should the second rename fail after the first
-    // went through, the first file gets its old bytes back, so the two files never disagree.
-    const bool hadGrids = Files::Exists(gridFile);
-    const std::optional<Bytes> oldGrids = hadGrids ? ReadLevelFile(gridFile).get() : std::nullopt;
-    std::error_code ec;
-    std::filesystem::rename(gridStaged, gridFile, ec);
-    if (ec) {
-        RemoveQuietly(gridStaged);
-        RemoveQuietly(blockStaged);
-        return RenameFailed(gridFile, ec);
-    }
-    std::filesystem::rename(blockStaged, blockFile, ec);
-    if (ec) {
-        RemoveQuietly(blockStaged);
-        if (oldGrids) {
-            (void)Files::WriteAtomic(gridFile, *oldGrids);  // the best that can be done; the error says why
-        } else if (!hadGrids) {
-            RemoveQuietly(gridFile);
-        }
-        return RenameFailed(blockFile, ec);
-    }
-    return {};
+    const std::filesystem::path folderPath = gridFile.parent_path();
+    if (blockFile.parent_path() != folderPath)
+        return Error{ErrorKind::WriteFailed, "the two lists of a set must lie in one folder"};
+    Bytes gridBytes = ObjectStream::WriteGridList(grids), blockBytes = ObjectStream::WriteBlockList(blocks);
+    if (Status fits = CheckReadable(gridFile, gridBytes); !fits) return fits;
+    if (Status fits = CheckReadable(blockFile, blockBytes); !fits) return fits;
+    Result<HeldFolder> folder = OpenFolderBelow(folderPath, {}, MissingFolder::Absent);
+    if (!folder) return folder.error().About(folderPath.string());
+    const std::string gridName = gridFile.filename().string();
+    return WriteUnit(
+        *folder, JournalOf(gridName),
+        {{gridName, std::move(gridBytes)}, {blockFile.filename().string(), std::move(blockBytes)}});
+}
+
+void FinishLevelFolder(const std::filesystem::path& folder) {
+    RemoveLeftovers(folder);
 }
 
 Status WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,

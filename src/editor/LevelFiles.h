@@ -19,11 +19,16 @@ std::string SortedGridFileName(int32_t sizeSet);
 std::string SortedBlockFileName(int32_t sizeSet);
 std::string PieceListingFileName(int32_t sizeSet);
 
-// Writes a grid list and a piece set list as two files, all-or-nothing: both go to staged names beside
-// their targets (each written and flushed by a replacing write), then both are renamed over the targets.
-// On failure the staged files are gone and both targets hold what they held before.
+// Writes a grid list and a piece set list, two files of one folder, as one unit (WriteUnit, Folders.h):
+// both are staged and flushed, a journal naming them is written, then both are renamed over their files.
+// Killed part-way, the next start (FinishLevelFolder) shows the old pair or the new one, never a mix. A
+// list larger than the game reads back (ReadLimit::kLevelSet) is refused before anything is written.
 Status WriteListPair(const std::filesystem::path& gridFile, const GridList& grids,
                      const std::filesystem::path& blockFile, const BlockList& blocks);
+
+// Finishes a pair write that was interrupted in the folder and removes our stale temporaries there: the
+// first thing done before a level folder's sets are read.
+void FinishLevelFolder(const std::filesystem::path& folder);
 
 // The same for the set's own two files in `folder`.
 Status WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,

@@ -31,8 +31,15 @@ std::function<void()>& PersistFailureListener() {
     return listener;
 }
 
+bool& CrashedFlag() {
+    static bool crashed = false;
+    return crashed;
+}
+
 bool Crashes(WriteStep step, size_t written) {
-    return Hook() && Hook()(step, written);
+    if (!Hook() || !Hook()(step, written)) return false;
+    CrashedFlag() = true;
+    return true;
 }
 
 std::string SystemReason(int error) {
@@ -157,18 +164,48 @@ Status WriteAll(int fd, std::span<const uint8_t> bytes, bool& crashed) {
     return {};
 }
 
-// A new file beside `path` that did not exist before, made with O_EXCL so neither an old file nor a link
-// planted at the name is ever written through.
-Result<std::filesystem::path> CreateTemporary(const std::filesystem::path& path, int& fd) {
+// A new file beside `name` in the open folder that did not exist before, made with O_EXCL so neither an
+// old file nor a link planted at the name is ever written through. Gives its name.
+Result<std::string> CreateTemporaryIn(int folderFd, const std::string& name, int& fd) {
     static std::atomic<uint32_t> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path temp = path;
-        temp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        std::string temp = name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        fd = ::openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) return temp;
         if (errno != EEXIST) return WriteFailure("cannot create a temporary file", errno);
     }
     return Error{ErrorKind::WriteFailed, "cannot find a free temporary name"};
+}
+
+Result<std::filesystem::path> CreateTemporary(const std::filesystem::path& path, int& fd) {
+    Descriptor folder(::open(path.parent_path().empty() ? "." : path.parent_path().c_str(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return WriteFailure("cannot open the folder", errno);
+    Result<std::string> temp = CreateTemporaryIn(folder.get(), path.filename().string(), fd);
+    if (!temp) return temp.error();
+    return path.parent_path() / *temp;
+}
+
+// Everything but the rename of a replacing write: the bytes in a flushed and closed temporary. A simulated
+// crash leaves the temporary as it is; a real failure removes it.
+Result<std::string> StageIn(int folderFd, const std::string& name, std::span<const uint8_t> bytes) {
+    if (Crashes(WriteStep::Open, 0)) return Interrupted();
+    int raw = -1;
+    Result<std::string> temp = CreateTemporaryIn(folderFd, name, raw);
+    if (!temp) return temp.error();
+    Descriptor fd(raw);
+    auto failed = [&](Error error) {
+        ::unlinkat(folderFd, temp->c_str(), 0);
+        return error;
+    };
+    bool crashed = false;
+    if (Status written = WriteAll(fd.get(), bytes, crashed); !written)
+        return crashed ? written.error() : failed(written.error());
+    if (Crashes(WriteStep::Sync, bytes.size())) return Interrupted();
+    if (::fsync(fd.get()) != 0) return failed(WriteFailure("cannot flush", errno));
+    if (Crashes(WriteStep::Close, bytes.size())) return Interrupted();
+    if (::close(fd.release()) != 0) return failed(WriteFailure("cannot close", errno));
+    return temp;
 }
 
 // rename that never replaces an existing name. Where the file system cannot promise that, the name is
@@ -240,6 +277,17 @@ Result<Bytes> Files::Read(const std::filesystem::path& path, size_t maxBytes, Li
     return ReadOpen(fd.get(), maxBytes);
 }
 
+Result<Bytes> Files::ReadIn(int folderFd, const std::string& name, size_t maxBytes) {
+    struct stat st {};
+    if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return OpenFailure(errno, ErrorKind::Unreadable);
+    if (!S_ISREG(st.st_mode)) return Error{ErrorKind::NotAFile, WhatItIs(st.st_mode)};
+    Descriptor fd(
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (fd.get() < 0) return OpenFailure(errno, ErrorKind::Unreadable);
+    return ReadOpen(fd.get(), maxBytes);
+}
+
 Result<std::string> Files::ReadText(const std::filesystem::path& path, size_t maxBytes, Links links) {
     Result<Bytes> bytes = Read(path, maxBytes, links);
     if (!bytes) return bytes.error();
@@ -256,28 +304,60 @@ bool Files::Exists(const std::filesystem::path& path) {
 }
 
 Status Files::WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    if (Crashes(WriteStep::Open, 0)) return Interrupted();
-    int raw = -1;
-    Result<std::filesystem::path> temp = CreateTemporary(path, raw);
+    const std::filesystem::path folder = path.parent_path();
+    Descriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (Crashes(WriteStep::Open, 0)) return Interrupted();
+        return WriteFailure("cannot open the folder", errno);
+    }
+    return WriteAtomicIn(fd.get(), folder, path.filename().string(), bytes);
+}
+
+Status Files::WriteAtomicIn(int folderFd, const std::filesystem::path& folder, const std::string& name,
+                            std::span<const uint8_t> bytes) {
+    Result<std::string> temp = StageIn(folderFd, name, bytes);
     if (!temp) return temp.error();
-    Descriptor fd(raw);
-    // Every way out below that is not success (and not a simulated crash) removes the temporary.
-    auto failed = [&](Error error) {
-        ::unlink(temp->c_str());
-        return error;
-    };
-    bool crashed = false;
-    if (Status written = WriteAll(fd.get(), bytes, crashed); !written)
-        return crashed ? written : failed(written.error());
-    if (Crashes(WriteStep::Sync, bytes.size())) return Interrupted();
-    if (::fsync(fd.get()) != 0) return failed(WriteFailure("cannot flush", errno));
-    if (Crashes(WriteStep::Close, bytes.size())) return Interrupted();
-    if (::close(fd.release()) != 0) return failed(WriteFailure("cannot close", errno));
     if (Crashes(WriteStep::Rename, bytes.size())) return Interrupted();
-    if (::rename(temp->c_str(), path.c_str()) != 0)
-        return failed(WriteFailure("cannot replace the file", errno));
-    SyncFolder(path.parent_path());
+    if (::renameat(folderFd, temp->c_str(), folderFd, name.c_str()) != 0) {
+        const int error = errno;
+        ::unlinkat(folderFd, temp->c_str(), 0);
+        return WriteFailure("cannot replace the file", error);
+    }
+    SyncFolderIn(folderFd, folder);
     return {};
+}
+
+void Files::SyncFolderIn(int folderFd, const std::filesystem::path& folder) {
+    ::fsync(folderFd);
+    if (Persist()) Persist()(folder);
+}
+
+Result<std::string> Files::WriteTemporaryIn(int folderFd, const std::string& name,
+                                            std::span<const uint8_t> bytes) {
+    return StageIn(folderFd, name, bytes);
+}
+
+bool Files::IsTemporaryOf(const std::string& temporary, const std::string& name) {
+    const std::string prefix = name + ".tmp.";
+    return temporary.size() > prefix.size() && temporary.compare(0, prefix.size(), prefix) == 0 &&
+           TemporaryWriter(temporary).has_value();
+}
+
+std::optional<long> Files::TemporaryWriter(const std::string& temporary) {
+    // "<name>.tmp.PID.N": the last two dot-separated parts are numbers, the third last is "tmp".
+    const size_t counterDot = temporary.rfind('.');
+    if (counterDot == std::string::npos || counterDot == 0) return std::nullopt;
+    const size_t pidDot = temporary.rfind('.', counterDot - 1);
+    if (pidDot == std::string::npos || pidDot < 4 || temporary.compare(pidDot - 4, 4, ".tmp") != 0)
+        return std::nullopt;
+    auto digits = [&](size_t from, size_t to) {
+        return to > from && to - from <= 18 &&
+               std::all_of(temporary.begin() + static_cast<long>(from),
+                           temporary.begin() + static_cast<long>(to),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(pidDot + 1, counterDot) || !digits(counterDot + 1, temporary.size())) return std::nullopt;
+    return std::stol(temporary.substr(pidDot + 1, counterDot - pidDot - 1));
 }
 
 Status Files::WriteAtomic(const std::filesystem::path& path, std::string_view text) {
@@ -318,6 +398,15 @@ Result<AppendFile> Files::OpenAppend(const std::filesystem::path& path) {
 
 void Files::SetCrashHook(CrashHook hook) {
     Hook() = std::move(hook);
+    CrashedFlag() = false;
+}
+
+bool Files::CrashHookStops(WriteStep step) {
+    return Crashes(step, 0);
+}
+
+bool Files::HasCrashed() {
+    return CrashedFlag() && Hook();
 }
 
 void Files::SetPersistHook(PersistHook hook) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,9 @@ inline constexpr size_t kMedia = 32 << 20;     // a picture, a sound or a font
 // to change, so a link there is refused; the assets are ours and may be links when installed.
 enum class Links { Follow, Refuse };
 
-// The steps of a replacing write, named so tests can stop a write at any of them as a crash would.
-enum class WriteStep { Open, Write, Sync, Close, Rename };
+// The steps of a replacing write, named so tests can stop a write at any of them as a crash would; Finish
+// comes before each rename or removal of a unit write (UnitWrite.h) once its journal is in place.
+enum class WriteStep { Open, Write, Sync, Close, Rename, Finish };
 
 // A file opened for appending lines (the log). Closed when it goes.
 class AppendFile {
@@ -61,6 +63,8 @@ class Files {
                               Links links = Links::Follow);
     static Result<std::string> ReadText(const std::filesystem::path& path, size_t maxBytes,
                                         Links links = Links::Follow);
+    // The same for the file `name` in the folder open as `folderFd`, never following a link.
+    static Result<Bytes> ReadIn(int folderFd, const std::string& name, size_t maxBytes);
     // A regular file is at the path (a link to one counts only when links are followed).
     static bool IsFile(const std::filesystem::path& path, Links links = Links::Follow);
     // Anything at all is at the path, a dangling link included.
@@ -72,6 +76,19 @@ class Files {
     // flushed. On failure the old file is untouched and the temporary is gone.
     static Status WriteAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
     static Status WriteAtomic(const std::filesystem::path& path, std::string_view text);
+    // The same for the file `name` in the folder open as `folderFd` (`folder` is its path, for messages):
+    // nothing on the way to the folder is looked up again.
+    static Status WriteAtomicIn(int folderFd, const std::filesystem::path& folder, const std::string& name,
+                                std::span<const uint8_t> bytes);
+    // The first half of a replacing write: the bytes in a new flushed temporary beside `name`, whose name
+    // is given. The caller renames it over the file, or removes it.
+    static Result<std::string> WriteTemporaryIn(int folderFd, const std::string& name,
+                                                std::span<const uint8_t> bytes);
+    // Flushes a folder whose names changed (and tells the persist hook below).
+    static void SyncFolderIn(int folderFd, const std::filesystem::path& folder);
+    // The name of a temporary of ours beside `name`, "<name>.tmp.PID.N", tells its writer's PID.
+    static bool IsTemporaryOf(const std::string& temporary, const std::string& name);
+    static std::optional<long> TemporaryWriter(const std::string& temporary);
 
     // Moves a damaged file (or folder, FIFO, link...) out of the way as "<name>.bad", or ".bad.1",
     // ".bad.2", ... when those exist: never over an earlier one, never deleting anything. Gives the new name.
@@ -99,6 +116,15 @@ class Files {
     // game tells the player, as for a save that failed).
     static void SetPersistFailureListener(std::function<void()> listener);
     static void ReportPersistFailure();
+
+    // Asks the hook at a step of a write of several files (true: stop there).
+    static bool CrashHookStops(WriteStep step);
+    // The hook has stopped a write since it was set: what failed was a simulated crash, which leaves its
+    // files as a dead process would.
+    static bool HasCrashed();
+
+    // The most a unit write's journal may hold.
+    static constexpr size_t kJournalBytes = 64 << 10;
 };
 
 // The game's read-only assets, found by a relative path below one root folder.

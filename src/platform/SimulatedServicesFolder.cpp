@@ -1,10 +1,15 @@
 // Reading and writing the simulated services' folder: the account, the saved-game copies, the achievements.
 #include "platform/SimulatedServicesFolder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -13,32 +18,54 @@ namespace {
 using nlohmann::json;
 
 // The file's bytes; a link, folder or device in its place counts as damage, as in the data folder.
-Result<Bytes> ReadFile(const std::filesystem::path& path, size_t cap) {
-    Result<Bytes> bytes = Files::Read(path, cap, Links::Refuse);
-    if (!bytes) return bytes.error().About(path.filename().string());
+Result<Bytes> ReadFile(const HeldFolder& folder, const std::string& name, size_t cap) {
+    Result<Bytes> bytes = folder.Read(name, cap);
+    if (!bytes) return bytes.error().About(name);
     return bytes;
 }
 
-Status WriteFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    Status written = Files::WriteAtomic(path, bytes);
-    if (!written) return written.error().About(path.filename().string());
+Status WriteText(const HeldFolder& folder, const std::string& name, const std::string& text) {
+    Status written = folder.Write(name, text);
+    if (!written) return written.error().About(name);
     return written;
 }
 
-Status WriteText(const std::filesystem::path& path, const std::string& text) {
-    return WriteFile(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+// A folder below the services folder; a link or anything else where it belongs is set aside (logged).
+Result<HeldFolder> Below(const std::filesystem::path& root, const std::string& part, MissingFolder missing) {
+    return OpenFolderBelow(root, part, missing);
 }
 
 // The document in the file, which must be a JSON object.
-Result<json> ReadObject(const std::filesystem::path& path) {
-    Result<Bytes> bytes = ReadFile(path, SimulatedServicesFolder::kMaxDocumentBytes);
+Result<json> ReadObject(const HeldFolder& folder, const std::string& name) {
+    Result<Bytes> bytes = ReadFile(folder, name, SimulatedServicesFolder::kMaxDocumentBytes);
     if (!bytes) return bytes.error();
     json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object())
-        return Damaged(path.filename().string() + " is not a JSON object");
+    if (doc.is_discarded() || !doc.is_object()) return Damaged(name + " is not a JSON object");
     return doc;
+}
+
+Result<json> ReadObject(const std::filesystem::path& root, const std::string& name) {
+    Result<HeldFolder> folder = Below(root, {}, MissingFolder::Absent);
+    if (!folder) return folder.error();
+    return ReadObject(*folder, name);
+}
+
+Status WriteText(const std::filesystem::path& root, const std::string& name, const std::string& text) {
+    Result<HeldFolder> folder = Below(root, {}, MissingFolder::Create);
+    if (!folder) return folder.error();
+    return WriteText(*folder, name, text);
+}
+
+// Names the record a metadata document belongs to, so a document left from another write is known.
+std::string RecordDigest(const Bytes& data) {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a, 64 bits
+    for (uint8_t b : data) {
+        hash ^= b;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
 }
 
 std::string CoverName(const std::string& name) {
@@ -67,10 +94,32 @@ Result<SavedGameMetadata> ParseMetadata(const json& doc, const std::string& name
     return metadata;
 }
 
-json MetadataDocument(const SavedGameMetadata& metadata) {
+json MetadataDocument(const SavedGameMetadata& metadata, const Bytes& data) {
     return {{"playedTimeMs", metadata.playedTimeMs},
             {"description", metadata.description},
-            {"cover", metadata.hasCover ? json(CoverName(metadata.name)) : json(nullptr)}};
+            {"cover", metadata.hasCover ? json(CoverName(metadata.name)) : json(nullptr)},
+            {"recordBytes", data.size()},
+            {"recordFnv1a", RecordDigest(data)}};
+}
+
+// Whether the document was written with this record. One written before documents named their record
+// (or by hand, without the two keys) is taken as it is.
+bool DescribesRecord(const json& doc, const Bytes& data) {
+    auto bytes = doc.find("recordBytes"), digest = doc.find("recordFnv1a");
+    if (bytes == doc.end() && digest == doc.end()) return true;
+    return bytes != doc.end() && *bytes == data.size() && digest != doc.end() &&
+           *digest == RecordDigest(data);
+}
+
+// What is in the way of a part of a saved game and would fail the next write (a folder, a FIFO, a link, a
+// file too large to read) is set aside, so the copy can be written again.
+void ClearTheWay(const HeldFolder& folder, const std::string& name, const Error& error) {
+    if (error.kind != ErrorKind::NotAFile && error.kind != ErrorKind::TooLarge &&
+        error.kind != ErrorKind::Unreadable)
+        return;
+    Result<std::filesystem::path> aside = folder.SetAside(name);
+    Log::Error("game services: " + (folder.path() / name).string() + " " + error.message + "; " +
+               (aside ? "moved aside as " + aside->filename().string() : "cannot be moved aside"));
 }
 
 }  // namespace
@@ -83,14 +132,14 @@ bool SimulatedServicesFolder::IsValidName(const std::string& name) {
     });
 }
 
-std::filesystem::path SimulatedServicesFolder::PlaceFolder(ServicesPlace place) const {
-    return root_ / (place == ServicesPlace::Device ? "device" : "cloud");
+std::string SimulatedServicesFolder::PlaceName(ServicesPlace place) {
+    return place == ServicesPlace::Device ? "device" : "cloud";
 }
 
 SimulatedAccount SimulatedServicesFolder::LoadAccount() const {
     SimulatedAccount account;
     const std::filesystem::path path = root_ / "account.json";
-    Result<json> doc = ReadObject(path);
+    Result<json> doc = ReadObject(root_, "account.json");
     std::string error;
     if (!doc) {
         if (doc.error().kind == ErrorKind::Missing)
@@ -126,7 +175,7 @@ SimulatedAccount SimulatedServicesFolder::LoadAccount() const {
 
 bool SimulatedServicesFolder::RememberedSignIn() const {
     const std::filesystem::path path = root_ / "session.json";
-    Result<json> doc = ReadObject(path);
+    Result<json> doc = ReadObject(root_, "session.json");
     if (!doc) {
         if (doc.error().kind != ErrorKind::Missing)
             Log::Error("game services: " + path.string() + " is damaged (" + doc.error().message +
@@ -138,7 +187,7 @@ bool SimulatedServicesFolder::RememberedSignIn() const {
 }
 
 Status SimulatedServicesFolder::RememberSignIn() const {
-    return WriteText(root_ / "session.json", json{{"signedIn", true}}.dump(2) + "\n");
+    return WriteText(root_, "session.json", json{{"signedIn", true}}.dump(2) + "\n");
 }
 
 Status SimulatedServicesFolder::ForgetSignIn() const {
@@ -147,25 +196,54 @@ Status SimulatedServicesFolder::ForgetSignIn() const {
 
 Result<StoredSavedGame> SimulatedServicesFolder::LoadCopy(ServicesPlace place,
                                                           const std::string& name) const {
-    const std::filesystem::path folder = PlaceFolder(place);
-    const std::filesystem::path dataPath = folder / (name + ".dat"), metaPath = folder / (name + ".json");
-    Result<Bytes> data = ReadFile(dataPath, kMaxDataBytes);
-    Result<json> doc = ReadObject(metaPath);
-    auto missing = [](const auto& result) { return !result && result.error().kind == ErrorKind::Missing; };
-    if (missing(data) && missing(doc)) return Error{ErrorKind::Missing, "no copy"};
-    // Both halves must be there and whole.
-    for (const Error* error : {data ? nullptr : &data.error(), doc ? nullptr : &doc.error()})
-        if (error) return Damaged(error->message).About(folder.string());
-    Result<SavedGameMetadata> metadata = ParseMetadata(*doc, name);
-    if (!metadata) return metadata.error().About(metaPath.string());
+    Result<HeldFolder> opened = Below(root_, PlaceName(place), MissingFolder::Absent);
+    if (!opened) {
+        if (opened.error().kind == ErrorKind::Missing) return Error{ErrorKind::Missing, "no copy"};
+        return opened.error();
+    }
+    const HeldFolder& folder = *opened;
+    // A write cut short after its commit is finished first; one cut short before it left the old copy.
+    // One that cannot be finished leaves the copy in no known state: a failure, with the files left as they
+    // are. (A journal that is not one of ours is set aside and the copy read as it is.)
+    if (Result<bool> finished = FinishUnitWrite(folder, JournalOf(name));
+        !finished && finished.error().kind != ErrorKind::Damaged)
+        return finished.error().About(folder.path().string());
+    const std::string dataName = name + ".dat", metaName = name + ".json";
+    Result<Bytes> data = ReadFile(folder, dataName, kMaxDataBytes);
+    if (!data) {
+        // Without a whole record there is no copy, whatever else is there: the next write makes a new one.
+        if (data.error().kind != ErrorKind::Missing) {
+            ClearTheWay(folder, dataName, data.error());
+            Log::Error("game services: the copy of " + name + " in " + folder.path().string() +
+                       " has no readable record (" + data.error().message + "); taken as none");
+        } else if (folder.Has(metaName)) {
+            Log::Warning("game services: " + (folder.path() / metaName).string() +
+                         " has no record beside it; the copy is taken as none");
+        }
+        return Error{ErrorKind::Missing, "no copy"};
+    }
+    Result<json> doc = ReadObject(folder, metaName);
+    Result<SavedGameMetadata> metadata =
+        doc ? ParseMetadata(*doc, name) : Result<SavedGameMetadata>(doc.error());
+    if (metadata && !DescribesRecord(*doc, *data)) metadata = Damaged("it was written with another record");
+    if (!metadata) {
+        // A whole record without its metadata is still the player's progress: used as never played.
+        if (!doc) ClearTheWay(folder, metaName, doc.error());
+        Log::Warning("game services: the metadata of " + (folder.path() / name).string() + " is unusable (" +
+                     metadata.error().message + "); the record is used with no played time");
+        SavedGameMetadata bare;
+        bare.name = name;
+        return StoredSavedGame{std::move(*data), bare, std::nullopt};
+    }
     StoredSavedGame copy{std::move(*data), std::move(*metadata), std::nullopt};
     if (copy.metadata.hasCover) {
-        Result<Bytes> cover = ReadFile(folder / CoverName(name), kMaxCoverBytes);
+        Result<Bytes> cover = ReadFile(folder, CoverName(name), kMaxCoverBytes);
         if (cover) {
             copy.cover = std::move(*cover);
         } else {
             // The picture is only decoration: the saved game stays usable without it.
-            Log::Warning("game services: the cover of " + (folder / name).string() + " is lost (" +
+            ClearTheWay(folder, CoverName(name), cover.error());
+            Log::Warning("game services: the cover of " + (folder.path() / name).string() + " is lost (" +
                          cover.error().message + ")");
             copy.metadata.hasCover = false;
         }
@@ -175,34 +253,38 @@ Result<StoredSavedGame> SimulatedServicesFolder::LoadCopy(ServicesPlace place,
 
 Status SimulatedServicesFolder::SaveCopy(ServicesPlace place, const std::string& name,
                                          const StoredSavedGame& copy) const {
-    const std::filesystem::path folder = PlaceFolder(place);
+    Result<HeldFolder> opened = Below(root_, PlaceName(place), MissingFolder::Create);
+    if (!opened) return opened.error();
+    const HeldFolder& folder = *opened;
     SavedGameMetadata metadata = copy.metadata;
     metadata.name = name;
     metadata.hasCover = copy.cover.has_value();
-    // The metadata goes last: until it is replaced, the old document describes the old copy.
-    if (copy.cover) {
-        if (Status written = WriteFile(folder / CoverName(name), *copy.cover); !written) return written;
+    const std::string text = MetadataDocument(metadata, copy.data).dump(2) + "\n";
+    // One unit, the record last: a reader that comes between the renames finds metadata naming a record
+    // that is not there yet, and knows the copy for half-written.
+    std::vector<UnitFile> files;
+    files.push_back({CoverName(name), copy.cover});
+    files.push_back({name + ".json", Bytes(text.begin(), text.end())});
+    files.push_back({name + ".dat", copy.data});
+    for (const UnitFile& file : files) {
+        // A folder where a part belongs cannot be replaced; it is damage like any other.
+        struct stat st {};
+        if (::fstatat(folder.fd(), file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            ClearTheWay(folder, file.name, Error{ErrorKind::NotAFile, "is a folder, not a file"});
     }
-    if (Status written = WriteFile(folder / (name + ".dat"), copy.data); !written) return written;
-    if (Status written = WriteText(folder / (name + ".json"), MetadataDocument(metadata).dump(2) + "\n");
-        !written)
-        return written;
-    if (!copy.cover) {
-        std::error_code ec;
-        std::filesystem::remove(folder / CoverName(name), ec);
-    }
-    return {};
+    Status written = WriteUnit(folder, JournalOf(name), files);
+    if (!written) return written.error().About(folder.path().string());
+    return written;
 }
 
 Status SimulatedServicesFolder::ReportAchievement(const std::string& id, double percent) const {
-    const std::filesystem::path path = root_ / "achievements.json";
-    Result<json> read = ReadObject(path);
+    Result<json> read = ReadObject(root_, "achievements.json");
     if (!read && read.error().kind != ErrorKind::Missing) return read.error();
     json doc = read ? std::move(*read) : json::object();
     auto it = doc.find(id);
     double before = it != doc.end() && it->is_number() ? it->get<double>() : 0.0;
     doc[id] = std::max(before, std::clamp(percent, 0.0, 100.0));
-    return WriteText(path, doc.dump(2) + "\n");
+    return WriteText(root_, "achievements.json", doc.dump(2) + "\n");
 }
 
 }  // namespace dogbed

@@ -71,7 +71,7 @@ class SimulatedServicesFolder {
     Status ReportAchievement(const std::string& id, double percent) const;
 
   private:
-    std::filesystem::path PlaceFolder(ServicesPlace place) const;
+    static std::string PlaceName(ServicesPlace place);
 
     std::filesystem::path root_;
 };

@@ -79,6 +79,9 @@ class EditorStateReport : public Component {
             LevelCreator* creator = GetComponent<LevelCreator>();
             if (!creator) return;
             state["levels"] = creator->gridList.size();
+            state["pieceSets"] = creator->blockList.size();
+            state["notice"] =
+                creator->notice.empty() ? nlohmann::json(nullptr) : nlohmann::json(creator->notice);
             state["gridOrigin"] = Vec(creator->gridOrigin);
             state["columns"] = creator->columns;
             state["rows"] = creator->rows;
@@ -112,10 +115,12 @@ class EditorStateReport : public Component {
 };
 
 // Keeps the line at the top saying which set is edited and how many levels it holds.
+// Below it, what kept the last key from acting or the last save from going through.
 class EditorStatus : public Component {
   public:
     Text* label = nullptr;
     const LevelCreator* creator = nullptr;
+    Text* notice = nullptr;
     int32_t set = 0;
 
   protected:
@@ -124,6 +129,7 @@ class EditorStatus : public Component {
         const int32_t side = SetBoardSide(set);
         label->text = "Set " + std::to_string(set) + " (" + std::to_string(side) + " x " +
                       std::to_string(side) + "): " + std::to_string(creator->gridList.size()) + " levels";
+        if (notice) notice->text = creator->notice;
     }
 };
 
@@ -165,6 +171,8 @@ void AddEditorTexts(Engine& engine, const LevelCreator& creator, int32_t set) {
     status.creator = &creator;
     status.set = set;
     status.label = &AddLine(engine, canvas, "EditorStatus", {0.5f, 1.0f}, -30.0f);
+    status.notice = &AddLine(engine, canvas, "EditorNotice", {0.5f, 1.0f}, -66.0f);
+    status.notice->color = {0.7f, 0.12f, 0.08f, 1.0f};
     AddLine(engine, canvas, "EditorKeys", {0.5f, 0.0f}, 30.0f).text =
         "Drag the dogs onto the grid (R turns the last one)   S capture   M mirror 1-100   Q turn the last "
         "100   "

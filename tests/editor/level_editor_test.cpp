@@ -1,6 +1,7 @@
 // Tests of the level editor: its grid, the dogs on it, the capture, the set's files, the copies, and
 // that no failed or refused change leaves the files or the lists out of step.
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,12 @@
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
+#include "support/TestFiles.h"
 
 namespace dogbed {
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::filesystem::path kShipped = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets" / "levels";
 
@@ -81,6 +85,12 @@ class EditorTest : public ::testing::Test {
         Result<BlockList> blocks = ReadBlockFile(levels.path() / name);
         EXPECT_TRUE(blocks) << name;
         return blocks.value_or(BlockList{});
+    }
+    // The names in the level folder.
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(levels.path())) names.insert(entry.path().filename());
+        return names;
     }
     size_t Occupied() const {
         return static_cast<size_t>(
@@ -318,26 +328,29 @@ TEST_F(EditorTest, KeysOnTooFewLevelsChangeNothingAndSayWhyOnce) {
 }
 
 TEST_F(EditorTest, AFailedWriteLeavesTheFilesTheListsAndTheDogsAsTheyWere) {
-    // Something in the way of the staged piece set list, then of the piece set list itself: in both cases
-    // the grid list must not be replaced alone.
-    for (const std::string& obstacle : {BlockFileName(1) + ".new", BlockFileName(1)}) {
+    // A folder in the way of the piece set list: the grid list must not be replaced alone, nor made alone
+    // where there was none before.
+    for (const bool gridFileBefore : {true, false}) {
         WriteSimpleSet(3);
         Build();
-        const std::optional<Bytes> grids =
-            Files::Read(levels.path() / GridFileName(1), ReadLimit::kLevelSet).get();
-        std::filesystem::remove(levels.path() / obstacle);
-        std::filesystem::create_directories(levels.path() / obstacle / "in-use");
+        const fs::path gridFile = levels.path() / GridFileName(1);
+        if (!gridFileBefore) fs::remove(gridFile);
+        const std::optional<Bytes> grids = ReadFile(gridFile);
+        fs::remove(levels.path() / BlockFileName(1));
+        fs::create_directories(levels.path() / BlockFileName(1) / "in-use");
         Drop(0, creator->blockPositions[0]);
         log.Clear();
         Key("S");
-        EXPECT_TRUE(log.Contains("the set's files are unchanged")) << obstacle;
-        EXPECT_EQ(Files::Read(levels.path() / GridFileName(1), ReadLimit::kLevelSet).get(), grids)
-            << obstacle;
-        EXPECT_EQ(creator->gridList.size(), 3u) << obstacle;
-        EXPECT_EQ(creator->blockList.size(), 3u) << obstacle;
-        EXPECT_TRUE(dog(0).blockPlaced) << obstacle;
-        EXPECT_FALSE(Files::Exists(levels.path() / (GridFileName(1) + ".new"))) << obstacle;
-        std::filesystem::remove_all(levels.path() / obstacle);
+        EXPECT_TRUE(log.Contains("the set's files are unchanged")) << gridFileBefore;
+        EXPECT_FALSE(creator->notice.empty()) << "said on screen too";
+        EXPECT_EQ(ReadFile(gridFile), grids) << gridFileBefore;
+        EXPECT_EQ(creator->gridList.size(), 3u) << gridFileBefore;
+        EXPECT_EQ(creator->blockList.size(), 3u) << gridFileBefore;
+        EXPECT_TRUE(dog(0).blockPlaced) << gridFileBefore;
+        std::set<std::string> expected{BlockFileName(1), SortedGridFileName(1), SortedBlockFileName(1)};
+        if (gridFileBefore) expected.insert(GridFileName(1));
+        EXPECT_EQ(Entries(), expected) << "nothing staged is left behind";
+        fs::remove_all(levels.path() / BlockFileName(1));
     }
 }
 

@@ -185,9 +185,11 @@ TEST_F(SimulatedGameServicesTest, ACommitReachesBothCopiesWithItsMetadataAndClos
     ASSERT_EQ(Commit(game, "record", update), SavedGameStatus::Success);
     for (const char* place : {"cloud", "device"}) {
         EXPECT_EQ(Read(fs::path(place) / "GAME.dat"), "record");
-        EXPECT_EQ(
-            json::parse(Read(fs::path(place) / "GAME.json")),
-            (json{{"playedTimeMs", 4321}, {"description", "Saved game at noon"}, {"cover", "GAME.png"}}));
+        const json metadata = json::parse(Read(fs::path(place) / "GAME.json"));
+        EXPECT_EQ(metadata["playedTimeMs"], 4321);
+        EXPECT_EQ(metadata["description"], "Saved game at noon");
+        EXPECT_EQ(metadata["cover"], "GAME.png");
+        EXPECT_EQ(metadata["recordBytes"], 6) << "the metadata names its record";
         EXPECT_EQ(Read(fs::path(place) / "GAME.png"), "\x89PNG");
     }
     EXPECT_EQ(Commit(game, "again", update), SavedGameStatus::BadInputError) << "a committed game is closed";
@@ -229,43 +231,75 @@ TEST_F(SimulatedGameServicesTest, DifferingCopiesAreSettledByTheLongerPlayedTime
     EXPECT_FALSE(fs::exists(Dir() / "device/GAME.dat"));
 }
 
-TEST_F(SimulatedGameServicesTest, ADamagedCopyIsAFailureAnswerAndIsLeftAsItIs) {
+// Whatever is whole of a half-written or damaged copy is used, the rest set aside or ignored, so the
+// next write-back goes through.
+TEST_F(SimulatedGameServicesTest, AHalfWrittenOrDamagedCopyIsRepairedFromWhatIsWhole) {
     WriteAccount("success");
     ASSERT_EQ(SignIn(), SignInStatus::Success);
     struct Case {
         const char* what;
         std::function<void()> damage;
+        const char* record;  // what the opened game holds ("" for none)
+        int64_t playedMs;
     };
     auto metadata = [this](const std::string& text) {
         WriteCopy("cloud", "bytes", 10);
         Write("cloud/GAME.json", text);
     };
+    auto folderAt = [this](const std::string& part) {
+        WriteCopy("cloud", "bytes", 10);
+        fs::remove(Dir() / "cloud" / part);
+        fs::create_directories(Dir() / "cloud" / part / "in-use");
+    };
     for (const Case& c : {
-             Case{"metadata not JSON", [&] { metadata("{\"playedTimeMs\": "); }},
-             Case{"metadata not an object", [&] { metadata("[]"); }},
-             Case{"negative played time", [&] { metadata(R"({"playedTimeMs": -5})"); }},
-             Case{"description a number", [&] { metadata(R"({"description": 7})"); }},
-             Case{"cover outside the copy", [&] { metadata(R"({"cover": "../account.json"})"); }},
+             Case{"metadata not JSON", [&] { metadata("{\"playedTimeMs\": "); }, "bytes", 0},
+             Case{"metadata not an object", [&] { metadata("[]"); }, "bytes", 0},
+             Case{"negative played time", [&] { metadata(R"({"playedTimeMs": -5})"); }, "bytes", 0},
+             Case{"description a number", [&] { metadata(R"({"description": 7})"); }, "bytes", 0},
+             Case{"cover outside the copy", [&] { metadata(R"({"cover": "../account.json"})"); }, "bytes", 0},
+             Case{"metadata of another record",
+                  [&] { metadata(R"({"playedTimeMs": 10, "recordBytes": 9, "recordFnv1a": "00"})"); },
+                  "bytes", 0},
              Case{"metadata missing",
                   [&] {
                       WriteCopy("cloud", "bytes", 10);
                       fs::remove(Dir() / "cloud/GAME.json");
-                  }},
-             Case{"data a folder",
+                  },
+                  "bytes", 0},
+             Case{"metadata a folder", [&] { folderAt("GAME.json"); }, "bytes", 0},
+             Case{"record missing",
                   [&] {
                       WriteCopy("cloud", "bytes", 10);
                       fs::remove(Dir() / "cloud/GAME.dat");
-                      fs::create_directories(Dir() / "cloud/GAME.dat");
-                  }},
+                  },
+                  "", 0},
+             Case{"record a folder", [&] { folderAt("GAME.dat"); }, "", 0},
+             Case{"cover missing", [&] { metadata(R"({"playedTimeMs": 10, "cover": "GAME.png"})"); }, "bytes",
+                  10},
+             Case{"cover a folder",
+                  [&] {
+                      metadata(R"({"playedTimeMs": 10, "cover": "GAME.png"})");
+                      fs::create_directories(Dir() / "cloud/GAME.png/in-use");
+                  },
+                  "bytes", 10},
          }) {
         fs::remove_all(Dir() / "cloud");
         fs::remove_all(Dir() / "device");
         c.damage();
-        auto before = Read("cloud/GAME.json");
         LogCapture log;
-        EXPECT_EQ(Open().first, SavedGameStatus::InternalError) << c.what;
-        EXPECT_TRUE(log.Contains("is damaged")) << c.what;
-        EXPECT_EQ(Read("cloud/GAME.json"), before) << c.what;
+        auto [status, game] = Open();
+        ASSERT_EQ(status, SavedGameStatus::Success) << c.what;
+        EXPECT_EQ(ReadData(game), c.record) << c.what;
+        EXPECT_EQ(game.metadata.playedTimeMs, c.playedMs) << c.what;
+        EXPECT_FALSE(log.lines().empty()) << c.what << ": said nowhere";
+        auto reopened = Open();
+        ASSERT_EQ(Commit(reopened.second, "newer", SavedGameUpdate{77, "later", Bytes{1, 2}}),
+                  SavedGameStatus::Success)
+            << c.what;
+        auto written = Open();
+        EXPECT_EQ(ReadData(written.second), "newer") << c.what;
+        EXPECT_EQ(written.second.metadata.playedTimeMs, 77) << c.what;
+        EXPECT_TRUE(written.second.metadata.hasCover) << c.what;
     }
 }
 

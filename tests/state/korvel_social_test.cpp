@@ -379,9 +379,12 @@ TEST_F(KorvelSocialTest, AFailedOpeningDoesNotBlockLaterWrites) {
     WriteProgress({0, 10, 0, 0, 0});
     WriteAccount("success");
     StartAndSync();
-    fs::create_directories(Services() / "cloud");
-    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.json", std::string("{damaged")));
-    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.dat", std::string("x")));
+    // An interrupted write that cannot be finished (a folder in the record's place): the opening fails.
+    fs::create_directories(Services() / "cloud/SAVE_DATA.dat/in-use");
+    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.dat.tmp.1.1", std::string("x")));
+    ASSERT_TRUE(
+        Files::WriteAtomic(Services() / "cloud/SAVE_DATA.journal",
+                           std::string("dogbed unit write 1\nput SAVE_DATA.dat SAVE_DATA.dat.tmp.1.1\n")));
     scene.game->AddCoins(1);
     Quiet();
     EXPECT_FALSE(social().isSaving);

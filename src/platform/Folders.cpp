@@ -1,0 +1,326 @@
+// Held folders over openat, the journalled unit write and the clean-up of leftovers.
+#include "platform/Folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace dogbed {
+namespace {
+
+constexpr const char* kJournalHeader = "dogbed unit write 1";
+constexpr const char* kJournalEnding = ".journal";
+constexpr std::chrono::hours kLeftoverAge{24};
+
+Error SystemError(ErrorKind kind, const std::string& what, int error) {
+    return {kind, what + ": " + std::strerror(error)};
+}
+
+// A name that stays inside the folder it is looked up in.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find(' ') == std::string::npos && name.find('\n') == std::string::npos;
+}
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+bool Crashes(WriteStep step) {
+    // The crash hook lives in Files; a write of nothing asks it at the step without writing a byte.
+    return Files::CrashHookStops(step);
+}
+
+// Opens one part below an open folder without following a link. -1 with errno on failure.
+int OpenPart(int parent, const std::string& part) {
+    return ::openat(parent, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+struct JournalEntry {
+    bool put = true;  // put: rename `temporary` over `name`; otherwise remove `name`
+    std::string name;
+    std::string temporary;
+};
+
+std::string JournalText(const std::vector<JournalEntry>& entries) {
+    std::string text = std::string(kJournalHeader) + "\n";
+    for (const JournalEntry& e : entries)
+        text += e.put ? "put " + e.name + " " + e.temporary + "\n" : "remove " + e.name + "\n";
+    return text;
+}
+
+Result<std::vector<JournalEntry>> ParseJournal(const Bytes& bytes) {
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    if (!std::getline(in, line) || line != kJournalHeader) return Damaged("not a journal of a unit write");
+    std::vector<JournalEntry> entries;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string verb, name, temporary, extra;
+        words >> verb >> name >> temporary >> extra;
+        const bool put = verb == "put";
+        // Only our own temporaries of the very file named may be renamed over it.
+        if ((!put && verb != "remove") || !IsPlainName(name) || !extra.empty() ||
+            (put && (!IsPlainName(temporary) || !Files::IsTemporaryOf(temporary, name))) ||
+            (!put && !temporary.empty()))
+            return Damaged("the line '" + line + "' is not one of a unit write");
+        entries.push_back({put, name, temporary});
+    }
+    return entries;
+}
+
+// Carries out a committed journal's entries; each is done at most once, so this may run again after a
+// crash part-way.
+Status CarryOut(const HeldFolder& folder, const std::vector<JournalEntry>& entries) {
+    for (const JournalEntry& e : entries) {
+        if (Crashes(WriteStep::Finish)) return Error{ErrorKind::WriteFailed, "write interrupted"};
+        if (e.put) {
+            if (!folder.Has(e.temporary)) continue;  // renamed before
+            if (::renameat(folder.fd(), e.temporary.c_str(), folder.fd(), e.name.c_str()) != 0)
+                return SystemError(ErrorKind::WriteFailed, e.name + " cannot be replaced", errno);
+        } else if (Status removed = folder.Remove(e.name); !removed) {
+            return removed;
+        }
+    }
+    Files::SyncFolderIn(folder.fd(), folder.path());
+    return {};
+}
+
+Status RemoveJournal(const HeldFolder& folder, const std::string& journal) {
+    if (Crashes(WriteStep::Finish)) return Error{ErrorKind::WriteFailed, "write interrupted"};
+    Status removed = folder.Remove(journal);
+    Files::SyncFolderIn(folder.fd(), folder.path());
+    return removed;
+}
+
+bool OlderThanADay(const struct stat& st) {
+    const auto modified = std::chrono::system_clock::from_time_t(st.st_mtime);
+    return std::chrono::system_clock::now() - modified > kLeftoverAge;
+}
+
+std::vector<std::string> Names(const HeldFolder& folder) {
+    std::vector<std::string> names;
+    const int fd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The temporaries an unfinished journal still needs.
+std::set<std::string> TemporariesOf(const HeldFolder& folder, const std::string& journal) {
+    std::set<std::string> needed;
+    Result<Bytes> bytes = folder.Read(journal, Files::kJournalBytes);
+    if (!bytes) return needed;
+    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);
+    if (!entries) return needed;
+    for (const JournalEntry& e : *entries) {
+        if (e.put) needed.insert(e.temporary);
+    }
+    return needed;
+}
+
+}  // namespace
+
+HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+HeldFolder::~HeldFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+Result<Bytes> HeldFolder::Read(const std::string& name, size_t maxBytes) const {
+    return Files::ReadIn(fd_, name, maxBytes);
+}
+
+Status HeldFolder::Write(const std::string& name, std::span<const uint8_t> bytes) const {
+    return Files::WriteAtomicIn(fd_, path_, name, bytes);
+}
+
+Status HeldFolder::Write(const std::string& name, std::string_view text) const {
+    return Write(name, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+Status HeldFolder::Remove(const std::string& name) const {
+    if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
+        return SystemError(ErrorKind::WriteFailed, name + " cannot be removed", errno);
+    return {};
+}
+
+bool HeldFolder::Has(const std::string& name) const {
+    struct stat st {};
+    return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+Result<std::filesystem::path> HeldFolder::SetAside(const std::string& name) const {
+    return Files::SetAside(path_ / name);
+}
+
+Result<HeldFolder> OpenFolderBelow(const std::filesystem::path& root, const std::filesystem::path& below,
+                                   MissingFolder missing) {
+    int fd = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT && missing == MissingFolder::Absent)
+            return Error{ErrorKind::Missing, "no folder"};
+        if (errno != ENOENT)
+            return SystemError(ErrorKind::Unreadable, root.string() + " cannot be opened", errno);
+        std::error_code ec;
+        std::filesystem::create_directories(root, ec);  // the root is the caller's to choose
+        fd = ::open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return SystemError(ErrorKind::WriteFailed, root.string() + " cannot be made", errno);
+    }
+    HeldFolder folder(fd, root);
+    for (const auto& part : below) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") continue;
+        if (!IsPlainName(name)) return Error{ErrorKind::Missing, "'" + name + "' is no folder name"};
+        const std::filesystem::path path = folder.path() / name;
+        int next = OpenPart(folder.fd(), name);
+        if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
+            // A link, a file or a FIFO where the folder belongs: kept aside, never followed.
+            Result<std::filesystem::path> aside = folder.SetAside(name);
+            if (!aside) return aside.error().About(path.string());
+            Log::Error(path.string() + " is not a folder (a link, file or other); moved aside as " +
+                       aside->filename().string());
+            next = OpenPart(folder.fd(), name);
+        }
+        if (next < 0 && errno == ENOENT) {
+            if (missing == MissingFolder::Absent)
+                return Error{ErrorKind::Missing, "no folder"}.About(path.string());
+            if (::mkdirat(folder.fd(), name.c_str(), 0755) != 0 && errno != EEXIST)
+                return SystemError(ErrorKind::WriteFailed, path.string() + " cannot be made", errno);
+            next = OpenPart(folder.fd(), name);
+        }
+        if (next < 0) return SystemError(ErrorKind::Unreadable, path.string() + " cannot be opened", errno);
+        folder = HeldFolder(next, path);
+    }
+    return folder;
+}
+
+std::string JournalOf(const std::string& name) {
+    return name + kJournalEnding;
+}
+
+Status WriteUnit(const HeldFolder& folder, const std::string& journal, const std::vector<UnitFile>& files) {
+    std::vector<JournalEntry> entries;
+    auto discard = [&](Error error) {
+        for (const JournalEntry& e : entries) {
+            if (e.put) (void)folder.Remove(e.temporary);
+        }
+        return error;
+    };
+    for (const UnitFile& file : files) {
+        if (!IsPlainName(file.name))
+            return Error{ErrorKind::WriteFailed, "'" + file.name + "' is no file name"};
+        // Rename cannot put a file over a folder: found now, before anything is committed.
+        struct stat st {};
+        if (::fstatat(folder.fd(), file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            return discard(
+                Error{ErrorKind::WriteFailed, "is a folder and cannot be replaced"}.About(file.name));
+        if (!file.bytes) {
+            entries.push_back({false, file.name, {}});
+            continue;
+        }
+        Result<std::string> temp = Files::WriteTemporaryIn(folder.fd(), file.name, *file.bytes);
+        if (!temp) {
+            if (Files::HasCrashed()) return temp.error();  // a simulated crash leaves all
+            return discard(temp.error().About(file.name));
+        }
+        entries.push_back({true, file.name, *temp});
+    }
+    Files::SyncFolderIn(folder.fd(), folder.path());
+    // The commit: once the journal is whole, the write is finished even if this process dies now.
+    if (Status committed = folder.Write(journal, JournalText(entries)); !committed) {
+        if (Files::HasCrashed()) return committed.error();
+        return discard(committed.error().About(journal));
+    }
+    if (Status done = CarryOut(folder, entries); !done)
+        return done.error().About("the write is finished at the next start");
+    return RemoveJournal(folder, journal);
+}
+
+Result<bool> FinishUnitWrite(const HeldFolder& folder, const std::string& journal) {
+    Result<Bytes> bytes = folder.Read(journal, Files::kJournalBytes);
+    if (!bytes) {
+        if (bytes.error().kind == ErrorKind::Missing) return false;
+        return bytes.error().About(journal);
+    }
+    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);
+    if (!entries) {
+        Result<std::filesystem::path> aside = folder.SetAside(journal);
+        Log::Error((folder.path() / journal).string() + " is damaged (" + entries.error().message + "); " +
+                   (aside ? "moved aside as " + aside->filename().string() : "left as it is"));
+        return entries.error().About(journal);
+    }
+    if (Status done = CarryOut(folder, *entries); !done) return done.error();
+    if (Status removed = RemoveJournal(folder, journal); !removed) return removed.error();
+    Log::Info("finished the interrupted write of " + (folder.path() / journal).string());
+    return true;
+}
+
+size_t RemoveLeftovers(const HeldFolder& folder) {
+    std::vector<std::string> names = Names(folder);
+    std::set<std::string> needed;
+    for (const std::string& name : names) {
+        if (!EndsWith(name, kJournalEnding)) continue;
+        Result<bool> finished = FinishUnitWrite(folder, name);
+        if (!finished) {
+            Log::Error("cannot finish the interrupted write of " + (folder.path() / name).string() + ": " +
+                       finished.error().message);
+            needed.merge(TemporariesOf(folder, name));
+        }
+    }
+    size_t removed = 0;
+    for (const std::string& name : Names(folder)) {
+        const std::optional<long> writer = Files::TemporaryWriter(name);
+        const bool staged = EndsWith(name, ".new") && name.size() > 4;
+        if ((!writer && !staged) || needed.count(name)) continue;
+        struct stat st {};
+        if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool writerGone = writer && !ProcessRunning(*writer);
+        if (!writerGone && !OlderThanADay(st)) continue;
+        if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) continue;
+        ++removed;
+        Log::Info("removed the leftover " + (folder.path() / name).string() +
+                  (writerGone ? " (its writer is gone)" : " (older than a day)"));
+    }
+    return removed;
+}
+
+size_t RemoveLeftovers(const std::filesystem::path& folder) {
+    Result<HeldFolder> held = OpenFolderBelow(folder, {}, MissingFolder::Absent);
+    return held ? RemoveLeftovers(*held) : 0;
+}
+
+bool ProcessRunning(long pid) {
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+}  // namespace dogbed
