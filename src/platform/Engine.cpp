@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/SimulatedAdNetwork.h"
@@ -50,10 +51,25 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), assets_(config
         prefs_ = std::make_unique<Preferences>();
     }
     if (config_.seed) Random::Seed(*config_.seed);
-    if (config_.servicesFolder.empty() && !config_.dataFolder.empty())
+    if (config_.servicesFolder.empty() && !config_.dataFolder.empty()) {
         config_.servicesFolder = config_.dataFolder / "services";
+        // Below the data folder: a link (or anything but a folder) in its place is set aside, not followed.
+        (void)OpenFolderBelow(config_.dataFolder, "services", MissingFolder::Absent);
+    }
+    RemoveOurLeftovers();
     adNetwork_ = std::make_unique<SimulatedAdNetwork>(*this);
     gameServices_ = std::make_unique<SimulatedGameServices>(*this, config_.servicesFolder);
+}
+
+void Engine::RemoveOurLeftovers() const {
+    // What a crashed or killed run of ours left: its unit writes are finished, its temporaries removed.
+    if (!config_.dataFolder.empty()) RemoveLeftovers(config_.dataFolder);
+    if (config_.servicesFolder.empty()) return;
+    RemoveLeftovers(config_.servicesFolder);
+    for (const char* place : {"cloud", "device"}) {
+        Result<HeldFolder> folder = OpenFolderBelow(config_.servicesFolder, place, MissingFolder::Absent);
+        if (folder) RemoveLeftovers(*folder);
+    }
 }
 
 Engine::~Engine() {

@@ -130,6 +130,8 @@ class Engine {
     void OnComponentAdded(Component& component);
 
   private:
+    // At start: the unit writes a killed run left unfinished are finished and its temporaries removed.
+    void RemoveOurLeftovers() const;
     struct RunningRoutine {
         Component* owner;
         Routine routine;

@@ -10,6 +10,8 @@ namespace dogbed {
 class TempFolder {
   public:
     explicit TempFolder(const std::string& prefix = "dogbed");
+    // The same below another folder than the system's temporary one.
+    TempFolder(const std::string& prefix, const std::filesystem::path& below);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

@@ -15,6 +15,7 @@
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
+#include "support/KillTable.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {
@@ -374,6 +375,57 @@ TEST_F(EditorTest, AStoredTurnOutsideZeroToThreeIsMirroredAsTheGameShowsIt) {
     EXPECT_EQ(*(*creator->blockList[100])[0], MirroredBlock({5, 0.5f, -0.5f, 3}, 5.0f));
     Key("Q");
     ASSERT_EQ(creator->blockList.size(), 300u);
+}
+
+}  // namespace
+}  // namespace dogbed
+
+namespace dogbed {
+namespace {
+
+// The editor's pair writes killed at every step: the next start shows the old pair or the new one, never
+// a mix, and nothing staged is left.
+TEST(LevelSetKillTest, AKillAtAnyStepOfAPairWriteLeavesTheOldPairOrTheNewOneAtTheNextStart) {
+    struct Case {
+        const char* what;
+        std::string grids, blocks;
+        bool before;  // an old pair is there
+    };
+    const GridList oldGrids{"5,5", "5,5,1"}, newGrids{"5,5", "5,5,1", "5,5,2"};
+    const BlockList oldBlocks(2, PieceSet{Block{0, 0.5f, -0.5f, 0}}),
+        newBlocks(3, PieceSet{Block{1, 1.5f, -0.5f, 1}});
+    for (const Case& c : {Case{"the set's pair", GridFileName(1), BlockFileName(1), true},
+                          Case{"a first set", GridFileName(1), BlockFileName(1), false},
+                          Case{"the sorted pair", SortedGridFileName(1), SortedBlockFileName(1), true}}) {
+        TempFolder levels("dogbed-kill-levels", KillTableFolder());
+        const fs::path gridFile = levels.path() / c.grids, blockFile = levels.path() / c.blocks;
+        auto reset = [&] {
+            for (const auto& entry : fs::directory_iterator(levels.path())) fs::remove_all(entry.path());
+            if (c.before) {
+                ASSERT_TRUE(WriteListPair(gridFile, oldGrids, blockFile, oldBlocks));
+            }
+        };
+        reset();
+        int step = 0;
+        for (; DiesAtStep(step, [&] { (void)WriteListPair(gridFile, newGrids, blockFile, newBlocks); });
+             ++step) {
+            FinishLevelFolder(levels.path());  // the next start
+            const std::set<std::string> files{c.grids, c.blocks};
+            std::set<std::string> names;
+            for (const auto& entry : fs::directory_iterator(levels.path()))
+                names.insert(entry.path().filename());
+            const std::optional<GridList> grids = ReadGridFile(gridFile).get();
+            const std::optional<BlockList> blocks = ReadBlockFile(blockFile).get();
+            const bool isNew = grids == newGrids && blocks == newBlocks;
+            const bool isOld = c.before ? grids == oldGrids && blocks == oldBlocks : names.empty();
+            EXPECT_TRUE(isNew || isOld) << c.what << ", killed at step " << step;
+            if (isNew || c.before) {
+                EXPECT_EQ(names, files) << c.what << ", killed at step " << step;
+            }
+            reset();
+        }
+        EXPECT_GE(step, 8) << c.what << ": the write has fewer steps than it should";
+    }
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/SimulatedGameServices.h"
+#include "platform/SimulatedServicesFolder.h"
 #include "platform/SimulatedSignInPanel.h"
+#include "platform/TempFolder.h"
 #include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/KillTable.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {
@@ -333,6 +337,83 @@ TEST_F(SimulatedGameServicesTest, AForgottenOwnerHearsNothingButTheSignInStillHa
     EXPECT_FALSE(heard);
     EXPECT_TRUE(services.IsSignedIn());
     EXPECT_EQ(services.pendingAnswers(), 0u);
+}
+
+// A saved game's write killed at every step: the next opening finds the old copy whole or the new one
+// whole (its record, its played time and its cover together), and the next write goes through.
+TEST(SavedGameKillTest, AKillAtAnyStepOfAWriteLeavesTheOldCopyOrTheNewOneWhole) {
+    auto copyOf = [](const std::string& data, int64_t playedMs, std::optional<std::string> cover) {
+        StoredSavedGame copy;
+        copy.data = Bytes(data.begin(), data.end());
+        copy.metadata = {"SAVE_DATA", playedMs, "at " + data, cover.has_value()};
+        if (cover) copy.cover = Bytes(cover->begin(), cover->end());
+        return copy;
+    };
+    struct Case {
+        const char* what;
+        std::optional<StoredSavedGame> before;
+        StoredSavedGame after;
+    };
+    const StoredSavedGame oldCopy = copyOf("old record", 1000, "old cover");
+    for (const Case& c :
+         {Case{"a first write", std::nullopt, copyOf("new record", 2000, "new cover")},
+          Case{"a write over a copy", oldCopy, copyOf("new record", 2000, "new cover")},
+          Case{"a write without a cover", oldCopy, copyOf("new record", 2000, std::nullopt)}}) {
+        TempFolder root("dogbed-kill-services", KillTableFolder());
+        SimulatedServicesFolder folder(root.path());
+        auto reset = [&] {
+            fs::remove_all(root.path() / "cloud");
+            if (c.before) {
+                ASSERT_TRUE(folder.SaveCopy(ServicesPlace::Cloud, "SAVE_DATA", *c.before));
+            }
+        };
+        auto same = [](const Result<StoredSavedGame>& read, const std::optional<StoredSavedGame>& expected) {
+            if (!expected) return !read && read.error().kind == ErrorKind::Missing;
+            return read && read->data == expected->data &&
+                   read->metadata.playedTimeMs == expected->metadata.playedTimeMs &&
+                   read->cover == expected->cover;
+        };
+        reset();
+        int step = 0;
+        for (; DiesAtStep(step, [&] { (void)folder.SaveCopy(ServicesPlace::Cloud, "SAVE_DATA", c.after); });
+             ++step) {
+            // The next start: its clean-up, then the opening.
+            RemoveLeftovers(root.path() / "cloud");
+            const Result<StoredSavedGame> read =
+                SimulatedServicesFolder(root.path()).LoadCopy(ServicesPlace::Cloud, "SAVE_DATA");
+            EXPECT_TRUE(same(read, c.before) || same(read, c.after)) << c.what << ", killed at step " << step;
+            for (const auto& entry : fs::directory_iterator(root.path() / "cloud")) {
+                const std::string name = entry.path().filename();
+                EXPECT_TRUE(name == "SAVE_DATA.dat" || name == "SAVE_DATA.json" || name == "SAVE_DATA.png")
+                    << c.what << ", killed at step " << step << ": " << name << " left";
+            }
+            const StoredSavedGame later = copyOf("later", 3000, "later cover");
+            ASSERT_TRUE(folder.SaveCopy(ServicesPlace::Cloud, "SAVE_DATA", later))
+                << c.what << ", step " << step;
+            EXPECT_TRUE(same(folder.LoadCopy(ServicesPlace::Cloud, "SAVE_DATA"), later))
+                << c.what << ", step " << step;
+            reset();
+        }
+        EXPECT_GE(step, 10) << c.what << ": the write has fewer steps than it should";
+    }
+}
+
+// With cloud/ a link to a folder elsewhere, a write-back writes nothing there: the link is set aside and
+// cloud/ made anew.
+TEST_F(SimulatedGameServicesTest, ALinkedCloudFolderIsSetAsideAndNeverWrittenThrough) {
+    WriteAccount("success");
+    ASSERT_EQ(SignIn(), SignInStatus::Success);
+    TempFolder elsewhere("dogbed-elsewhere");
+    fs::create_symlink(elsewhere.path(), Dir() / "cloud");
+    LogCapture log;
+    auto [status, game] = Open();
+    ASSERT_EQ(status, SavedGameStatus::Success);
+    ASSERT_EQ(Commit(game, "record", SavedGameUpdate{10, "now", Bytes{1}}), SavedGameStatus::Success);
+    EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "written through the link";
+    EXPECT_TRUE(fs::is_symlink(Dir() / "cloud.bad"));
+    EXPECT_FALSE(fs::is_symlink(Dir() / "cloud"));
+    EXPECT_EQ(Read("cloud/GAME.dat"), "record");
+    EXPECT_TRUE(log.Contains("is not a folder"));
 }
 
 }  // namespace

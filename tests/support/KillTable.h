@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "platform/Files.h"
@@ -30,6 +31,14 @@ inline bool DiesAtStep(int step, const std::function<void()>& write) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == kDied;
+}
+
+// Where a kill table keeps its files: in memory where the system has such a folder, since every step
+// flushes to disk and a table runs hundreds of writes.
+inline std::filesystem::path KillTableFolder() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+    return std::filesystem::temp_directory_path();
 }
 
 }  // namespace dogbed
