@@ -310,6 +310,7 @@ size_t RemoveLeftovers(const HeldFolder& folder) {
         Log::Info("removed the leftover " + (folder.path() / name).string() +
                   (writerGone ? " (its writer is gone)" : " (older than a day)"));
     }
+    if (removed > 0) Files::SyncFolderIn(folder.fd(), folder.path());
     return removed;
 }
 
