@@ -191,7 +191,7 @@ Status SimulatedServicesFolder::RememberSignIn() const {
 }
 
 Status SimulatedServicesFolder::ForgetSignIn() const {
-    return WriteText(root_ / "session.json", json{{"signedIn", false}}.dump(2) + "\n");
+    return WriteText(root_, "session.json", json{{"signedIn", false}}.dump(2) + "\n");
 }
 
 Result<StoredSavedGame> SimulatedServicesFolder::LoadCopy(ServicesPlace place,
