@@ -44,6 +44,7 @@ void InputControl::Deselect() {
     objectSelected = false;
     rotating_ = false;
     pressing_ = false;
+    queuedTurns_ = 0;
 }
 
 void InputControl::PlaySound(int32_t type) const {
@@ -61,6 +62,7 @@ void InputControl::Update() {
         else
             StartTurnInPlace();
     }
+    if (rotating_ && turnInPlace_) QueueTapsOnTurningDog();
     if (rotating_) StepTurn();
     HandleTouches();
 }
@@ -85,6 +87,7 @@ void InputControl::StartTurnInPlace() {
     if (piece->blockPlaced && !piece->TurnFitsInBed()) {
         piece->ShakeNo();  // its turned cells are not free: it stays as it lies
         PlaySound(1);
+        queuedTurns_ = 0;
         return;
     }
     Transform& tf = piece->transform();
@@ -137,6 +140,10 @@ void InputControl::EndTurn(BlockControl& piece) {
     if (turnInPlace_) {
         piece.EndTurnInPlace(turnedFromBed_, turnedFromTrayPlace_);
         piece.DownSort();
+        if (queuedTurns_ > 0) {
+            --queuedTurns_;
+            StartTurnInPlace();
+        }
         return;
     }
     // Still held by a finger that is down: the drag goes on with the turned dog.
@@ -144,6 +151,15 @@ void InputControl::EndTurn(BlockControl& piece) {
     objectSelected = false;
     piece.EndTurn(turnedFromBed_);
     piece.DownSort();
+}
+
+void InputControl::QueueTapsOnTurningDog() {
+    const Input& input = engine().input();
+    for (const Touch& touch : input.touches()) {
+        if (touch.phase != TouchPhase::Began || engine().ui().IsTouchOverUI(touch.fingerId)) continue;
+        GameObject* under = PieceUnder(getTouchPosition(glm::vec3(touch.position, 0.0f)));
+        if (under && under->id() == selectId_ && queuedTurns_ < kMostQueuedTurns) ++queuedTurns_;
+    }
 }
 
 bool InputControl::HoldingTouchIsDown() const {
@@ -240,9 +256,8 @@ void InputControl::Drag() {
     piece->HoverCheck();
 }
 
-void InputControl::CheckTouch(glm::vec2 touchOrigin, int32_t tIndex) {
+GameObject* InputControl::PieceUnder(glm::vec2 touchOrigin) const {
     auto hits = Physics2D::OverlapCircleAll(engine(), touchOrigin, kPickRadius, layerMask_);
-    if (hits.empty()) return;
     GameObject* best = nullptr;
     float bestGap = 1000.0f;
     for (BoxCollider2D* hit : hits) {
@@ -259,6 +274,11 @@ void InputControl::CheckTouch(glm::vec2 touchOrigin, int32_t tIndex) {
             best = object;
         }
     }
+    return best;
+}
+
+void InputControl::CheckTouch(glm::vec2 touchOrigin, int32_t tIndex) {
+    GameObject* best = PieceUnder(touchOrigin);
     if (!best) return;
     objectSelected = true;
     selectId_ = best->id();

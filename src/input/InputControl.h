@@ -53,6 +53,10 @@ class InputControl : public Component {
     void StepTurn();
     void EndTurn(BlockControl& piece);
     void HandleTouches();
+    // Taps on a dog that is turning in place, each a further quarter turn once this one ends.
+    void QueueTapsOnTurningDog();
+    // The piece a touch at this point would pick, if any.
+    GameObject* PieceUnder(glm::vec2 touchOrigin) const;
     // The press became a drag: the piece is picked up and follows the touch from now on.
     void BeginDrag();
     // The touch that pressed the piece ended as a tap (`turn`) or went away (no turn).
@@ -77,6 +81,8 @@ class InputControl : public Component {
     glm::vec3 pivot_{0.0f};
     glm::vec3 pivotOffset_{0.0f};
     glm::quat startRot_{1.0f, 0.0f, 0.0f, 0.0f};
+    int32_t queuedTurns_ = 0;
+    static constexpr int32_t kMostQueuedTurns = 3;
     // A touch pressing the piece that is not yet a drag: where it began (world) and for how long.
     bool pressing_ = false;
     glm::vec2 pressOrigin_{0.0f};

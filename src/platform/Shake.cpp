@@ -51,8 +51,4 @@ void Shake::Update() {
     Show(amplitude_ * (1.0f - t) * std::sin(2.0f * std::numbers::pi_v<float> * kSwings * t));
 }
 
-void Shake::OnDestroy() {
-    Show(0.0f);
-}
-
 }  // namespace dogbed

@@ -21,7 +21,6 @@ class Shake : public Component {
 
   protected:
     void Update() override;
-    void OnDestroy() override;
 
   private:
     void Begin(float amplitude);

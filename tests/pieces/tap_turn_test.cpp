@@ -94,6 +94,23 @@ TEST_F(TapTurnTest, ATapTurnsATrayDogAboutItsMiddleAndItsTrayPlaceGoesWithIt) {
     EXPECT_FALSE(scene.loader->SomeDogMustTurn()) << "a square covers its place in any turn";
 }
 
+// A second tap while the dog still turns is not lost: it turns once more when the first turn ends.
+TEST_F(TapTurnTest, ATapDuringATurnTurnsOnceMore) {
+    ASSERT_TRUE(Load(0, 0));
+    const glm::vec2 middle = Middle(2);
+    for (int tap = 0; tap < 2; ++tap) {
+        Down(0, middle);
+        Frames(1);
+        Up(0);
+        Frames(5);
+        ASSERT_TRUE(scene.input->rotating());
+    }
+    Frames(60);
+    EXPECT_EQ(piece(2).rotation, 2);
+    EXPECT_FALSE(scene.input->rotating());
+    EXPECT_FALSE(piece(2).blockHeld);
+}
+
 TEST_F(TapTurnTest, ADogTurnedAwayFromItsPlaceMustTurnBack) {
     ASSERT_TRUE(Load(0, 0));
     EXPECT_FALSE(scene.loader->SomeDogMustTurn());
