@@ -106,6 +106,8 @@ void LevelCreator::Update() {
     if (input.GetKeyDown("S") && SetAgrees("S")) GenerateGrid();
     if (input.GetKeyDown("Space") && SetAgrees("Space")) ResortLevelData();
     if (input.GetKeyDown("D") && SetAgrees("D")) DeleteLevelData();
+    // The editor's window closes with Escape, as a desktop tool's does.
+    if (input.GetKeyDown("Escape")) engine().RequestQuit();
 }
 
 std::string LevelCreator::Disagreement() const {
@@ -301,13 +303,23 @@ PieceSet LevelCreator::CreateDogListing(std::vector<BlockControl*>* placed) cons
 
 void LevelCreator::GenerateGrid() {
     std::optional<Capture> capture = CaptureGrid();
-    if (!capture) return;
+    if (!capture) {
+        notice = "S: nothing on the grid to capture";  // the capture logged why
+        return;
+    }
     GridList grids = gridList;
     BlockList blocks = blockList;
     grids.push_back(capture->grid);
     blocks.push_back(capture->pieces);
+    // A level the game could not ship is refused, the dogs left on the grid to mend it.
+    const size_t added = gridList.size();
+    if (std::vector<std::string> problems = ProblemsOf(grids, blocks, added); !problems.empty()) {
+        Refuse("S refused: " + problems.front());
+        for (size_t i = 1; i < problems.size(); ++i) Log::Warning("S refused: " + problems[i]);
+        return;
+    }
     // The dogs stay on the grid when the set cannot be saved, so the author can try again.
-    if (!Commit(std::move(grids), std::move(blocks), gridList.size())) return;
+    if (!Commit(std::move(grids), std::move(blocks), added)) return;
     for (BlockControl* dog : capture->placed) dog->ResetBlock();
 }
 
@@ -449,22 +461,24 @@ void LevelCreator::ResortDifficulty() {
 void LevelCreator::CheckAddedLevels(size_t first) const {
     for (size_t i = first; i < gridList.size(); ++i) {
         const std::string name = "level " + std::to_string(i) + ": ";
-        Result<Level> level = LevelAt(gridList, blockList, i);
-        if (!level) {
-            Log::Warning(name + level.error().message);
-            continue;
+        for (const std::string& problem : ProblemsOf(gridList, blockList, i)) Log::Warning(name + problem);
+    }
+}
+
+std::vector<std::string> LevelCreator::ProblemsOf(const GridList& grids, const BlockList& blocks,
+                                                  size_t i) const {
+    Result<Level> level = LevelAt(grids, blocks, i);
+    if (!level) return {level.error().message};
+    try {
+        std::vector<std::string> problems = LevelProblems(lType, *level);
+        // A board of another size is reported before anything else: say too whether it is covered.
+        if (SizeSetOfBoard(level->grid) != lType) {
+            std::vector<std::string> cover = CoverProblems(*level);
+            problems.insert(problems.end(), cover.begin(), cover.end());
         }
-        try {
-            std::vector<std::string> problems = LevelProblems(lType, *level);
-            // A board of another size is reported before anything else: say too whether it is covered.
-            if (SizeSetOfBoard(level->grid) != lType) {
-                std::vector<std::string> cover = CoverProblems(*level);
-                problems.insert(problems.end(), cover.begin(), cover.end());
-            }
-            for (const std::string& problem : problems) Log::Warning(name + problem);
-        } catch (const std::exception& e) {
-            Log::Warning(name + e.what());
-        }
+        return problems;
+    } catch (const std::exception& e) {
+        return {e.what()};
     }
 }
 

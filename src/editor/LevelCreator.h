@@ -73,9 +73,18 @@ class LevelCreator : public Component, public PieceGrid {
     // A dog dropped off the editor grid always goes back to its place.
     float gridBottom() const override;
 
-    // Key S: captures the level on the editor grid (its grid string read from the corner of cell 0, and
-    // the placed dogs in kind order), appends it and saves the set; the dogs go back to their places.
+    // Key S: captures the level on the editor grid, and when the level check passes it, appends it and
+    // saves the set, and the dogs go back to their places; else it is refused and `notice` says why (the
+    // dogs stay on the grid to mend it).
     void GenerateGrid();
+    // What S would capture: the grid string read from the corner of cell 0 and the placed dogs in kind
+    // order (`placed` gets those dogs); none (logged) when no cell is covered.
+    struct Capture {
+        std::string grid;
+        PieceSet pieces;
+        std::vector<BlockControl*> placed;
+    };
+    std::optional<Capture> CaptureGrid();
 
     // The set's files.
     bool LoadData();
@@ -101,12 +110,6 @@ class LevelCreator : public Component, public PieceGrid {
     void OnDestroy() override;
 
   private:
-    struct Capture {
-        std::string grid;
-        PieceSet pieces;
-        std::vector<BlockControl*> placed;
-    };
-    std::optional<Capture> CaptureGrid();
     // The piece set of the dogs lying on the grid, in kind order; `placed` gets those dogs.
     PieceSet CreateDogListing(std::vector<BlockControl*>* placed) const;
     // Writes these lists as the set's files and, when that worked, makes them the lists in memory, logs the
@@ -120,6 +123,8 @@ class LevelCreator : public Component, public PieceGrid {
     void Refuse(const std::string& why);
     // T on a set whose files disagree: both lists cut to the shorter one's length, saying what went.
     void TrimToAgree();
+    // What the level check finds wrong with level i of these lists (empty: nothing).
+    std::vector<std::string> ProblemsOf(const GridList& grids, const BlockList& blocks, size_t i) const;
     void LogMostDogs() const;
     void LogCounts() const;
     bool IsSetSquare(const char* operation) const;

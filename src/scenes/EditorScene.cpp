@@ -176,7 +176,7 @@ void AddEditorTexts(Engine& engine, const LevelCreator& creator, int32_t set) {
     AddLine(engine, canvas, "EditorKeys", {0.5f, 0.0f}, 30.0f).text =
         "Drag the dogs onto the grid (R turns the last one)   S capture   M mirror 1-100   Q turn the last "
         "100   "
-        "Space shuffle   D keep 100   T list";
+        "Space shuffle   D keep 100   T list   Esc quit";
 }
 
 }  // namespace

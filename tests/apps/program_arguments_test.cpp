@@ -66,7 +66,9 @@ TEST(ProgramArguments, TheGameAndTheEditorTakeTheirDocumentedFlagsAndRefuseTheRe
         {game + " --headless --script '" + (work.path() / "missing.txt").string() + "' " + data, 1,
          "missing.txt"},
         {editor + " --help", 0, "--levels DIR"},
-        {editor + " --headless --size 640x400 --set 2 " + levels + " --script " + script, 0, ""},
+        {editor + " --headless --size 640x400 --set 2 " + levels + " --log '" +
+             (work.path() / "editor.log").string() + "' --script " + script,
+         0, ""},
         {editor + " --headless --script " + script, 2, "dogbed-editor: --set is required"},
         {editor + " --set 3", 2, "dogbed-editor: --set: bad set '3' (0, 1 or 2)"},
         {editor + " --set 1 --levels /nonexistent", 2, "the level folder /nonexistent is not a folder"},

@@ -111,7 +111,9 @@ TEST(EditorScene, ADogTurnedWhereItWaitsStaysInItsSlot) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-TEST(EditorProgram, DogsDraggedOntoTheGridAreCapturedMirroredTurnedAndPlayable) {
+// The dogs dragged onto the grid make a level of two solutions: S refuses it, leaves the dogs there and
+// the set as it was, and says why; M and Q then copy the set, and the game plays the copies.
+TEST(EditorProgram, DogsDraggedOntoTheGridAreCheckedAndTheSetMirroredTurnedAndPlayable) {
 #ifndef DOGBED_EDITOR_PROGRAM
     GTEST_SKIP() << "the level editor is built only with the SDL backend";
 #else
@@ -136,7 +138,9 @@ TEST(EditorProgram, DogsDraggedOntoTheGridAreCapturedMirroredTurnedAndPlayable) 
         script << "move 0 " << d.target.x << " " << d.target.y - lift << "\nwait 0.6\nup 0\nwait 0.05\n";
     }
     script << "state " << (work.path() / "placed.json").string() << "\n";
-    script << "key S\nwait 0.05\nkey M\nwait 0.05\nkey Q\nwait 0.05\n";
+    script << "key S\nwait 0.05\n";
+    script << "state " << (work.path() / "refused.json").string() << "\n";
+    script << "key M\nwait 0.05\nkey Q\nwait 0.05\n";
     script << "state " << (work.path() / "done.json").string() << "\n";
     script.close();
     const std::string command = std::string(DOGBED_EDITOR_PROGRAM) + " --headless --size 640x400 --levels '" +
@@ -156,21 +160,22 @@ TEST(EditorProgram, DogsDraggedOntoTheGridAreCapturedMirroredTurnedAndPlayable) 
     for (const char* key :
          {"index", "type", "rotation", "position", "blockPositions", "blockOrigin", "blockPlaced", "scale"})
         EXPECT_TRUE(placed["pieces"][0].contains(key)) << key;
-    EXPECT_EQ(ReadJson(work.path() / "done.json")["levels"], 501);
+    const nlohmann::json refused = ReadJson(work.path() / "refused.json");
+    EXPECT_EQ(refused["levels"], 300);
+    EXPECT_EQ(refused["occupied"], placed["occupied"]) << "the dogs stay on the grid";
+    EXPECT_EQ(refused["notice"], "S refused: it has more than one solution");
+    EXPECT_EQ(ReadJson(work.path() / "done.json")["levels"], 500);
+    // Beside the level files, by default.
+    const std::optional<Bytes> log = Files::Read(levels / "dogbed-editor.log", ReadLimit::kLevelSet).get();
+    ASSERT_TRUE(log);
+    EXPECT_NE(std::string(log->begin(), log->end()).find("S refused: it has more than one solution"),
+              std::string::npos);
 
-    // The capture, then the mirrors of levels 0 to 99, then the turns of those mirrors.
+    // The mirrors of levels 0 to 99, then the turns of those mirrors.
     std::vector<std::string> problems;
     const std::vector<Level> set = ReadLevelSet(levels, 1, problems);
-    ASSERT_EQ(set.size(), 501u);
-    EXPECT_EQ(FormatGridString(set[300].grid), "5,5");
-    std::vector<Block> expected;
-    for (int32_t kind : {0, 1, 2, 3, 4, 8, 14}) {
-        for (const Drag& d : drags) {
-            if (d.kind == kind) expected.push_back({kind, d.target.x + 2.5f, d.target.y - 2.5f, 0});
-        }
-    }
-    EXPECT_EQ(set[300].pieces, expected);
-    for (size_t i = 301; i < 501; ++i) EXPECT_TRUE(CoverProblems(set[i]).empty()) << "level " << i;
+    ASSERT_EQ(set.size(), 500u);
+    for (size_t i = 300; i < 500; ++i) EXPECT_TRUE(CoverProblems(set[i]).empty()) << "level " << i;
 
     // The game loads the new levels from the files the editor wrote.
     HeadlessOptions options;
@@ -181,12 +186,22 @@ TEST(EditorProgram, DogsDraggedOntoTheGridAreCapturedMirroredTurnedAndPlayable) 
     scene.grid->gridText[1] = GridFileName(1);
     scene.loader->blockText[1] = BlockFileName(1);
     game.Step();
-    for (int32_t level : {300, 301, 401, 500}) {
+    for (int32_t level : {300, 301, 401, 499}) {
         scene.grid->UnloadLevel();
         game.Step();
         EXPECT_TRUE(scene.grid->LoadLevel(1, level)) << level;
         EXPECT_EQ(scene.loader->tempList.size(), set[static_cast<size_t>(level)].pieces.size()) << level;
     }
+
+    // --log puts the log elsewhere.
+    const std::filesystem::path elsewhere = work.path() / "elsewhere.log";
+    const std::string logged = std::string(DOGBED_EDITOR_PROGRAM) + " --headless --levels '" +
+                               levels.string() + "' --set 1 --log '" + elsewhere.string() + "' --script '" +
+                               (work.path() / "edit.txt").string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(logged.c_str()), 0);
+    const std::optional<Bytes> text = Files::Read(elsewhere, ReadLimit::kLevelSet).get();
+    ASSERT_TRUE(text);
+    EXPECT_NE(std::string(text->begin(), text->end()).find("Started"), std::string::npos);
 #endif
 }
 

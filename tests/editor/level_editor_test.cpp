@@ -42,6 +42,12 @@ class EditorTest : public ::testing::Test {
         }
         WriteSet(grids, blocks);
     }
+    // A level of the medium set's size that the level check passes: a one-cell dog in the grid's first cell
+    // and a two-cell one in the last two, the rest of the 5 x 5 board blocked.
+    void DropAShippableLevel() {
+        Drop(0, creator->blockPositions[0]);
+        Drop(1, creator->blockPositions[23]);
+    }
     void Build(const std::string& gridLine = "5,5", glm::vec3 step = {1.0f, -1.0f, 0.0f}, int32_t set = 1) {
         std::ofstream(assets.path() / "grid.txt") << gridLine << "\n";
         HeadlessOptions options;
@@ -184,16 +190,39 @@ TEST_F(EditorTest, TheCaptureIsReadFromTheCornerOfCellZero) {
         Build("10,10");
         Drop(8, creator->blockPositions[static_cast<size_t>(c.column)]);
         ASSERT_TRUE(dog(8).blockPlaced);
+        std::optional<LevelCreator::Capture> capture = creator->CaptureGrid();
+        ASSERT_TRUE(capture);
+        EXPECT_EQ(capture->grid, c.grid);
+        // A 3 x 2 board is no level of the medium set (nor is the shifted one whole): S refuses it, says
+        // why, and leaves the dog on the grid and the files as they were.
+        log.Clear();
         Key("S");
-        ASSERT_EQ(creator->gridList.size(), 1u);
-        EXPECT_EQ(creator->gridList[0], c.grid);
-        EXPECT_EQ(FileGrids(), creator->gridList);
-        EXPECT_EQ(FileBlocks(), creator->blockList);
-        EXPECT_EQ(dog(8).transform().position(), dog(8).blockOrigin);
-        EXPECT_EQ(Occupied(), 0u);
+        EXPECT_TRUE(creator->gridList.empty());
+        EXPECT_TRUE(FileGrids().empty());
+        EXPECT_TRUE(dog(8).blockPlaced);
+        EXPECT_EQ(creator->notice, "S refused: the board is 3 x 2, not the set's 5 x 5");
+        EXPECT_TRUE(log.Contains("S refused: the board is 3 x 2"));
     }
-    // The shifted capture loses the dog's last column: the checker says so, and the level is kept.
-    EXPECT_TRUE(log.Contains("Warning: level 0: record 0, "));
+    EXPECT_TRUE(log.Contains("S refused: record 0, ")) << "the shifted capture loses the dog's last column";
+}
+
+// A level the check passes is saved and the dogs go home; nothing on the grid is said on screen; Escape
+// quits.
+TEST_F(EditorTest, SSavesALevelTheCheckPassesAndSaysSo) {
+    Build();
+    Key("S");
+    EXPECT_EQ(creator->notice, "S: nothing on the grid to capture");
+    DropAShippableLevel();
+    Key("S");
+    ASSERT_EQ(creator->gridList.size(), 1u);
+    EXPECT_EQ(creator->gridList[0], "5,5,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22");
+    EXPECT_EQ(FileGrids(), creator->gridList);
+    EXPECT_EQ(FileBlocks(), creator->blockList);
+    EXPECT_EQ(creator->notice, "");
+    EXPECT_EQ(dog(0).transform().position(), dog(0).blockOrigin);
+    EXPECT_EQ(Occupied(), 0u);
+    Key("Escape");
+    EXPECT_TRUE(backend->engine().quitRequested());
 }
 
 TEST_F(EditorTest, CapturedDogsAreListedInKindOrderFromTheGridCorner) {
@@ -203,9 +232,9 @@ TEST_F(EditorTest, CapturedDogsAreListedInKindOrderFromTheGridCorner) {
     Drop(12, creator->blockPositions[60]);
     Drop(3, creator->blockPositions[0] + glm::vec3(0.0f, 1.0f, 0.0f));
     Drop(7, creator->blockPositions[6]);
-    Key("S");
-    ASSERT_EQ(creator->blockList.size(), 1u);
-    const PieceSet& set = *creator->blockList[0];
+    std::optional<LevelCreator::Capture> capture = creator->CaptureGrid();
+    ASSERT_TRUE(capture);
+    const PieceSet& set = capture->pieces;
     ASSERT_EQ(set.size(), 4u);
     EXPECT_EQ(set[0], (Block{0, 3.5f, 5.5f, 0}));
     EXPECT_EQ(set[1]->type, 3);
@@ -277,7 +306,7 @@ TEST_F(EditorTest, TrimmingWritesTheFirstHundredAndKeepsTheSetInMemory) {
     EXPECT_EQ(FileGrids().size(), 100u);
     EXPECT_EQ(FileBlocks().size(), 100u);
     EXPECT_EQ(creator->gridList.size(), 300u);
-    Drop(0, creator->blockPositions[0]);
+    DropAShippableLevel();
     Key("S");
     EXPECT_EQ(FileGrids().size(), 301u);
     EXPECT_EQ(FileBlocks().size(), 301u);
@@ -339,7 +368,7 @@ TEST_F(EditorTest, AFailedWriteLeavesTheFilesTheListsAndTheDogsAsTheyWere) {
         const std::optional<Bytes> grids = ReadFile(gridFile);
         fs::remove(levels.path() / BlockFileName(1));
         fs::create_directories(levels.path() / BlockFileName(1) / "in-use");
-        Drop(0, creator->blockPositions[0]);
+        DropAShippableLevel();
         log.Clear();
         Key("S");
         EXPECT_TRUE(log.Contains("the set's files are unchanged")) << gridFileBefore;

@@ -30,7 +30,7 @@ struct SdlAppOptions {
     std::optional<uint64_t> seed;
     std::optional<CivilDate> date;  // today for the game, in place of the device's clock
     std::string title = "Dog Bed";
-    std::string logFileName = "dogbed.log";  // in the data folder
+    std::string logFileName = "dogbed.log";  // in the data folder, or a path of its own
 };
 
 class SdlApp {
