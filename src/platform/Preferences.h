@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/Result.h"
 
@@ -33,6 +34,8 @@ class Preferences {
     static Result<Values> Parse(std::span<const uint8_t> bytes);
 
     bool HasKey(const std::string& key) const;
+    // Every key held, in order.
+    std::vector<std::string> Keys() const;
     int GetInt(const std::string& key, int defaultValue = 0) const;
     // An integer key whose value must lie in min to max. A value outside is damage: the file as it was is
     // kept aside (never deleted), the key is dropped, the rest saved again, and `defaultValue` given.

@@ -646,6 +646,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
     s.social->achievementId = scene::kAchievementId;
     s.social->screens = &ui;
+    s.social->notices = &notices;
     ui.social = s.social;
     if (gameplay.game) {
         gameplay.game->screens = &ui;

@@ -41,6 +41,8 @@ class GameNotices {
     static constexpr const char* kTwistReset = "The Twist progress was damaged and has been reset";
     static constexpr const char* kTwistKeptOff =
         "The Twist progress is unreadable: Twist wins will not be saved";
+    static constexpr const char* kCloudSaveFailed = "Cloud save failed";
+    static constexpr const char* kCloudSaved = "Saved to the cloud";
     static constexpr const char* kProgressKeptOff =
         "Saved progress is unreadable: this game will not be saved";
 };

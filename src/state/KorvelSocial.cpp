@@ -27,6 +27,10 @@ std::string LocalDateTime(KorvelSocial::Clock::time_point when) {
 
 }  // namespace
 
+std::string KorvelSocial::SavedGameDescription() {
+    return "Saved game at " + LocalDateTime(Clock::now());
+}
+
 void KorvelSocial::Awake() {
     stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
         state["services"] = {{"signedIn", signedIn}, {"isLoading", isLoading}, {"isSaving", isSaving}};
@@ -47,6 +51,7 @@ void KorvelSocial::Start() {
 }
 
 void KorvelSocial::Update() {
+    UpdateExtra();
     if (!waitingRecord_ || !signedIn || isLoading || isSaving) return;
     ProgressValues record = *waitingRecord_;
     waitingRecord_.reset();
@@ -58,11 +63,30 @@ GameServices& KorvelSocial::client() const {
     return services ? *services : engine().gameServices();
 }
 
+std::chrono::milliseconds KorvelSocial::PlayedTimeOf(const PlayedTime& played) const {
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::duration<double>(std::max(0.0, engine().time() - played.readAt)));
+    return std::chrono::milliseconds(std::max<int64_t>(played.readMs, 0)) + since;
+}
+
+// The player hears once that writes to the cloud fail, however many do, and once that one worked again.
+void KorvelSocial::CloudWriteOutcome(bool written) {
+    if (written) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+        engine().prefs().SetString(kCloudSavedKey, std::to_string(ms.count()));
+    }
+    if (written == cloudFailing_ && notices)
+        notices->Show(written ? GameNotices::kCloudSaved : GameNotices::kCloudSaveFailed);
+    cloudFailing_ = !written;
+}
+
 void KorvelSocial::Breadcrumb(const std::string& text) const {
     if (screens) screens->UpdateDebugText(text);
 }
 
-// The played time grows from the first start of this installation, kept across runs.
+// The first start of this installation, kept across runs. The played time written does not count from it
+// (a new phone would write minutes over a copy played for hours): it goes on from the copy read.
 void KorvelSocial::LoadStartDate() {
     Preferences& prefs = engine().prefs();
     std::string stored = prefs.GetString(kStartDateKey);
@@ -150,10 +174,12 @@ void KorvelSocial::OnSavedGameOpened(SavedGameStatus status, const SavedGame& ga
         Log::Warning("game services: cannot open saved game " + saveFile + " (" + std::string(Name(status)) +
                      ")");
         // The read and the write asked for both end here, so neither waits for an answer that will not come.
+        if (isSaving) CloudWriteOutcome(false);
         isSaving = false;
         if (isLoading) {
             Breadcrumb("StartedLocal3");
             isLoading = false;
+            cloudReadOver_ = true;
             StartLocal();
         }
         return;
@@ -161,14 +187,15 @@ void KorvelSocial::OnSavedGameOpened(SavedGameStatus status, const SavedGame& ga
     Breadcrumb("SS8");
     Breadcrumb("SaveGameOpenSuccess");
     if (isLoading) {
+        // The played time written from now on goes on from the copy read.
+        dataPlayed_ = {game.metadata.playedTimeMs, engine().time()};
         Breadcrumb("StartLoadGameData");
         LoadGameData(game);
     }
     if (isSaving) {
         Breadcrumb("SS9");
         Breadcrumb("StartSaveGameData");
-        auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - startDate);
-        SaveGame(game, tempByteFile, std::max(played, std::chrono::milliseconds(0)));
+        SaveGame(game, tempByteFile, PlayedTimeOf(dataPlayed_));
     }
 }
 
@@ -190,6 +217,7 @@ void KorvelSocial::OnSavedGameDataRead(SavedGameStatus status, const Bytes& data
                        record.error().message + ")");
             Breadcrumb("StartedLocal5");
             isLoading = false;
+            cloudReadOver_ = true;
             StartLocal();
             return;
         }
@@ -201,6 +229,7 @@ void KorvelSocial::OnSavedGameDataRead(SavedGameStatus status, const Bytes& data
             game->BeginGame();
         }
         isLoading = false;
+        cloudReadOver_ = true;
         return;
     }
     if (status == SavedGameStatus::Success) {
@@ -216,6 +245,7 @@ void KorvelSocial::OnSavedGameDataRead(SavedGameStatus status, const Bytes& data
         StartLocal();
     }
     isLoading = false;
+    cloudReadOver_ = true;
 }
 
 // Element 0 is the writer's flag and is never merged; elements past the progress are ignored.
@@ -249,7 +279,7 @@ void KorvelSocial::SaveGame(const SavedGame& game, const Bytes& savedData,
     Breadcrumb("SvaeGame1");
     SavedGameUpdate update;
     update.playedTimeMs = totalPlaytime.count();
-    update.description = "Saved game at " + LocalDateTime(Clock::now());
+    update.description = SavedGameDescription();
     if (!savedImage.empty()) {
         Breadcrumb("SvaeGame2");
         update.coverPng = EncodePng(savedImage);
@@ -264,15 +294,13 @@ void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) 
     Breadcrumb("SvaeGame4");
     if (status == SavedGameStatus::Success) {
         Breadcrumb("SvaeGame5");
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
-        engine().prefs().SetString(kCloudSavedKey, std::to_string(ms.count()));
     } else {
         Log::Warning("game services: cannot write saved game " + saveFile + " (" + std::string(Name(status)) +
                      ")");
         Breadcrumb("SvaeGame6");
     }
     isSaving = false;
+    CloudWriteOutcome(status == SavedGameStatus::Success);
 }
 
 void KorvelSocial::SignOut() {
@@ -281,6 +309,11 @@ void KorvelSocial::SignOut() {
     waitingRecord_.reset();
     engine().prefs().SetInt(kAllowKey, 0);
     engine().prefs().DeleteKey(kCloudSavedKey);
+    // A later sign-in reads both saved games again, and the played time goes on from what it reads.
+    cloudReadOver_ = false;
+    extraInCloud_.reset();
+    dataPlayed_ = {};
+    extraPlayed_ = {};
     client().SignOut();
     Breadcrumb("Signed Out");
 }

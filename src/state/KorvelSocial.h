@@ -1,8 +1,9 @@
 // KorvelSocial: the link to the phone platform's game services. Before the first frame it starts the local
 // chain (the progress file, the start screen's fade-in) and signs the player in; a signed-in player's cloud
 // saved game "SAVE_DATA" is merged into the local progress, keeping the larger of each value, and every
-// later local save is written back to it. It also reports the game's one achievement. Each step leaves a
-// breadcrumb in the debug text (UIControl.UpdateDebugText).
+// later local save is written back to it; a second saved game, "SAVE_EXTRA", carries the hearts, the daily
+// record and the Twist set's progress the same way. It also reports the game's one achievement. Each step
+// of the first leaves a breadcrumb in the debug text (UIControl.UpdateDebugText).
 //
 // The preference "ALLOWGPS" is 1 while sign-in may be attempted and 0 once the player cancelled one (then no
 // sign-in is attempted until the player asks with the options panel's cloud button).
@@ -16,6 +17,7 @@
 #include "platform/Component.h"
 #include "platform/GameServices.h"
 #include "platform/Picture.h"
+#include "state/CloudExtra.h"
 #include "state/GameScreens.h"
 #include "state/ProgressFile.h"
 
@@ -45,8 +47,9 @@ class KorvelSocial : public Component {
     std::string achievementId;
     // The client used; the engine's when left null.
     GameServices* services = nullptr;
-    // Where the breadcrumbs are shown, handed over by the scene builder.
+    // Where the breadcrumbs are shown, and the notice toast, handed over by the scene builder.
     GameScreens* screens = nullptr;
+    GameNotices* notices = nullptr;
 
     void StartLocal();
     void SignIn();
@@ -69,9 +72,16 @@ class KorvelSocial : public Component {
     // The player signed out with the options panel: "ALLOWGPS" = 0, so no sign-in is tried until they ask,
     // and the device forgets the account. A write already under way is let finish.
     void SignOut();
-    // When progress last reached the cloud, if it ever did since the last sign-out.
+    // When progress last reached the cloud (either saved game), if it ever did since the last sign-out.
     std::optional<Clock::time_point> lastCloudSave() const;
-    bool cloudSaveWaiting() const { return waitingRecord_.has_value(); }
+    // A write of the five values waits, or the extra saved game is being brought up to date.
+    bool cloudSaveWaiting() const { return waitingRecord_.has_value() || extraStep_ != ExtraStep::Idle; }
+
+    // The second saved game: the hearts per level, the daily record and the progress of sets besides the
+    // five values (CloudExtra), merged both ways as the local files are.
+    static constexpr const char* kExtraFile = CloudExtra::kSaveName;
+    // The name of the Twist set's progress in it.
+    static constexpr const char* kTwistProgress = "Twist";
 
   protected:
     void Awake() override;
@@ -83,10 +93,43 @@ class KorvelSocial : public Component {
 
   private:
     GameServices& client() const;
+    // "Saved game at " and the local date and time: the description of every saved game written.
+    static std::string SavedGameDescription();
     void Breadcrumb(const std::string& text) const;
     void LoadStartDate();
     void OnSignInResult(SignInStatus status);
     void MergeRecord(const std::vector<int32_t>& record);
+
+    // The played time a saved game held when it was read, and the engine's time then; the played time
+    // written is that plus the time played since (from the start of the run when nothing was read).
+    struct PlayedTime {
+        int64_t readMs = 0;
+        double readAt = 0.0;
+    };
+    std::chrono::milliseconds PlayedTimeOf(const PlayedTime& played) const;
+    void CloudWriteOutcome(bool written);
+
+    // The extra saved game, brought up to date whenever what it holds changed here (KorvelSocialExtra.cpp):
+    // open, read, merge both ways, write back what the cloud lacks.
+    enum class ExtraStep { Idle, Opening, Reading, Writing };
+    void UpdateExtra();
+    void StartExtraSync();
+    void OnExtraOpened(SavedGameStatus status, const SavedGame& game);
+    void OnExtraRead(const SavedGame& game, const Bytes& data);
+    void OnExtraWritten(SavedGameStatus status);
+    void ExtraSyncFailed(const std::string& why, bool aWrite);
+    CloudExtra LocalExtra() const;
+    bool ApplyExtra(const CloudExtra& merged);
+
+    PlayedTime dataPlayed_;
+    PlayedTime extraPlayed_;
+    bool cloudReadOver_ = false;  // the five values' read after sign-in has ended, one way or another
+    bool cloudFailing_ = false;
+    ExtraStep extraStep_ = ExtraStep::Idle;
+    std::optional<CloudExtra> extraInCloud_;  // what the cloud holds, as far as this run knows
+    CloudExtra extraMerged_;
+    bool extraRefused_ = false;  // the cloud's copy is not a record this game can read: left alone
+    double extraNextLook_ = 0.0;
 
     std::optional<ProgressValues> waitingRecord_;
     bool signInPending_ = false;

@@ -13,6 +13,7 @@
 #include "scenes/SceneValues.h"
 #include "screens/ScreensFixture.h"
 #include "state/KorvelSocial.h"
+#include "state/StreakFile.h"
 
 namespace dogbed {
 namespace {
@@ -490,6 +491,117 @@ TEST_F(KorvelSocialTest, AStoredFirstStartThatCannotBeATimeCountsFromNow) {
             EXPECT_LE(std::stoll(now), nowMs());
         }
     }
+}
+
+// The played time written goes on from the copy read: a phone that reads a cloud copy played for five hours
+// writes back five hours and the time played since, and so does a new phone with a fresh installation.
+TEST_F(KorvelSocialTest, ThePlayedTimeGoesOnFromTheCopyReadOnEveryDevice) {
+    constexpr int64_t kFiveHours = 5 * 3600 * 1000;
+    WriteAccount("success");
+    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 4, 0, 0}), kFiveHours);
+    StartAndSync();
+    backend->RunFor(20.0f);
+    scene.game->SetLevel(4, 2);
+    scene.game->WinLevel();
+    Quiet();
+    const int64_t first = CloudMetadata()["playedTimeMs"].get<int64_t>();
+    EXPECT_GE(first, kFiveHours + 20000);
+    EXPECT_LT(first, kFiveHours + 60000);
+
+    // A new phone: nothing of the first one but the cloud's copy.
+    for (const fs::path& gone : {data.path() / "qmsaveP.dat", data.path() / "prefs.json",
+                                 Services() / "device", Services() / "session.json"})
+        fs::remove_all(gone);
+    StartAndSync();
+    backend->RunFor(5.0f);
+    scene.game->SetLevel(5, 2);
+    scene.game->WinLevel();
+    Quiet();
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 10, 6, 0, 0}));
+    EXPECT_GE(CloudMetadata()["playedTimeMs"].get<int64_t>(), first + 5000);
+}
+
+// A write to the cloud that fails is told once however many fail in a row, and once when one works again.
+TEST_F(KorvelSocialTest, AFailingCloudSaveIsToldOnceAndSoIsTheNextThatWorks) {
+    WriteAccount("success");
+    StartAndSync();
+    EXPECT_EQ(social().lastCloudSave(), std::nullopt);
+    // A cover the services refuse: noise does not compress below their limit.
+    engine().SetScreenCapture([] {
+        Picture screen = Picture::Blank(1080, 1920);
+        uint32_t x = 12345;
+        for (uint8_t& byte : screen.rgba) byte = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+        return screen;
+    });
+    LogCapture log;
+    scene.game->AddCoins(1);
+    Quiet();
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaveFailed), 1u);
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaved), 0u);
+    EXPECT_EQ(social().lastCloudSave(), std::nullopt);
+    engine().SetScreenCapture([] { return Picture::Blank(1080, 1920); });
+    const auto before = KorvelSocial::Clock::now();
+    scene.game->AddCoins(1);
+    Quiet();
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaved), 1u);
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaveFailed), 1u);
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 14, 0, 0, 0}));
+    ASSERT_TRUE(social().lastCloudSave());
+    EXPECT_GE(*social().lastCloudSave(), before);
+}
+
+// The stars, the daily record and the Twist set's progress travel in the second saved game, merged both
+// ways as the local files are; a section this game does not know is kept; the five values stay as they are.
+TEST_F(KorvelSocialTest, TheExtraSavedGameMergesStarsStreakAndTwistBothWays) {
+    WriteProgress({0, 10, 3, 0, 0});
+    WriteAccount("success");
+    WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 3, 0, 0}));
+    const json cloudExtra = {
+        {"format", 1},
+        {"progress", {{"Twist", 4}}},
+        {"hearts", {{"Hearts0", "013"}, {"HeartsT", "2"}}},
+        {"daily", {{"streak", 2}, {"best", 2}, {"streakDay", 101}, {"solvedDays", {100, 101}}}},
+        {"future", {{"kept", true}}}};
+    const std::string cloudText = cloudExtra.dump();
+    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_EXTRA.dat", cloudText));
+    ASSERT_TRUE(
+        Files::WriteAtomic(Services() / "cloud/SAVE_EXTRA.json",
+                           json{{"playedTimeMs", 10}, {"description", "x"}, {"cover", nullptr}}.dump()));
+    Build();
+    prefs().SetString("Hearts0", "300");
+    {
+        DailyStreak daily;
+        daily.RecordSolve(102, 102);
+        ASSERT_TRUE(StreakFile(data.path() / "qmdaily.dat").Save(daily));
+    }
+    Settle();
+    Quiet();
+    EXPECT_EQ(prefs().GetString("Hearts0").substr(0, 3), "313");
+    EXPECT_EQ(prefs().GetString("HeartsT"), "2");
+    EXPECT_EQ(scene.game->twistProgress.levelsWon, 4);
+    EXPECT_EQ(scene.game->dailyStreak.solvedDays, (std::vector<int32_t>{100, 101, 102}));
+    EXPECT_EQ(scene.game->dailyStreak.streak, 3) << "the cloud's run and this phone's day join";
+    auto StoredExtra = [&] {
+        auto bytes = ReadFile(Services() / "cloud/SAVE_EXTRA.dat");
+        return bytes ? json::parse(bytes->begin(), bytes->end()) : json();
+    };
+    json extra = StoredExtra();
+    EXPECT_EQ(extra["hearts"], (json{{"Hearts0", "313"}, {"HeartsT", "2"}}));
+    EXPECT_EQ(extra["daily"]["solvedDays"], (json{100, 101, 102}));
+    EXPECT_EQ(extra["daily"]["streak"], 3);
+    EXPECT_EQ(extra["progress"], (json{{"Twist", 4}}));
+    EXPECT_EQ(extra["future"], (json{{"kept", true}}));
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 10, 3, 0, 0}));
+
+    // A better win here follows to the cloud.
+    prefs().SetString("Hearts1", "03");
+    backend->RunFor(1.0f);  // the game looks for changes twice a second
+    Quiet();
+    EXPECT_EQ(StoredExtra()["hearts"]["Hearts1"], "03");
 }
 
 }  // namespace
