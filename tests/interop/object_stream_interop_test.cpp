@@ -11,6 +11,7 @@
 #include "interop/nrbf_render.h"
 #include "state/ObjectStream.h"
 #include "state/object_stream_bytes.h"
+#include "support/BrowserSkips.h"
 
 namespace dogbed {
 namespace {
@@ -118,6 +119,7 @@ class MonoInterop : public ::testing::Test {
     }
 
     void SetUp() override {
+        DOGBED_SKIP_IN_BROWSER("it cannot start Mono (no popen)");
         if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
         ASSERT_TRUE(compileError_.empty()) << compileError_;
     }

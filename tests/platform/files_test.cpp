@@ -12,6 +12,7 @@
 
 #include "platform/Files.h"
 #include "platform/headless/HeadlessBackend.h"
+#include "support/BrowserSkips.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {
@@ -40,6 +41,7 @@ class FilesTest : public ::testing::Test {
 };
 
 TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirSize) {
+    DOGBED_SKIP_IN_BROWSER("it has no FIFOs");
     Write(file, "12345678");
     ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0644), 0);
     fs::create_directory(folder.path() / "dir");
@@ -74,6 +76,7 @@ TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirSize) {
 }
 
 TEST_F(FilesTest, AFileLargerThanAllowedIsRefusedWithoutReadingIt) {
+    DOGBED_SKIP_IN_BROWSER("its files cannot grow to 4 GiB");
     {
         std::FILE* f = std::fopen(file.c_str(), "w");
         std::fclose(f);
@@ -96,6 +99,7 @@ TEST_F(FilesTest, AReplacingWriteNeverWritesThroughALinkAtItsOldTemporaryName) {
 }
 
 TEST_F(FilesTest, AFailedWriteRemovesItsTemporaryAndKeepsTheOldFile) {
+    DOGBED_SKIP_IN_BROWSER("it has no file size limit to fill a disk with");
     // A full disk: the process may write no more than 4 bytes to any file.
     Write(file, "old");
     signal(SIGXFSZ, SIG_IGN);
@@ -159,6 +163,7 @@ TEST_F(FilesTest, SetAsideGivesUpWhenEveryNameIsTaken) {
 }
 
 TEST_F(FilesTest, TheLogRefusesAFifoOrALinkInsteadOfBlockingOrWritingElsewhere) {
+    DOGBED_SKIP_IN_BROWSER("it has no FIFOs");
     ASSERT_EQ(mkfifo(file.c_str(), 0644), 0);
     Result<AppendFile> fifo = Files::OpenAppend(file);
     ASSERT_FALSE(fifo);

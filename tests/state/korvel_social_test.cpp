@@ -474,8 +474,13 @@ TEST_F(KorvelSocialTest, AStoredFirstStartThatCannotBeATimeCountsFromNow) {
         std::string stored;
         bool kept;
     };
-    for (const Case& c : {Case{"1000", true}, Case{"9223372036854", true}, Case{"9223372036855", false},
-                          Case{"9223372036854775807", false}, Case{"-5", false}, Case{"soon", false}}) {
+    // The last millisecond the clock can count: its ticks are nanoseconds with libstdc++, microseconds with
+    // libc++ (the browser build).
+    const int64_t latest =
+        std::chrono::duration_cast<milliseconds>(KorvelSocial::Clock::duration::max()).count();
+    for (const Case& c :
+         {Case{"1000", true}, Case{std::to_string(latest), true}, Case{std::to_string(latest + 1), false},
+          Case{"9223372036854775807", false}, Case{"-5", false}, Case{"soon", false}}) {
         SCOPED_TRACE(c.stored);
         WriteAccount("cancel");
         Build();
