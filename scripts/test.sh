@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Dog Bed and runs every test: once in a debug build, and once more with
 # AddressSanitizer and UBSan, which catch the memory faults a plain run can pass over, and once for the
-# phone's processor: an arm64 cross build whose tests run under qemu (no SDL there). Then builds the fuzz
-# preset (clang) and runs every fuzz target it makes for a few seconds, so neither can break unseen.
+# phone's processor: an arm64 cross build whose tests run under qemu (no SDL there); then the browser build
+# (emscripten) with its tests under node and the site played in headless Chromium. Then builds the fuzz
+# preset (clang) and runs every fuzz target it makes for a few seconds, so none of them can break unseen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,6 +14,15 @@ for preset in debug asan arm64; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+# The browser build: scripts/web.sh builds the web libraries once into the user's cache folder and the site
+# into build/web/; then the SDL-free tests under node, and the site played in Debian's Chromium.
+echo "== web build"
+scripts/web.sh --build-only
+cmake --build --preset web -j "$jobs"
+ctest --preset web -j "$jobs"
+echo "== browser test"
+tests/web/run.sh
 
 echo "== fuzz build"
 cmake --preset fuzz >/dev/null

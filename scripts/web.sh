@@ -47,7 +47,7 @@ apt_update() {
 # --- packages --------------------------------------------------------------------------------------------
 install_packages() {
   local packages=(emscripten binaryen chromium dpkg-dev fonts-quicksand fonts-dejavu-core googletest
-                  cmake ninja-build libglm-dev nlohmann-json3-dev python3 brotli)
+                  cmake ninja-build libglm-dev nlohmann-json3-dev libcli11-dev python3 brotli)
   # node and npm: any node of version 16 or later will do. Debian's npm conflicts with a node that brings
   # its own npm (as NodeSource's does), so npm is only asked for when there is none.
   command -v node >/dev/null || packages+=(nodejs)
@@ -161,14 +161,23 @@ build_web_libs() {
     -DSDL2TTF_HARFBUZZ=OFF
   # The SDL-free test program's GoogleTest, from Debian's source of it.
   cmake_web /usr/src/googletest "$work/b-googletest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
-  # The header-only libraries are Debian's own, with their CMake package files.
-  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
-  cp -r /usr/include/glm /usr/include/nlohmann "$PREFIX/include/"
-  cp -r /usr/share/cmake/glm /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/"
-
   rm -rf "$work"
   echo "$KEY" >"$LIBS/VERSIONS"
   touch "$LIBS/done"
+}
+
+# The header-only libraries are Debian's own, with their CMake package files, copied beside the built ones
+# on every run (a few files; the host's /usr/include itself must stay out of a build for the web).
+HEADER_ONLY=("glm glm" "nlohmann nlohmann_json" "CLI CLI11")
+copy_header_only_libs() {
+  mkdir -p "$PREFIX/include" "$PREFIX/share/cmake"
+  local entry headers package
+  for entry in "${HEADER_ONLY[@]}"; do
+    read -r headers package <<<"$entry"
+    rm -rf "${PREFIX:?}/include/$headers" "${PREFIX:?}/share/cmake/$package"
+    cp -r "/usr/include/$headers" "$PREFIX/include/"
+    cp -r "/usr/share/cmake/$package" "$PREFIX/share/cmake/"
+  done
 }
 
 ensure_web_libs() {
@@ -179,6 +188,7 @@ ensure_web_libs() {
   if [ ! -f "$LIBS/done" ]; then
     build_web_libs
   fi
+  copy_header_only_libs
   # The web preset finds the libraries through this link.
   ln -sfn "$LIBS" "$cache/current"
   echo "Web libraries: $LIBS"
