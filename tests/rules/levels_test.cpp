@@ -10,6 +10,7 @@
 
 #include "editor/LevelFolder.h"
 #include "levelkit/LevelKit.h"
+#include "platform/TempFolder.h"
 #include "rules/Generator.h"
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
@@ -245,9 +246,9 @@ TEST(ShippedLevels, PassTheChecker) {
 }
 
 TEST(ShippedLevels, CheckerReportsDamagedFiles) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "dogbed_levels_check_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    // A folder of its own: a fixed name was shared by every run on the machine at once.
+    TempFolder work("dogbed-levels-check");
+    const std::filesystem::path& folder = work.path();
     for (int32_t set = 0; set < 3; ++set) {
         std::filesystem::copy_file(kShipped / GridFileName(set), folder / GridFileName(set));
         std::filesystem::copy_file(kShipped / BlockFileName(set), folder / BlockFileName(set));
@@ -265,7 +266,6 @@ TEST(ShippedLevels, CheckerReportsDamagedFiles) {
     const std::vector<std::string> args = {"check", folder.string()};
     EXPECT_EQ(levelkit::Run(args, io), levelkit::kFailed);
     EXPECT_NE(out.str().find("dataBlocks1.txt"), std::string::npos);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(LevelKitLevels, SolveAndCheckTheShippedSets) {
