@@ -1,6 +1,7 @@
 // The options and the start the game and the level editor share.
 #include "WindowProgram.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +13,21 @@
 namespace dogbed {
 namespace {
 
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void AskToStop(int signal) {
+    g_stopSignal = signal;
+}
+
+// A script run asked to end by SIGINT or SIGTERM stops between two frames and ends the ordinary way, so its
+// temporary data folder goes with it. (The window has SDL turn them into a quit event.)
+void StopScriptsOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = AskToStop;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
 int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments& args,
         const std::function<void(Engine&)>& buildScene) {
     buildScene(app.engine());
@@ -20,11 +36,12 @@ int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments&
         return 0;
     }
     ScriptRunner runner(app.engine());
+    runner.stopRequested = [] { return g_stopSignal != 0; };
     runner.onScreenshot = [&app](const std::filesystem::path& file) { return app.Screenshot(file); };
     if (program.drawSteppedFrames) runner.onDraw = [&app] { app.ShowFrame(); };
     if (Status ran = runner.RunFile(args.script); !ran) {
         std::fprintf(stderr, "%s: %s\n", program.name, ran.error().message.c_str());
-        return 1;
+        return g_stopSignal ? 128 + g_stopSignal : 1;
     }
     return 0;
 }
@@ -55,6 +72,8 @@ int RunWindowProgram(const WindowProgram& program, const WindowProgramArguments&
     // The engine catches what game code throws; what escapes outside it (building the scene, drawing, a
     // script) still ends with a line in the log, which is open as long as the app is.
     std::unique_ptr<SdlApp> app;
+    // Before the app makes its temporary data folder, so no signal can come between the two.
+    if (args.app.headless) StopScriptsOnSignals();
     try {
         Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(args.app);
         if (!started) {

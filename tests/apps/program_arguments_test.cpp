@@ -2,7 +2,12 @@
 // exit code and message of what it refuses.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -78,6 +83,47 @@ TEST(ProgramArguments, TheGameAndTheEditorTakeTheirDocumentedFlagsAndRefuseTheRe
         const ProgramRun run = RunProgram(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments << "\n" << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << c.arguments << "\n" << run.output;
+    }
+#endif
+}
+
+// A headless run ended by SIGINT or SIGTERM stops between frames and removes its temporary data folder.
+TEST(ProgramArguments, AHeadlessRunEndedByASignalLeavesNoTemporaryDataFolder) {
+#if !defined(DOGBED_GAME_PROGRAM)
+    GTEST_SKIP() << "the game is built only with the SDL backend";
+#else
+    for (int signal : {SIGINT, SIGTERM}) {
+        TempFolder temp("dogbed-signal");
+        const std::string script = (temp.path() / "long.txt").string();
+        std::ofstream(script) << "wait 3600\nwait 3600\nwait 3600\n";
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("TMPDIR", temp.path().c_str(), 1);
+            freopen("/dev/null", "w", stderr);
+            execl(DOGBED_GAME_PROGRAM, DOGBED_GAME_PROGRAM, "--headless", "--script", script.c_str(),
+                  nullptr);
+            _exit(127);
+        }
+        auto dataFolders = [&] {
+            int n = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+                n += entry.path().filename().string().rfind("dogbed-data-", 0) == 0;
+            return n;
+        };
+        // Once the game has its folder and is stepping the script.
+        for (int tries = 0; tries < 600 && dataFolders() == 0; ++tries) usleep(50000);
+        ASSERT_EQ(dataFolders(), 1) << "signal " << signal;
+        usleep(300000);
+        kill(child, signal);
+        int status = 0;
+        for (int tries = 0; tries < 200 && waitpid(child, &status, WNOHANG) == 0; ++tries) usleep(50000);
+        if (kill(child, 0) == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "signal " << signal << " did not end the run";
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << "signal " << signal;
+        EXPECT_EQ(dataFolders(), 0) << "signal " << signal;
     }
 #endif
 }

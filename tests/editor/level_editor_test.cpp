@@ -357,6 +357,51 @@ TEST_F(EditorTest, KeysOnTooFewLevelsChangeNothingAndSayWhyOnce) {
     }
 }
 
+// Levels appended to lists of different lengths would land at different positions: the editor says the
+// files disagree, refuses every key that changes the set until T has cut both to one length, and then
+// appends at one position in both.
+TEST_F(EditorTest, ASetWhoseFilesDisagreeIsRefusedUntilTTrimsIt) {
+    WriteSet({"5,5", "5,5,1", "5,5,2"}, BlockList(2, PieceSet{Block{0, 0.5f, -0.5f, 0}}));
+    Build();
+    EXPECT_TRUE(log.Contains("the set's files disagree: 3 grid strings and 2 piece sets"));
+    EXPECT_NE(creator->notice.find("disagree"), std::string::npos) << "said on screen";
+    const std::optional<Bytes> grids = ReadFile(levels.path() / GridFileName(1));
+    const std::optional<Bytes> blocks = ReadFile(levels.path() / BlockFileName(1));
+    for (const std::string key : {"S", "M", "Q", "D", "Space"}) {
+        Drop(0, creator->blockPositions[0]);
+        log.Clear();
+        Key(key);
+        EXPECT_EQ(log.Count(key + ": the set's files disagree"), 1u) << key;
+        EXPECT_EQ(ReadFile(levels.path() / GridFileName(1)), grids) << key;
+        EXPECT_EQ(ReadFile(levels.path() / BlockFileName(1)), blocks) << key;
+        EXPECT_EQ(creator->gridList.size(), 3u) << key;
+        dog(0).ResetBlock();
+    }
+    Key("T");
+    EXPECT_TRUE(log.Contains("T: the set now has 2 levels; dropped the grid strings of levels 2 to 2"));
+    EXPECT_EQ(FileGrids(), (GridList{"5,5", "5,5,1"}));
+    EXPECT_EQ(FileBlocks().size(), 2u);
+    Drop(0, creator->blockPositions[0]);
+    Key("S");
+    ASSERT_EQ(FileGrids().size(), 3u);
+    ASSERT_EQ(FileBlocks().size(), 3u);
+    EXPECT_EQ(FileGrids()[2], creator->gridList[2]);
+    EXPECT_TRUE(creator->notice.empty());
+}
+
+// A set the game could not read back (its list over the 4 MiB read limit) is not written.
+TEST_F(EditorTest, ASetLargerThanTheGameReadsIsNotWritten) {
+    WriteSimpleSet(3);
+    const std::optional<Bytes> grids = ReadFile(levels.path() / GridFileName(1));
+    const GridList huge(ReadLimit::kLevelSet / 100, std::string(100, '1'));
+    Status written = WriteLevelSet(levels.path(), 1, huge, BlockList(huge.size(), PieceSet{}));
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().message.find("more than the 4194304"), std::string::npos)
+        << written.error().message;
+    EXPECT_EQ(ReadFile(levels.path() / GridFileName(1)), grids);
+    EXPECT_EQ(Entries(), (std::set<std::string>{GridFileName(1), BlockFileName(1)}));
+}
+
 TEST_F(EditorTest, AFailedWriteLeavesTheFilesTheListsAndTheDogsAsTheyWere) {
     // A folder in the way of the piece set list: the grid list must not be replaced alone, nor made alone
     // where there was none before.

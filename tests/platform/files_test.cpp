@@ -4,13 +4,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/Folders.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/BrowserSkips.h"
 #include "support/TestFiles.h"
@@ -188,6 +191,49 @@ TEST(ResultTest, AskingForTheWrongSideIsAProgrammingError) {
     EXPECT_THROW((void)bad.value(), std::logic_error);
     EXPECT_THROW((void)good.error(), std::logic_error);
     EXPECT_THROW((void)Status().error(), std::logic_error);
+}
+
+// At start our own leftovers go: temporaries whose writer is gone or which are older than a day, and the
+// older editor's staged ".new" files once a day old; nothing else, and nothing a running writer may need.
+TEST_F(FilesTest, LeftoversOfGoneOrDayOldWritersAreRemovedAndNothingElse) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool dayOld;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"qmsaveP.dat.tmp." + dead + ".0", false, true},
+        {"qmsaveP.dat.tmp." + alive + ".0", false, false},
+        {"prefs.json.tmp." + alive + ".3", true, true},
+        {"dataGrids0.txt.new", true, true},
+        {"dataBlocks0.txt.new", false, false},
+        {"qmsaveP.dat", true, false},
+        {"notes.tmp.x.1", true, false},
+        {"SAVE_DATA.dat.tmp." + dead, false, false},
+    };
+    for (const Case& c : cases) {
+        Write(folder.path() / c.name, "x");
+        if (c.dayOld)
+            fs::last_write_time(folder.path() / c.name,
+                                fs::file_time_type::clock::now() - std::chrono::hours(25));
+    }
+    fs::create_directories(folder.path() / ("a.tmp." + dead + ".1"));  // a folder is never ours to remove
+    EXPECT_EQ(RemoveLeftovers(folder.path()), 3u);
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(folder.path() / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(folder.path() / ("a.tmp." + dead + ".1")));
+
+    // The engine does it at start in the data folder and the services' folders.
+    const fs::path inCloud = folder.path() / "services/cloud" / ("SAVE_DATA.dat.tmp." + dead + ".2");
+    fs::create_directories(inCloud.parent_path());
+    Write(inCloud, "x");
+    HeadlessOptions options;
+    options.dataFolder = folder.path();
+    HeadlessBackend backend(options);
+    EXPECT_FALSE(fs::exists(inCloud));
 }
 
 }  // namespace

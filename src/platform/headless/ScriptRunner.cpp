@@ -100,13 +100,17 @@ GameObject* FindButtonObject(const Engine& engine, std::string_view path) {
 ScriptRunner::ScriptRunner(Engine& engine, float frameTime) : engine_(engine), frameTime_(frameTime) {}
 
 void ScriptRunner::Frame() {
+    if (stopped_ || (stopRequested && stopRequested())) {
+        stopped_ = true;
+        return;
+    }
     engine_.Step(frameTime_);
     ++framesRun_;
 }
 
 void ScriptRunner::RunFrames(float seconds) {
     int frames = static_cast<int>(std::ceil(seconds / frameTime_ - 1e-4f));
-    for (int i = 0; i < frames; ++i) Frame();
+    for (int i = 0; i < frames && !stopped_; ++i) Frame();
 }
 
 Result<glm::vec2> ScriptRunner::ToPixels(float x, float y) const {
@@ -147,7 +151,7 @@ Status ScriptRunner::Frames(const Line& line) {
     int count = 0;
     if (line.words.size() != 2 || !ParseInt(line.words[1], &count) || count < 0 || count > kMaxFrames)
         return Usage("frames N (0 to 216000)");
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !stopped_; ++i) {
         Frame();
         if (onDraw) onDraw();
     }
@@ -289,8 +293,9 @@ Status ScriptRunner::Run(std::istream& script, const std::string& name) {
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
-        if (Status done = RunLine(line); !done)
-            return done.error().About(name + ":" + std::to_string(number));
+        Status done = RunLine(line);
+        if (done && stopped_) done = Refused("stopped before its end (by a signal)");
+        if (!done) return done.error().About(name + ":" + std::to_string(number));
     }
     return {};
 }

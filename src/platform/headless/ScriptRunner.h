@@ -43,6 +43,9 @@ class ScriptRunner {
     std::function<bool(const std::filesystem::path&)> onScreenshot;
     // Draws the frame just stepped, as the window would show it. Without one, frames only step.
     std::function<void()> onDraw;
+    // Asked before every frame; once it says true the script stops there (a signal asked the program to
+    // end, and it ends the ordinary way, leaving nothing behind).
+    std::function<bool()> stopRequested;
 
     // A script that cannot be carried out stops at its first such line; the error says "FILE:LINE: reason".
     Status RunFile(const std::filesystem::path& file);
@@ -81,6 +84,7 @@ class ScriptRunner {
     Engine& engine_;
     float frameTime_;
     int framesRun_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace dogbed

@@ -72,6 +72,9 @@ Status SdlApp::StartSdl(const SdlAppOptions& options) {
     if (options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        // Headless, nothing reads SDL's quit event: the program's own handlers end a script on SIGINT or
+        // SIGTERM, and SDL must not take those signals over.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     }
     // The left mouse button comes in as a touch of its own device, so the game plays with it and still
     // tells it from a finger; a real touch is not also turned into a mouse.
