@@ -381,7 +381,7 @@ TEST_F(EditorTest, ASetWhoseFilesDisagreeIsRefusedUntilTTrimsIt) {
     EXPECT_TRUE(log.Contains("T: the set now has 2 levels; dropped the grid strings of levels 2 to 2"));
     EXPECT_EQ(FileGrids(), (GridList{"5,5", "5,5,1"}));
     EXPECT_EQ(FileBlocks().size(), 2u);
-    Drop(0, creator->blockPositions[0]);
+    DropAShippableLevel();
     Key("S");
     ASSERT_EQ(FileGrids().size(), 3u);
     ASSERT_EQ(FileBlocks().size(), 3u);
