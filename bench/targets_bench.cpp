@@ -95,7 +95,8 @@ double ProcessCpuSeconds() {
 }
 
 // The window's own frame loop left alone for three seconds at 720 x 1280 (needs a display; under Xvfb the
-// renderer is SDL's software one): arg 0 the start screen, 1 the busiest hard level.
+// game leaves OpenGL on Mesa's software rasteriser for SDL's software renderer): arg 0 the start screen, 1
+// the busiest hard level.
 void BM_TargetIdleWindowCpu(benchmark::State& state) {
     Log::SetEcho(false);
     SdlAppOptions options;

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/BundledAssets.h"
@@ -23,6 +24,26 @@ namespace {
 constexpr double kMaxFrameTime = 1.0 / 3.0;
 // The window's frame rate cap.
 constexpr double kFrameTime = 1.0 / 60.0;
+
+// OpenGL's entry points use the system's calling convention, which on 32-bit Windows is not C's.
+#if defined(_WIN32)
+#define DOGBED_GL_CALL __stdcall
+#else
+#define DOGBED_GL_CALL
+#endif
+
+// The name of the OpenGL implementation a renderer draws with ("llvmpipe (LLVM 15.0.6, 256 bits)"), or
+// empty when it draws without OpenGL. Its context is current once the renderer is made.
+std::string OpenGlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char*(DOGBED_GL_CALL*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
 
 bool IsVirtualVideoDriver() {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -104,6 +125,7 @@ Status SdlApp::OpenRenderer(const SdlAppOptions& options) {
         surface_ =
             SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (renderer_) LogRendererChoice("headless");
     } else {
         window_ =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -112,14 +134,45 @@ Status SdlApp::OpenRenderer(const SdlAppOptions& options) {
         // No vertical sync: the frame loop keeps to 60 frames a second itself, and draws none when nothing
         // changed (a present that waits for the display would spend the frame's time asleep there).
         const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        std::string why;
         if (!driver || std::strcmp(driver, "software") != 0)
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (renderer_ && !driver) why = LeaveSoftwareOpenGl();
         if (!renderer_) OpenWindowSurfaceRenderer();
+        if (renderer_) LogRendererChoice(why.empty() && driver ? "as SDL_RENDER_DRIVER asks" : why);
     }
     if (!renderer_) return NoStart(std::string("no renderer: ") + SDL_GetError());
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info(std::string("renderer ") + info.name);
     return {};
+}
+
+// OpenGL drawn by the processor (Mesa's llvmpipe and softpipe, SwiftShader): SDL's OpenGL renderer there
+// draws and uploads the whole window for every frame, several times the processor time of SDL's own
+// software renderer, which sends only the changed areas.
+bool SdlApp::IsSoftwareRasteriser(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* known : {"llvmpipe", "softpipe", "swiftshader", "software rasterizer"}) {
+        if (name.find(known) != std::string::npos) return true;
+    }
+    return false;
+}
+
+std::string SdlApp::LeaveSoftwareOpenGl() {
+    const std::string gl = OpenGlRendererName(renderer_);
+    if (gl.empty()) return "SDL's choice";
+    if (!IsSoftwareRasteriser(gl)) return "SDL's choice, OpenGL on " + gl;
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return "SDL's choice was OpenGL on " + gl +
+           ", a software rasteriser that draws the whole window every frame; the software renderer sends "
+           "only the changed areas";
+}
+
+void SdlApp::LogRendererChoice(const std::string& why) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return;
+    std::string chosen = std::string("renderer ") + info.name;
+    if (windowSurface_) chosen += " on the window's own pixels";
+    Log::Info(why.empty() ? chosen : chosen + " (" + why + ")");
 }
 
 bool SdlApp::OpenWindowSurfaceRenderer() {

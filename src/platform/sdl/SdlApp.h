@@ -69,6 +69,9 @@ class SdlApp {
     // Where the program's files are found.
     static std::filesystem::path ProgramFolder();
     static std::filesystem::path FindAssets();
+    // Whether an OpenGL implementation of this name draws on the processor (llvmpipe, softpipe,
+    // SwiftShader): the window then takes SDL's software renderer instead.
+    static bool IsSoftwareRasteriser(std::string glRendererName);
     // SDL's key name as the game asks for keys ("R", "Escape", "1"); Android's back key is "Escape".
     static std::string KeyName(const SDL_KeyboardEvent& key);
     // A file packed with the app, by its relative path, through SDL (the APK's assets on Android), at most
@@ -89,6 +92,10 @@ class SdlApp {
     void ConnectServices(const SdlAppOptions& options);
     void PumpEvents(bool* quit);
     void HandleWindowEvent(const SDL_WindowEvent& window);
+    // When the renderer SDL chose draws with OpenGL on the processor, closes it (the software renderer on
+    // the window's pixels takes its place); tells why the renderer is the one it is.
+    std::string LeaveSoftwareOpenGl();
+    void LogRendererChoice(const std::string& why);
     // The software renderer on the window's own pixels; tells whether it opened.
     bool OpenWindowSurfaceRenderer();
     void ReopenWindowSurfaceRenderer();

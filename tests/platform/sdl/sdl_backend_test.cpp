@@ -230,3 +230,25 @@ TEST(SdlPackagedFiles, AreReadWholeWithinTheirCap) {
 
 }  // namespace
 }  // namespace dogbed
+
+namespace dogbed {
+namespace {
+
+// The OpenGL implementations that draw on the processor, by the names they give (GL_RENDERER).
+TEST(SdlRendererChoice, OpenGlOnTheProcessorIsLeftForTheSoftwareRenderer) {
+    const std::pair<const char*, bool> names[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"SwiftShader Device (Subzero)", true},
+        {"Software Rasterizer", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"Adreno (TM) 640", false},
+        {"", false},
+    };
+    for (auto [name, software] : names) EXPECT_EQ(SdlApp::IsSoftwareRasteriser(name), software) << name;
+}
+
+}  // namespace
+}  // namespace dogbed
