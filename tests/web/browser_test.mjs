@@ -1,7 +1,8 @@
 // The browser test of Dog Bed's web build: Debian's Chromium, headless, driven by puppeteer-core, plays the
 // site in build/web/ as a player would, once as a phone (390 x 844, touch, 3 device pixels a point) and once
 // as a desktop with a mouse: the start screen, Easy, level 1 solved by dragging every dog, the win panel,
-// a reload, and the win still there. A screenshot of each step goes to the output folder.
+// a reload, and the win still there; then the back gesture, and the site opened again with no network. A
+// screenshot of each step goes to the output folder.
 //
 //   node tests/web/browser_test.mjs [--site build/web] [--out build/web-test/shots] [--chromium /usr/bin/chromium]
 //
@@ -147,6 +148,25 @@ async function dragDog(page, hand, index) {
   await waitFor(page, `dog ${index} in its place`, (s) => s.pieces[index].blockPlaced, 5);
 }
 
+// The page's animation frames over two seconds (the interval between them, median and 95th percentile)
+// and the game's own work in a frame (median), as text.
+async function frameTimes(page) {
+  const { intervals, work } = await page.evaluate(() => new Promise((done) => {
+    const times = [];
+    let last = performance.now();
+    function tick(now) {
+      times.push(now - last);
+      last = now;
+      if (times.length < 120) requestAnimationFrame(tick);
+      else done({ intervals: times, work: Module._dogbed_frame_work_ms() });
+    }
+    requestAnimationFrame(tick);
+  }));
+  intervals.sort((a, b) => a - b);
+  return `frame interval median ${intervals[60].toFixed(1)} ms, 95th percentile ${intervals[114].toFixed(1)} ms; ` +
+         `the game's work per frame median ${work.toFixed(2)} ms`;
+}
+
 const kStartPanel = (s) => s.buttonRects && s.buttonRects.ButtonStart;
 
 async function play(browser, device, viewport, touch) {
@@ -178,6 +198,8 @@ async function play(browser, device, viewport, touch) {
   }
   await sleep(700);  // the fade-in
   await shoot(page, device, 'start');
+  const idle = await frameTimes(page);
+  console.log(`  start screen (its wallpaper scrolls): ${idle}`);
 
   state = await page.evaluate(() => window.dogbedState());
   const scale = await canvasScale(page);
@@ -207,20 +229,8 @@ async function play(browser, device, viewport, touch) {
   await sleep(500);
   await shoot(page, device, 'win');
 
-  // Frame times while the win panel idles, measured by the page's own animation frames.
-  const frames = await page.evaluate(() => new Promise((done) => {
-    const times = [];
-    let last = performance.now();
-    function tick(now) {
-      times.push(now - last);
-      last = now;
-      if (times.length < 120) requestAnimationFrame(tick);
-      else done(times);
-    }
-    requestAnimationFrame(tick);
-  }));
-  frames.sort((a, b) => a - b);
-  console.log(`  frame time: median ${frames[60].toFixed(1)} ms, 95th percentile ${frames[114].toFixed(1)} ms`);
+  const busy = await frameTimes(page);
+  console.log(`  win panel (its button pulses): ${busy}`);
 
   // Every save is in the browser's storage before the page goes.
   await page.evaluate(() => Module.dogbedStored());
@@ -239,10 +249,23 @@ async function play(browser, device, viewport, touch) {
   await sleep(400);
   await shoot(page, device, 'levels-after-reload');
 
+  // The browser's back gesture is the back button: from the level selection back to the sets.
+  await page.evaluate(() => history.back());
+  await waitFor(page, 'the mode selection after the back gesture',
+                (s) => s.buttonRects.ButtonModeSelect2 && !s.buttonRects.LevelButton0);
+
+  // The service worker keeps the site: with no network the game still opens.
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await waitFor(page, 'the start screen with no network', kStartPanel, 60);
+  await sleep(700);
+  await shoot(page, device, 'offline');
+  await page.setOfflineMode(false);
+
   writeFileSync(join(out, `${device}-console.log`), lines.join('\n') + '\n');
   check(errors.length === 0, `the page reported errors: ${errors.join(' | ')}`);
   await context.close();
-  return { loadSeconds, medianFrame: frames[60] };
+  return { loadSeconds };
 }
 
 let server;

@@ -6,6 +6,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/Files.h"
@@ -17,12 +20,17 @@ namespace {
 SdlApp* page = nullptr;
 double lastFrameMs = 0.0;
 std::string lastState;
+// The time the game itself spent in each of the last frames (its step and drawing, not the browser's).
+std::array<double, 120> frameWorkMs{};
+size_t framesTimed = 0;
 
 void BrowserFrame(void*) {
     const double now = emscripten_get_now();
     const double dt = lastFrameMs > 0.0 ? (now - lastFrameMs) / 1000.0 : 0.0;
     lastFrameMs = now;
-    if (page->StepFrame(dt)) return;
+    const bool going = page->StepFrame(dt);
+    frameWorkMs[framesTimed++ % frameWorkMs.size()] = emscripten_get_now() - now;
+    if (going) return;
     // Back on the start screen quits, as at an app's root: the page goes back to what was before it.
     emscripten_cancel_main_loop();
     EM_ASM({
@@ -56,6 +64,15 @@ EMSCRIPTEN_KEEPALIVE const char* dogbed_state_json() {
     dogbed::Engine& engine = dogbed::page->engine();
     dogbed::lastState = engine.ui().DumpState(engine).dump();
     return dogbed::lastState.c_str();
+}
+
+// The median time the game spent in one of its last frames, in milliseconds (the page's speed figure).
+EMSCRIPTEN_KEEPALIVE double dogbed_frame_work_ms() {
+    const size_t n = std::min(dogbed::framesTimed, dogbed::frameWorkMs.size());
+    if (n == 0) return 0.0;
+    std::array<double, 120> sorted = dogbed::frameWorkMs;
+    std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
+    return sorted[n / 2];
 }
 
 // The browser's back gesture: the phone's back button.
