@@ -13,6 +13,7 @@
 #include "platform/UI.h"
 #include "rules/BoardGeometry.h"
 #include "rules/CameraFit.h"
+#include "rules/Level.h"
 #include "rules/PieceFit.h"
 #include "rules/PieceKinds.h"
 #include "rules/TrayLayout.h"
@@ -32,6 +33,8 @@ constexpr float kHeartEndScale = 0.75f;
 constexpr float kHeartRise = 1.5f;
 constexpr float kHeartTop = 4.0f;
 constexpr float kHandSpeed = 0.85f;
+// The part of the hand's cycle it rests on a dog to be tapped (and then the same part lifted).
+constexpr float kTapRest = 0.6f;
 constexpr const char* kTutorialDone = "TutorialComplete";
 constexpr const char* kTurnTaughtKey = "TutorialTurn";
 // The room beside a bed is used only where it is at least this wide (a landscape window).
@@ -564,10 +567,23 @@ void BlockLoader::MoveHearts(float dt) {
     }
 }
 
+bool BlockLoader::LiesAsInSolution(size_t i) const {
+    const BlockControl* piece = Piece(i);
+    if (!piece || i >= tempList.size() || !tempList[i]) return true;
+    const Block& record = *tempList[i];
+    return ShapeKey(record.type, piece->rotation) == ShapeKey(record.type, record.rotation);
+}
+
 void BlockLoader::MoveTutorialHand(float dt) {
     tStep += kHandSpeed * dt;
     if (!tutorialHand) return;
     size_t i = static_cast<size_t>(tutorialIndex);
+    if (Piece(i) && !LiesAsInSolution(i)) {
+        // A dog turned away from its outline is tapped first: the hand rests on it, lifts, and rests again.
+        tutorialHand->transform().SetPosition(tStep <= kTapRest ? DogMiddle(*Piece(i)) : kParkedFar);
+        if (tStep > 2.0f * kTapRest) tStep = 0.0f;
+        return;
+    }
     if (tStep <= 1.0f && Piece(i)) {
         // From the dog's middle to the middle of its outline.
         glm::vec3 a = DogMiddle(*Piece(i));

@@ -115,6 +115,8 @@ class BlockLoader : public Component, public HintGiver {
     void ShowHintObject(size_t i);
     void MoveHearts(float dt);
     void MoveTutorialHand(float dt);
+    // Dog i shows the shape it has in the solution (in its solution's turn or one that looks the same).
+    bool LiesAsInSolution(size_t i) const;
     // Every shown hint is visible unless a dog covers its solution.
     void RefreshHints();
     // The camera's bottom band line the tray keeps clear of (0 without a camera).

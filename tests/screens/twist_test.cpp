@@ -47,6 +47,17 @@ class TwistTest : public testing::ScreensFixture {
         PlayFixture::Tap(i);
         ASSERT_EQ(piece(i).rotation, (before + 1) % 4) << "a tap turns dog " << i;
     }
+    // How near the tutorial hand comes to dog i's outline over two of its cycles.
+    float HandNearestToOutline(size_t i) {
+        float nearest = 1e9f;
+        for (int frame = 0; frame < 300; ++frame) {
+            Frames(1);
+            const glm::vec3 hand = scene.loader->tutorialHand->transform().position();
+            for (const glm::vec3& cell : PieceCellOffsets(record(i).type, record(i).rotation))
+                nearest = std::min(nearest, glm::length(hand - (scene.loader->SolutionPoint(i) + cell)));
+        }
+        return nearest;
+    }
     // From the start screen into Twist level 1.
     void EnterTwistLevelOne() {
         TapAndSettle("ButtonStart");
@@ -99,6 +110,14 @@ TEST_F(TwistTest, LevelOneIsWonByTurningEachDogByTapAndKeepsItsOwnProgress) {
         EXPECT_GT(std::abs(glm::dot(scene.loader->hintObjs[i]->transform().rotation(), solution)), 0.9999f)
             << "hint " << i;
     }
+    // A new player's hand taps the dog it shows while that dog is turned away, and walks it to its outline
+    // once it is turned.
+    const auto tutorial = static_cast<size_t>(scene.loader->tutorialIndex);
+    ASSERT_TRUE(scene.loader->tutorialHand->activeSelf());
+    ASSERT_FALSE(LiesAsInTheSolution(tutorial));
+    EXPECT_GT(HandNearestToOutline(tutorial), 1.0f);
+    while (!LiesAsInTheSolution(tutorial)) TurnByTap(tutorial);
+    EXPECT_LT(HandNearestToOutline(tutorial), 0.3f);
     TurnAndPlaceEveryDog();
     EXPECT_EQ(TextOf("txtLevelWon"), "Level 1 Complete");
     EXPECT_EQ(StoredTwist(), (std::vector<int32_t>{1, 1}));
