@@ -1,6 +1,8 @@
 // LevelFolder: reading a folder's level set files and checking or grading what they hold.
 #include "editor/LevelFolder.h"
 
+#include "editor/LevelFiles.h"
+
 #include "rules/Generator.h"
 #include "rules/Grader.h"
 #include "rules/LevelCheck.h"
@@ -39,6 +41,7 @@ Result<Bytes> ReadLevelFile(const std::filesystem::path& path) {
 
 std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t sizeSet,
                                 std::vector<std::string>& problems) {
+    FinishLevelFolder(folder);  // a pair write cut short is finished before the pair is read
     const Result<Bytes> grids = ReadLevelFile(folder / GridFileName(sizeSet));
     const Result<Bytes> blocks = ReadLevelFile(folder / BlockFileName(sizeSet));
     if (!grids || !blocks) {
@@ -53,6 +56,7 @@ std::vector<Level> ReadLevelSet(const std::filesystem::path& folder, int32_t siz
 }
 
 std::vector<std::string> CheckLevelFolder(const std::filesystem::path& folder) {
+    FinishLevelFolder(folder);
     std::vector<std::string> problems;
     for (int32_t set = 0; set < kLevelSetCount; ++set) {
         const std::filesystem::path gridPath = folder / GridFileName(set),

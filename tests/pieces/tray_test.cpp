@@ -18,8 +18,9 @@ struct Box {
 };
 
 // What a player sees wrong with the dogs at rest, worked out from the cells and the camera alone: two
-// dogs drawn over each other, a dog cut by the screen's edge or lying on the bed.
-std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& grid) {
+// dogs drawn over each other, a dog cut by the screen's edge or lying on the bed. With `atPlaces`, the
+// same of every dog put at its tray place as it is turned now, where a reset sends it.
+std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& grid, bool atPlaces = false) {
     const glm::vec3 low = camera.ScreenToWorldPoint({0.0f, 0.0f, 0.0f});
     const glm::vec3 high = camera.ScreenToWorldPoint(
         {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
@@ -29,9 +30,10 @@ std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& gr
     auto cells = [&](size_t i) {
         std::vector<Box> out;
         BlockControl& dog = *loader.Piece(i);
-        const float s = dog.transform().localScale.x;
+        const float s = atPlaces ? dog.smallSize : dog.transform().localScale.x;
+        const glm::vec3 at = atPlaces ? dog.blockOrigin : dog.transform().position();
         for (const glm::vec3& o : dog.blockPositions) {
-            glm::vec3 c = dog.transform().position() + s * o;
+            glm::vec3 c = at + s * o;
             out.push_back({c.x - s / 2, c.x + s / 2, c.y - s / 2, c.y + s / 2});
         }
         return out;
@@ -43,7 +45,7 @@ std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& gr
     std::ostringstream problems;
     const size_t n = loader.blockObjs.size();
     for (size_t i = 0; i < n; ++i) {
-        if (!loader.Piece(i)->resting()) continue;
+        if (!atPlaces && !loader.Piece(i)->resting()) continue;
         for (const Box& c : cells(i)) {
             if (c.left < low.x - 1e-3f || c.right > high.x + 1e-3f || c.bottom < low.y - 1e-3f ||
                 c.top > high.y + 1e-3f)
@@ -51,7 +53,7 @@ std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& gr
             if (overlap(c, bed)) problems << "dog " << i << " lies on the bed; ";
         }
         for (size_t j = i + 1; j < n; ++j) {
-            if (!loader.Piece(j)->resting()) continue;
+            if (!atPlaces && !loader.Piece(j)->resting()) continue;
             for (const Box& a : cells(i)) {
                 for (const Box& b : cells(j)) {
                     if (overlap(a, b)) problems << "dogs " << i << " and " << j << " overlap; ";
@@ -69,6 +71,7 @@ struct Screen {
 class TrayOnScreen : public PlayFixture, public ::testing::WithParamInterface<Screen> {
   protected:
     std::string Problems() { return RestingProblems(*scene.loader, *scene.camera, *scene.grid); }
+    std::string PlaceProblems() { return RestingProblems(*scene.loader, *scene.camera, *scene.grid, true); }
 };
 
 // The largest shipped levels of each set, every dog turned in the tray in turn by a tap and by the turn key,
@@ -89,6 +92,8 @@ TEST_P(TrayOnScreen, TurnedDogsNeverPileUpOrLeaveTheScreen) {
                     Turn();
                     ASSERT_FALSE(piece(i).blockHeld);
                     EXPECT_EQ(Problems(), "") << "after turning dog " << i;
+                    // A turned dog that no longer fits its place has the tray laid out again.
+                    EXPECT_EQ(PlaceProblems(), "") << "the places after turning dog " << i;
                 }
             }
             scene.loader->ResetBlocks();

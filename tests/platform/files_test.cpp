@@ -43,7 +43,7 @@ class FilesTest : public ::testing::Test {
     fs::path file = folder.path() / "f.dat";
 };
 
-TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirSize) {
+TEST_F(FilesTest, ReadsAndCountsAsFilesOnlyRegularFilesWithinTheirSize) {
     DOGBED_SKIP_IN_BROWSER("it has no FIFOs");
     Write(file, "12345678");
     ASSERT_EQ(mkfifo((folder.path() / "fifo").c_str(), 0644), 0);
@@ -67,6 +67,8 @@ TEST_F(FilesTest, ReadsOnlyRegularFilesWithinTheirSize) {
         {folder.path() / "link", 8, Links::Refuse, ErrorKind::NotAFile},
     };
     for (const Case& c : cases) {
+        // A regular file whatever its size, and only that (never a folder, FIFO, device or refused link).
+        EXPECT_EQ(Files::IsFile(c.path, c.links), !c.error || *c.error == ErrorKind::TooLarge) << c.path;
         Result<Bytes> read = Files::Read(c.path, c.limit, c.links);
         if (!c.error) {
             ASSERT_TRUE(read) << c.path << ": " << read.error().message;

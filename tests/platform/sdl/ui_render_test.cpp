@@ -179,6 +179,31 @@ TEST_F(RenderTest, APictureTurnedAQuarterTurnShowsItsLeftHalfTurnedWithIt) {
     }
 }
 
+// A turned picture taken away is drawn over wherever it reached, edge pixels included: the frame drawn
+// where it changed equals the whole frame drawn anew, at any turn and place between pixels.
+TEST_F(RenderTest, ATurnedPictureTakenAwayLeavesNoPixelBehind) {
+    SpriteRenderer& picture = Add("white", {0, 0});
+    for (float degrees : {17.0f, 30.0f, 45.0f, 90.0f, 112.0f, 200.0f, 333.0f}) {
+        for (glm::vec2 at :
+             {glm::vec2(0.013f, 0.007f), glm::vec2(0.317f, -0.226f), glm::vec2(-0.405f, 0.495f)}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees at " << at.x << "," << at.y);
+            picture.transform().localPosition = glm::vec3(at, 0.0f);
+            picture.transform().localScale = glm::vec3(0.237f, 0.113f, 1.0f);
+            picture.transform().SetLocalEulerZ(degrees);
+            Draw();
+            picture.transform().localPosition = glm::vec3(5.0f, 5.0f, 0.0f);  // off the screen
+            Draw();
+            EXPECT_LT(app->renderer().pixelsLastFrame(), 200 * 200) << "drawn only where it changed";
+            const std::vector<uint8_t> changed = pixels;
+            app->renderer().Invalidate();
+            Draw();
+            size_t left = 0;
+            for (size_t i = 0; i < pixels.size(); ++i) left += pixels[i] != changed[i];
+            EXPECT_EQ(left, 0u) << "bytes of the old picture left on the screen";
+        }
+    }
+}
+
 // Stretched far past the screen (as the menus' rug is below a tall phone screen), a picture is drawn as
 // triangles with large areas and texel coordinates, whose product the software renderer must never see
 // wrap round: the left half stays red and the right half blue on both sides of the quad's diagonal.
