@@ -106,7 +106,7 @@ fetch_source() {
 }
 
 web_libs_key() {
-  local key="r${RECIPE}-em$(emcc --version | head -n 1 | grep -oE '[0-9]+\.[0-9]+\.[0-9]+' | head -n 1)" p
+  local key="r${RECIPE}-em$(tr -d '"[:space:]' </usr/share/emscripten/emscripten-version.txt)" p
   for p in "${SOURCE_PACKAGES[@]}"; do
     key+="-$p$(newest_source_version "$p")"
   done
@@ -174,9 +174,9 @@ copy_header_only_libs() {
   local entry headers package
   for entry in "${HEADER_ONLY[@]}"; do
     read -r headers package <<<"$entry"
-    rm -rf "${PREFIX:?}/include/$headers" "${PREFIX:?}/share/cmake/$package"
-    cp -r "/usr/include/$headers" "$PREFIX/include/"
-    cp -r "/usr/share/cmake/$package" "$PREFIX/share/cmake/"
+    # Only what is newer: another build may be reading these files right now.
+    cp -ru "/usr/include/$headers" "$PREFIX/include/"
+    cp -ru "/usr/share/cmake/$package" "$PREFIX/share/cmake/"
   done
 }
 

@@ -207,6 +207,18 @@ async function play(browser, device, viewport, touch) {
         `the game draws at the device's pixels (${state.view.width} for ${viewport.width} points)`);
   check(Math.abs(scale.x - (viewport.deviceScaleFactor ?? 1)) < 0.01, 'the canvas fills the window');
 
+  // Turned (or resized), the page lays the game out again at the new size.
+  const ratio = viewport.deviceScaleFactor ?? 1;
+  const turned = { ...viewport, width: viewport.height, height: viewport.width };
+  await page.setViewport(turned);
+  await waitFor(page, 'the turned window',
+                (s) => Math.abs(s.view.width - turned.width * ratio) <= 1 && Math.abs(s.view.height - turned.height * ratio) <= 1);
+  await sleep(300);
+  await shoot(page, device, 'turned');
+  await page.setViewport(viewport);
+  await waitFor(page, 'the window turned back', (s) => Math.abs(s.view.width - viewport.width * ratio) <= 1);
+  await sleep(300);
+
   await tapButton(page, hand, 'ButtonStart');
   await waitFor(page, 'the mode selection', (s) => s.buttonRects && s.buttonRects.ButtonModeSelect2);
   await sleep(300);
