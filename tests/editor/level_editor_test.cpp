@@ -15,6 +15,7 @@
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
+#include "support/BrowserSkips.h"
 #include "support/KillTable.h"
 #include "support/TestFiles.h"
 
@@ -460,6 +461,7 @@ namespace {
 // The editor's pair writes killed at every step: the next start shows the old pair or the new one, never
 // a mix, and nothing staged is left.
 TEST(LevelSetKillTest, AKillAtAnyStepOfAPairWriteLeavesTheOldPairOrTheNewOneAtTheNextStart) {
+    DOGBED_SKIP_IN_BROWSER("it cannot fork a writer to kill");
     struct Case {
         const char* what;
         std::string grids, blocks;
