@@ -50,7 +50,14 @@ TEST(ProgramArguments, TheGameAndTheEditorTakeTheirDocumentedFlagsAndRefuseTheRe
     const std::string script = (work.path() / "script.txt").string();
     std::ofstream(script) << "frames 1\n";
     const std::string data = "--data-dir '" + (work.path() / "data").string() + "'";
-    const std::string levels = "--levels '" + std::string(DOGBED_SOURCE_DIR) + "/assets/levels'";
+    // A copy of the hard set: the editor writes its sorted lists beside the files it opens, and the
+    // project's own level folder is no place for them.
+    const std::filesystem::path levelCopy = work.path() / "levels";
+    std::filesystem::create_directory(levelCopy);
+    for (const char* name : {"dataGrids2.txt", "dataBlocks2.txt"})
+        std::filesystem::copy_file(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets" / "levels" / name,
+                                   levelCopy / name);
+    const std::string levels = "--levels '" + levelCopy.string() + "'";
     const std::string game = DOGBED_GAME_PROGRAM, editor = DOGBED_EDITOR_PROGRAM;
     const std::vector<Case> cases = {
         {game + " --help", 0, "--data-dir DIR"},
