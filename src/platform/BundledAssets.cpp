@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Folders.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -45,14 +46,16 @@ Result<AssetIndex> ParseIndex(const Bytes& bytes) {
     return index;
 }
 
-Status CopyAsset(const PackedFileReader& read, const std::string& path, const std::filesystem::path& target) {
+// Below the data folder no link is followed: each folder on the way is opened as a folder or made.
+Status CopyAsset(const PackedFileReader& read, const std::string& path,
+                 const std::filesystem::path& dataFolder, const std::filesystem::path& below) {
     Result<Bytes> bytes = read(path);
     if (!bytes) return bytes.error().About(path);
-    std::error_code ec;
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return Error{ErrorKind::WriteFailed, ec.message()}.About(target.parent_path().string());
-    Status written = Files::WriteAtomic(target, *bytes);
-    if (!written) return written.error().About(target.string());
+    const std::filesystem::path relative = below / path;
+    Result<HeldFolder> folder = OpenFolderBelow(dataFolder, relative.parent_path(), MissingFolder::Create);
+    if (!folder) return folder.error().About(relative.parent_path().string());
+    Status written = folder->Write(relative.filename().string(), *bytes);
+    if (!written) return written.error().About((dataFolder / relative).string());
     return {};
 }
 
@@ -77,15 +80,19 @@ Result<std::filesystem::path> UnpackAssets(const PackedFileReader& read,
     Result<AssetIndex> index = ParseIndex(*indexBytes);
     if (!index) return index.error().About(std::string(kIndex));
 
-    const std::filesystem::path folder = dataFolder / (std::string(kFolderPrefix) + index->version);
-    const std::filesystem::path marker = folder / kMarker;
-    if (Files::IsFile(marker, Links::Refuse)) return folder;
+    const std::string folderName = std::string(kFolderPrefix) + index->version;
+    const std::filesystem::path folder = dataFolder / folderName;
+    if (Result<HeldFolder> unpacked = OpenFolderBelow(dataFolder, folderName, MissingFolder::Absent);
+        unpacked && unpacked->Read(std::string(kMarker), 4096))
+        return folder;
     for (const std::string& path : index->paths) {
-        Status copied = CopyAsset(read, path, folder / path);
+        Status copied = CopyAsset(read, path, dataFolder, folderName);
         if (!copied) return copied.error();
     }
-    Status marked = Files::WriteAtomic(marker, index->version);
-    if (!marked) return marked.error().About(marker.string());
+    Result<HeldFolder> unpacked = OpenFolderBelow(dataFolder, folderName, MissingFolder::Create);
+    Status marked =
+        unpacked ? unpacked->Write(std::string(kMarker), index->version) : Status(unpacked.error());
+    if (!marked) return marked.error().About((folder / kMarker).string());
     RemoveOtherVersions(dataFolder, folder);
     Log::Info("assets " + index->version + " unpacked: " + std::to_string(index->paths.size()) + " files");
     return folder;

@@ -27,9 +27,14 @@ Error SystemError(ErrorKind kind, const std::string& what, int error) {
 }
 
 // A name that stays inside the folder it is looked up in.
+bool IsFolderEntryName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Such a name that a journal line can hold (its words are separated by blanks).
 bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find(' ') == std::string::npos && name.find('\n') == std::string::npos;
+    return IsFolderEntryName(name) && name.find(' ') == std::string::npos &&
+           name.find('\n') == std::string::npos;
 }
 
 bool EndsWith(const std::string& text, const std::string& ending) {
@@ -198,7 +203,7 @@ Result<HeldFolder> OpenFolderBelow(const std::filesystem::path& root, const std:
     for (const auto& part : below) {
         const std::string name = part.string();
         if (name.empty() || name == ".") continue;
-        if (!IsPlainName(name)) return Error{ErrorKind::Missing, "'" + name + "' is no folder name"};
+        if (!IsFolderEntryName(name)) return Error{ErrorKind::Missing, "'" + name + "' is no folder name"};
         const std::filesystem::path path = folder.path() / name;
         int next = OpenPart(folder.fd(), name);
         if (next < 0 && (errno == ELOOP || errno == ENOTDIR)) {
