@@ -326,7 +326,12 @@ TEST(SwallowedExceptionCheck, FailsATestWhoseEngineCaughtAnException) {
 #else
     // This test program itself, by its real path (in the shell /proc/self/exe would be the shell).
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string command = "'" + self + "' --gtest_also_run_disabled_tests " +
+#ifdef DOGBED_TEST_EMULATOR
+    self = std::string(DOGBED_TEST_EMULATOR) + " '" + self + "'";  // a cross build runs under its emulator
+#else
+    self = "'" + self + "'";
+#endif
+    std::string command = self + " --gtest_also_run_disabled_tests " +
                           "--gtest_filter=EngineTest.DISABLED_AnUnexpectedThrowInsideTheEngine 2>&1";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     ASSERT_TRUE(pipe);
