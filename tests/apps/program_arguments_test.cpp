@@ -97,7 +97,7 @@ TEST(ProgramArguments, TheGameAndTheEditorTakeTheirDocumentedFlagsAndRefuseTheRe
 
 // A headless run ended by SIGINT or SIGTERM stops between frames and removes its temporary data folder.
 TEST(ProgramArguments, AHeadlessRunEndedByASignalLeavesNoTemporaryDataFolder) {
-    DOGBED_SKIP_IN_BROWSER("it cannot fork the game to signal");
+    DOGBED_SKIP_WITHOUT_FORK("it cannot fork the game to signal");
 #if !defined(DOGBED_GAME_PROGRAM)
     GTEST_SKIP() << "the game is built only with the SDL backend";
 #else

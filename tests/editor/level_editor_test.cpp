@@ -461,7 +461,7 @@ namespace {
 // The editor's pair writes killed at every step: the next start shows the old pair or the new one, never
 // a mix, and nothing staged is left.
 TEST(LevelSetKillTest, AKillAtAnyStepOfAPairWriteLeavesTheOldPairOrTheNewOneAtTheNextStart) {
-    DOGBED_SKIP_IN_BROWSER("it cannot fork a writer to kill");
+    DOGBED_SKIP_WITHOUT_FORK("it cannot fork a writer to kill");
     struct Case {
         const char* what;
         std::string grids, blocks;

@@ -198,7 +198,7 @@ TEST(ResultTest, AskingForTheWrongSideIsAProgrammingError) {
 // At start our own leftovers go: temporaries whose writer is gone or which are older than a day, and the
 // older editor's staged ".new" files once a day old; nothing else, and nothing a running writer may need.
 TEST_F(FilesTest, LeftoversOfGoneOrDayOldWritersAreRemovedAndNothingElse) {
-    DOGBED_SKIP_IN_BROWSER("it cannot fork a writer that is gone");
+    DOGBED_SKIP_WITHOUT_FORK("it cannot fork a writer that is gone");
     const pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);

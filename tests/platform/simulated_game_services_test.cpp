@@ -343,7 +343,7 @@ TEST_F(SimulatedGameServicesTest, AForgottenOwnerHearsNothingButTheSignInStillHa
 // A saved game's write killed at every step: the next opening finds the old copy whole or the new one
 // whole (its record, its played time and its cover together), and the next write goes through.
 TEST(SavedGameKillTest, AKillAtAnyStepOfAWriteLeavesTheOldCopyOrTheNewOneWhole) {
-    DOGBED_SKIP_IN_BROWSER("it cannot fork a writer to kill");
+    DOGBED_SKIP_WITHOUT_FORK("it cannot fork a writer to kill");
     auto copyOf = [](const std::string& data, int64_t playedMs, std::optional<std::string> cover) {
         StoredSavedGame copy;
         copy.data = Bytes(data.begin(), data.end());

@@ -210,7 +210,7 @@ TEST_F(GameControlTest, ASaveKeepsWhatAnotherGameOnTheFolderSavedWithTheHintPoin
 // Two processes win levels in different sets and save after each win into one folder, at the same time:
 // every win of both is in the file at the end.
 TEST(ProgressFileTest, TwoGamesSavingIntoOneFolderBothKeepTheirWins) {
-    DOGBED_SKIP_IN_BROWSER("it cannot fork a second game");
+    DOGBED_SKIP_WITHOUT_FORK("it cannot fork a second game");
     TempFolder folder;
     const std::filesystem::path path = folder.path() / "qmsaveP.dat";
     constexpr int32_t kWins = 40;
@@ -306,7 +306,7 @@ TEST(GameControlWithoutDataTest, AnEngineWithoutADataFolderKeepsTheProgressInMem
 // must always hold one whole set of values that was written (merged with the file's: the hint points and
 // element 0 as written, the levels by the larger, so the three levels stay equal to each other).
 TEST(ProgressFileTest, KillingTheProcessMidSaveNeverLeavesAPartialFile) {
-    DOGBED_SKIP_IN_BROWSER("it cannot fork a game to kill");
+    DOGBED_SKIP_WITHOUT_FORK("it cannot fork a game to kill");
     TempFolder folder;
     ProgressFile file(folder.path() / "qmsaveP.dat");
     ASSERT_TRUE(file.Save({0, 0, 0, 0, 0}));  // of the same pattern, in case no save gets through
