@@ -5,6 +5,7 @@
 # build/web/. Then serves it on http://127.0.0.1:8080/ unless --build-only is given.
 #
 #   scripts/web.sh [--build-only] [--port N]
+#   scripts/web.sh --libs-only        only the web libraries (CI and the web preset by hand)
 #
 # The libraries are kept in ${XDG_CACHE_HOME:-~/.cache}/dogbed/web-libs/KEY/, KEY naming the versions of
 # emscripten and of every source package; a folder without its finished stamp is built again.
@@ -25,7 +26,7 @@ while [ $# -gt 0 ]; do
       ;;
     --port=*) port="${1#--port=}" ;;
     -h | --help)
-      sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
