@@ -55,8 +55,9 @@ class BlockControl : public Component {
     // dropped where it is, as at the end of a touch. Either way the tray then sees that it lies free.
     void EndTurn(bool wasPlaced);
     // Turning in place, as a tap or the turn key turns a dog that is not held. The point it turns about, as
-    // an offset from the reference point at full size: in the bed the dog's cell nearest its middle (so
-    // the turned cells stay on the bed's cells), in the tray the middle of its cells.
+    // an offset from the reference point at full size: in the tray the middle of its cells; in the bed the
+    // middle too where turning about it keeps the cells on the bed's cells (a middle on a cell's centre or
+    // corner, so a square keeps its own cells), else the dog's cell nearest its middle.
     glm::vec3 TurnCentre() const;
     // A dog in the bed: the cells it would cover turned a quarter turn about TurnCentre are all free (its
     // own count as free). Claims nothing.

@@ -14,13 +14,13 @@ Block B(int type, float x, float y) {
 }
 
 // A 3 x 3 bed (cell centres x, y in -1, 0, 1) filled by three 1 x 3 dogs, one per row, and a 2 x 2 bed
-// filled by one square dog.
+// filled by one square dog, and a 3 x 2 bed of a square and an upright domino.
 class TapTurnTest : public PlayFixture {
   protected:
     void SetUp() override {
-        WriteLevels(
-            {std::string("3,3"), std::string("2,2")},
-            {PieceSet{B(2, 0.5f, -0.5f), B(2, 0.5f, -1.5f), B(2, 0.5f, -2.5f)}, PieceSet{B(3, 0.5f, -0.5f)}});
+        WriteLevels({std::string("3,3"), std::string("2,2"), std::string("3,2")},
+                    {PieceSet{B(2, 0.5f, -0.5f), B(2, 0.5f, -1.5f), B(2, 0.5f, -2.5f)},
+                     PieceSet{B(3, 0.5f, -0.5f)}, PieceSet{B(3, 0.5f, -0.5f), Block{1, 2.5f, -0.5f, 1}}});
         BuildScene();
         engine().prefs().SetString("Tutorial", "TutorialComplete");
     }
@@ -75,6 +75,21 @@ TEST_F(TapTurnTest, ATapTurnsADogInTheBedAboutItsMiddleAndNeverTakesItOut) {
     EXPECT_EQ(occupancy(), Cells({0, 1, 2, 3, 4, 5}));
     EXPECT_FALSE(scene.input->rotating());
     EXPECT_TRUE(scene.input->canTouch);
+}
+
+// A dog whose middle lies on a cell corner (the square) turns about that corner, so it keeps its own
+// cells in a full bed instead of stepping a cell aside and being refused.
+TEST_F(TapTurnTest, ATapTurnsASquareInTheBedOnItsOwnCells) {
+    ASSERT_TRUE(Load(0, 2));
+    DragPieceTo(0, glm::vec2(scene.grid->gridOrigin) + glm::vec2(0.5f, -0.5f));
+    const std::vector<bool> squareCells = {true, true, false, true, true, false};
+    ASSERT_EQ(occupancy(), squareCells);
+    const glm::vec2 middle = Middle(0);
+    Tap(0);
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(piece(0).rotation, 1);
+    EXPECT_EQ(occupancy(), squareCells);
+    EXPECT_NEAR(glm::distance(Middle(0), middle), 0.0f, 1e-5f);
 }
 
 TEST_F(TapTurnTest, ATapTurnsATrayDogAboutItsMiddleAndItsTrayPlaceGoesWithIt) {
