@@ -2,6 +2,7 @@
 #include "pieces/BlockControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "pieces/BlockLoader.h"
 #include "pieces/PieceGrid.h"
@@ -235,6 +236,17 @@ void BlockControl::EndTurn(bool wasPlaced) {
     if (BlockLoader* loader = Loader()) loader->SettleDog(*this, true);
 }
 
+namespace {
+
+// A quarter turn about a point maps cell centres onto cell centres when the point, seen from a cell
+// centre, is whole in both coordinates or half in both (a cell's centre or a cell's corner).
+bool TurnAboutKeepsCells(glm::vec3 fromCell) {
+    const long halvesX = std::lround(fromCell.x * 2.0f), halvesY = std::lround(fromCell.y * 2.0f);
+    return (halvesX - halvesY) % 2 == 0;
+}
+
+}  // namespace
+
 glm::vec3 BlockControl::TurnCentre() const {
     if (blockPositions.empty()) return glm::vec3(0.0f);
     glm::vec3 low = blockPositions[0], high = blockPositions[0];
@@ -243,7 +255,7 @@ glm::vec3 BlockControl::TurnCentre() const {
         high = glm::max(high, offset);
     }
     const glm::vec3 middle = (low + high) * 0.5f;
-    if (!blockPlaced) return {middle.x, middle.y, 0.0f};
+    if (!blockPlaced || TurnAboutKeepsCells(middle - blockPositions[0])) return {middle.x, middle.y, 0.0f};
     glm::vec3 nearest = blockPositions[0];
     for (const glm::vec3& offset : blockPositions) {
         glm::vec3 gap = offset - middle, best = nearest - middle;
