@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Folders.h"
+
 namespace dogbed {
 namespace {
 
@@ -434,7 +436,11 @@ Result<std::filesystem::path> Assets::Resolve(std::string_view relativePath) con
 Result<Bytes> Assets::Read(std::string_view relativePath, size_t maxBytes) const {
     Result<std::filesystem::path> path = Resolve(relativePath);
     if (!path) return path.error();
-    return Files::Read(*path, maxBytes);
+    // The level editor writes the level files beside the game's assets as one unit; a game that starts
+    // while such a write is half carried out reads the pair as the write leaves it, never a mix.
+    std::optional<std::filesystem::path> readable = ReadableAfterUnitWrites(*path);
+    if (!readable) return Error{ErrorKind::Missing, "does not exist"};
+    return Files::Read(*readable, maxBytes);
 }
 
 }  // namespace dogbed

@@ -288,6 +288,26 @@ Result<bool> FinishUnitWrite(const HeldFolder& folder, const std::string& journa
     return true;
 }
 
+std::optional<std::filesystem::path> ReadableAfterUnitWrites(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path();
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (!EndsWith(entry, kJournalEnding)) continue;
+        Result<Bytes> bytes = Files::Read(it->path(), Files::kJournalBytes);
+        if (!bytes) continue;
+        Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);
+        if (!entries) continue;
+        for (const JournalEntry& e : *entries) {
+            if (e.name != name) continue;
+            if (!e.put) return std::nullopt;
+            if (Files::IsFile(folder / e.temporary)) return folder / e.temporary;
+        }
+    }
+    return file;
+}
+
 size_t RemoveLeftovers(const HeldFolder& folder) {
     std::vector<std::string> names = Names(folder);
     std::set<std::string> needed;

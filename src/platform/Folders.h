@@ -73,6 +73,12 @@ Status WriteUnit(const HeldFolder& folder, const std::string& journal, const std
 // found and finished. A journal that does not read as one is set aside and nothing else is done.
 Result<bool> FinishUnitWrite(const HeldFolder& folder, const std::string& journal);
 
+// Where a reader that must not write the folder finds the file `name` while a committed unit write there
+// may be half carried out: the temporary a journal puts over it while that temporary is still there, no
+// file at all for one the journal removes, else the file itself. Changes nothing; a journal that does
+// not read as one is passed over (a writer sets it aside).
+std::optional<std::filesystem::path> ReadableAfterUnitWrites(const std::filesystem::path& file);
+
 // The journal of a unit write whose first file is `name`.
 std::string JournalOf(const std::string& name);
 

@@ -15,6 +15,7 @@
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
+#include "state/ObjectStream.h"
 #include "support/BrowserSkips.h"
 #include "support/KillTable.h"
 #include "support/TestFiles.h"
@@ -485,6 +486,20 @@ TEST(LevelSetKillTest, AKillAtAnyStepOfAPairWriteLeavesTheOldPairOrTheNewOneAtTh
         int step = 0;
         for (; DiesAtStep(step, [&] { (void)WriteListPair(gridFile, newGrids, blockFile, newBlocks); });
              ++step) {
+            // The game reads the level folder as assets and never finishes a write: it too sees one pair.
+            const Assets game(levels.path());
+            const Result<Bytes> gameGridBytes = game.Read(c.grids, 1 << 20);
+            const Result<Bytes> gameBlockBytes = game.Read(c.blocks, 1 << 20);
+            const Result<GridList> gameGrids = gameGridBytes ? ObjectStream::ReadGridList(*gameGridBytes)
+                                                             : Result<GridList>(gameGridBytes.error());
+            const Result<BlockList> gameBlocks = gameBlockBytes ? ObjectStream::ReadBlockList(*gameBlockBytes)
+                                                                : Result<BlockList>(gameBlockBytes.error());
+            const bool gameSeesNew =
+                gameGrids && gameBlocks && *gameGrids == newGrids && *gameBlocks == newBlocks;
+            const bool gameSeesOld =
+                c.before ? gameGrids && gameBlocks && *gameGrids == oldGrids && *gameBlocks == oldBlocks
+                         : !gameGrids && !gameBlocks;
+            EXPECT_TRUE(gameSeesNew || gameSeesOld) << c.what << ", the game after a kill at step " << step;
             FinishLevelFolder(levels.path());  // the next start
             const std::set<std::string> files{c.grids, c.blocks};
             std::set<std::string> names;
