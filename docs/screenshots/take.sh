@@ -4,7 +4,7 @@
 # the menus; the hint points panel of a player with no points left; the last page of the easy set with its
 # stars and the set-complete panel after level 300; a hard level in a landscape window and a dog turning;
 # the daily puzzle of 24 December 2026 (every run takes that day for today), won, and the daily screen; the
-# first hard level on a tablet, before, during and after play.
+# first hard level on a tablet, before, during and after play; the first Twist level and a dog turned by a tap.
 #
 #   docs/screenshots/take.sh [path/to/dogbed]      (default: build/debug/apps/dogbed)
 set -euo pipefail
@@ -208,4 +208,27 @@ printf '%s\nscreenshot %s\n%s\nscreenshot %s\n%s\nwait 0.2\nscreenshot %s\nwait 
     "$(tail -n +"$last_drag" "$work/tablet-drags.txt")" "$here/23-tablet-hearts.png" "$here/24-tablet-win.png" \
     > "$work/tablet.txt"
 run "$work/tablet.txt" "$work/tablet-data"
+# The first Twist level: its dogs rest turned away from their places ("Tap a dog to turn it" shows once),
+# then the first dog tapped and caught turning where it lies.
+size=1080x1920
+to_twist="wait 1
+click ButtonStart
+wait 1
+click ButtonModeSelect5
+wait 1
+click LevelButton0
+wait 1.5"
+progress "$work/twist-probe-data" 10 0 0 0 "{}"
+printf '%s\nstate %s\n' "$to_twist" "$work/twist.json" > "$work/twist-probe.txt"
+run "$work/twist-probe.txt" "$work/twist-probe-data"
+first="$(python3 -c "
+import json, sys
+p = json.load(open(sys.argv[1]))['pieces'][0]
+x, y, _ = p['position']
+cx, cy, _ = min(p['blockPositions'], key=lambda c: c[0] * c[0] + c[1] * c[1])
+print(x + 0.85 * cx, y + 0.85 * cy)" "$work/twist.json")"
+progress "$work/twist-data" 10 0 0 0 "{}"
+printf '%s\nscreenshot %s\ntap %s\nwait 0.15\nscreenshot %s\n' "$to_twist" "$here/25-twist.png" "$first" \
+    "$here/26-twist-tap.png" > "$work/twist.txt"
+run "$work/twist.txt" "$work/twist-data"
 echo "screenshots written to $here"
