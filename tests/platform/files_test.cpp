@@ -10,10 +10,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
+#include "platform/TempFolder.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "support/BrowserSkips.h"
 #include "support/TestFiles.h"
@@ -237,6 +239,36 @@ TEST_F(FilesTest, LeftoversOfGoneOrDayOldWritersAreRemovedAndNothingElse) {
     options.dataFolder = folder.path();
     HeadlessBackend backend(options);
     EXPECT_FALSE(fs::exists(inCloud));
+}
+
+// A run killed outright leaves its temporary data folder; the next headless run removes such folders of
+// runs that are gone, and nothing else: not a live run's, not another naming's, never through a link.
+TEST_F(FilesTest, TemporaryDataFoldersOfGoneRunsAreRemovedAndNothingElse) {
+    const std::string dead = "999999999";  // above any process id the system gives out
+    const std::string alive = std::to_string(::getpid());
+    const fs::path target = folder.path() / "elsewhere";
+    fs::create_directories(target);
+    Write(target / "keep.txt", "x");
+    const fs::path gone = folder.path() / ("dogbed-data-" + dead + "-Ab12Cd");
+    fs::create_directories(gone / "services");
+    Write(gone / "qmsaveP.dat", "x");
+    for (const std::string& kept : {"dogbed-data-" + alive + "-Ab12Cd", std::string("dogbed-data-Ab12Cd"),
+                                    "dogbed-data-" + dead + "-long-name", "dogbed-other-" + dead + "-Ab12Cd"})
+        fs::create_directories(folder.path() / kept);
+    fs::create_directory_symlink(target, folder.path() / ("dogbed-data-" + dead + "-Link12"));
+
+    EXPECT_EQ(TempFolder::RemoveAbandoned("dogbed-data", folder.path()), 1u);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::is_directory(folder.path() / ("dogbed-data-" + alive + "-Ab12Cd")));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "dogbed-data-Ab12Cd"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / ("dogbed-data-" + dead + "-long-name")));
+    EXPECT_TRUE(fs::is_directory(folder.path() / ("dogbed-other-" + dead + "-Ab12Cd")));
+    EXPECT_TRUE(fs::is_symlink(folder.path() / ("dogbed-data-" + dead + "-Link12")));
+    EXPECT_TRUE(fs::exists(target / "keep.txt"));
+
+    // A headless run's own folder carries its process id, so a later run can tell it from a live one.
+    const std::unique_ptr<TempFolder> own = TempFolder::ForThisRun("dogbed-data");
+    EXPECT_TRUE(own->path().filename().string().starts_with("dogbed-data-" + alive + "-"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace dogbed {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {
     if (options_.dataFolder.empty()) {
-        tempData_ = std::make_unique<TempFolder>("dogbed-data");
+        tempData_ = TempFolder::ForThisRun("dogbed-data");
         options_.dataFolder = tempData_->path();
     }
     EngineConfig config;

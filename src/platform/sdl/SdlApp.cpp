@@ -201,7 +201,7 @@ void SdlApp::ReopenWindowSurfaceRenderer() {
 std::filesystem::path SdlApp::DataFolder(const SdlAppOptions& options) {
     if (!options.dataFolder.empty()) return options.dataFolder;
     if (options.headless) {
-        tempData_ = std::make_unique<TempFolder>("dogbed-data");
+        tempData_ = TempFolder::ForThisRun("dogbed-data");
         return tempData_->path();
     }
     char* pref = SDL_GetPrefPath("Korvel", "DogBed");
