@@ -244,6 +244,7 @@ TEST_F(FilesTest, LeftoversOfGoneOrDayOldWritersAreRemovedAndNothingElse) {
 // A run killed outright leaves its temporary data folder; the next headless run removes such folders of
 // runs that are gone, and nothing else: not a live run's, not another naming's, never through a link.
 TEST_F(FilesTest, TemporaryDataFoldersOfGoneRunsAreRemovedAndNothingElse) {
+    DOGBED_SKIP_IN_BROWSER("it has no other processes, so every process id looks running");
     const std::string dead = "999999999";  // above any process id the system gives out
     const std::string alive = std::to_string(::getpid());
     const fs::path target = folder.path() / "elsewhere";
