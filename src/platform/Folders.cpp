@@ -273,6 +273,14 @@ Result<bool> FinishUnitWrite(const HeldFolder& folder, const std::string& journa
     Result<Bytes> bytes = folder.Read(journal, Files::kJournalBytes);
     if (!bytes) {
         if (bytes.error().kind == ErrorKind::Missing) return false;
+        // A folder, FIFO or link at the journal's name was never written by a unit write: it is set aside
+        // like a journal that does not parse, or it would stand in the way of every later write.
+        if (bytes.error().kind == ErrorKind::NotAFile) {
+            Result<std::filesystem::path> aside = folder.SetAside(journal);
+            Log::Error((folder.path() / journal).string() + " is not a file; " +
+                       (aside ? "moved aside as " + aside->filename().string() : "left as it is"));
+            if (aside) return false;
+        }
         return bytes.error().About(journal);
     }
     Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);

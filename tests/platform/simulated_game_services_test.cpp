@@ -279,6 +279,12 @@ TEST_F(SimulatedGameServicesTest, AHalfWrittenOrDamagedCopyIsRepairedFromWhatIsW
                   },
                   "", 0},
              Case{"record a folder", [&] { folderAt("GAME.dat"); }, "", 0},
+             Case{"journal a folder",
+                  [&] {
+                      WriteCopy("cloud", "bytes", 10);
+                      fs::create_directories(Dir() / "cloud/GAME.journal/in-use");
+                  },
+                  "bytes", 10},
              Case{"cover missing", [&] { metadata(R"({"playedTimeMs": 10, "cover": "GAME.png"})"); }, "bytes",
                   10},
              Case{"cover a folder",
