@@ -7,8 +7,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 no_sandbox=()
 [ "$(id -u)" -eq 0 ] && no_sandbox=(--no-sandbox)
-for spec in "192 150 icon-192" "512 400 icon-512" "512 330 icon-512-maskable"; do
-  read -r size logo name <<<"$spec"
+for icon in "192 150 icon-192" "512 400 icon-512" "512 330 icon-512-maskable"; do
+  read -r size logo name <<<"$icon"
   cat >"$work/$name.html" <<HTML
 <html><body style="margin:0;width:${size}px;height:${size}px;background:#f5dbb8;display:flex;
 align-items:center;justify-content:center;overflow:hidden"><img src="file://$PWD/assets/art/ui/logo.svg"
