@@ -8,6 +8,7 @@
 #include "rules/DailyLevel.h"
 #include "state/ControllerParts.h"
 #include "state/GameControl.h"
+#include "state/StoredRecord.h"
 
 namespace dogbed {
 namespace {
@@ -33,26 +34,17 @@ void GameControl::LoadDailyData() {
     if (dailyLoaded_) return;
     dailyLoaded_ = true;
     if (dailyFilePath().empty()) return;
-    Result<DailyStreak> loaded = StreakFile(dailyFilePath()).Load();
-    if (loaded) {
-        dailyStreak = std::move(*loaded);
-        return;
-    }
-    switch (loaded.error().kind) {
-        case ErrorKind::Missing:
-            break;  // written with the first daily win
-        case ErrorKind::Damaged:
-            Log::Error("daily record " + dailyFilePath() + " is damaged (" + loaded.error().message +
-                       "); starting a new one");
+    switch (
+        TakeStoredRecord(StreakFile(dailyFilePath()).Load(), dailyStreak, "daily record", dailyFilePath())) {
+        case StoredRecordState::Damaged:
             Notify(GameNotices::kDailyReset);
             SaveDailyData();
             break;
-        default:
-            // As with the progress file: never written over this run.
-            Log::Error("daily record " + dailyFilePath() + " is unusable (" + loaded.error().message +
-                       "); playing on without saving it");
+        case StoredRecordState::Unusable:
             Notify(GameNotices::kDailyKeptOff);
             keepOffDailyFile_ = true;
+            break;
+        default:
             break;
     }
 }

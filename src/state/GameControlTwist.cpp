@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "state/GameControl.h"
+#include "state/StoredRecord.h"
 
 namespace dogbed {
 
@@ -17,25 +18,17 @@ void GameControl::LoadTwistData() {
     if (twistLoaded_) return;
     twistLoaded_ = true;
     if (twistFilePath().empty()) return;
-    Result<TwistProgress> loaded = TwistFile(twistFilePath()).Load();
-    if (loaded) {
-        twistProgress = *loaded;
-        return;
-    }
-    switch (loaded.error().kind) {
-        case ErrorKind::Missing:
-            break;  // written with the first Twist win
-        case ErrorKind::Damaged:
-            Log::Error("Twist progress " + twistFilePath() + " is damaged (" + loaded.error().message +
-                       "); starting anew");
+    switch (TakeStoredRecord(TwistFile(twistFilePath()).Load(), twistProgress, "Twist progress",
+                             twistFilePath())) {
+        case StoredRecordState::Damaged:
             Notify(GameNotices::kTwistReset);
             SaveTwistData();
             break;
-        default:
-            Log::Error("Twist progress " + twistFilePath() + " is unusable (" + loaded.error().message +
-                       "); playing on without saving it");
+        case StoredRecordState::Unusable:
             Notify(GameNotices::kTwistKeptOff);
             keepOffTwistFile_ = true;
+            break;
+        default:
             break;
     }
 }
