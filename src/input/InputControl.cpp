@@ -172,7 +172,9 @@ bool InputControl::HoldingTouchIsDown() const {
 void InputControl::HandleTouches() {
     const Input& input = engine().input();
     if (input.touchCount() < 1 || !canTouch) return;
-    for (int32_t i = 0; i < input.touchCount(); ++i) {
+    // A tap that starts a turn locks the touches at once: a touch later in the list must not pick another dog
+    // while this one turns.
+    for (int32_t i = 0; i < input.touchCount() && canTouch; ++i) {
         const Touch& touch = input.GetTouch(i);
         // A touch that began on a button or panel belongs to the screens, not to the pieces under it.
         bool overUI = engine().ui().IsTouchOverUI(touch.fingerId);

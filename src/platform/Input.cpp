@@ -47,7 +47,7 @@ void Input::CancelAll() {
 }
 
 void Input::KeyDown(const std::string& name) {
-    pendingKeys_.insert(name);
+    pendingKeys_.push_back(name);
 }
 
 void Input::BeginFrame() {
@@ -59,10 +59,15 @@ void Input::BeginFrame() {
         touch.deltaPosition = finger.position - finger.reported;
         touch.source = finger.source;
         if (!finger.began) {
-            // Even a finger that already went up is first reported as Began; it ends in the next frame.
+            // Reported where it went down, even when it moved or went up before this frame: moves and the up
+            // follow in the next frames, in order, so a flick faster than a frame still drags.
             touch.phase = TouchPhase::Began;
+            touch.position = finger.reported;
             touch.deltaPosition = glm::vec2(0.0f);
             finger.began = true;
+        } else if (finger.up && finger.moved && !finger.canceled) {
+            // It moved and went up since the last frame: the move first, the end in the next frame.
+            touch.phase = TouchPhase::Moved;
         } else if (finger.up) {
             touch.phase = finger.canceled ? TouchPhase::Canceled : TouchPhase::Ended;
             finger.endReported = true;
@@ -70,12 +75,18 @@ void Input::BeginFrame() {
             touch.phase = finger.moved ? TouchPhase::Moved : TouchPhase::Stationary;
         }
         touches_.push_back(touch);
-        finger.reported = finger.position;
-        finger.moved = false;
+        if (touch.phase != TouchPhase::Began) {
+            finger.reported = finger.position;
+            finger.moved = false;
+        }
     }
     std::erase_if(fingers_, [](const Finger& f) { return f.endReported; });
-    keysDown_ = std::move(pendingKeys_);
-    pendingKeys_.clear();
+    // Each press counts: a key pressed twice before a frame is down in this frame and again in the next.
+    keysDown_.clear();
+    size_t taken = 0;
+    while (taken < pendingKeys_.size() && !keysDown_.contains(pendingKeys_[taken]))
+        keysDown_.insert(pendingKeys_[taken++]);
+    pendingKeys_.erase(pendingKeys_.begin(), pendingKeys_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 bool Input::GetPointerDown() const {

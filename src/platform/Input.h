@@ -3,7 +3,9 @@
 // Backends report raw events (a finger down, moved or up; a key pressed) between frames; at the start of
 // each frame the engine turns them into the frame's touch list, so every backend gives the game the same
 // phases: a touch that went down and up between two frames is Began in one frame and Ended in the next,
-// a touch that did not move is Stationary, and an ended touch is gone from the frame after.
+// a touch that did not move is Stationary, and an ended touch is gone from the frame after. Nothing is lost
+// when events come faster than frames: a touch begins where it went down, and its moves and its end follow
+// in the next frames.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -67,7 +69,7 @@ class Input {
 
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
-    std::set<std::string> pendingKeys_;
+    std::vector<std::string> pendingKeys_;  // in the order pressed
     std::set<std::string> keysDown_;
 };
 

@@ -194,5 +194,39 @@ TEST_F(TapTurnTest, TheMouseHoldsTheDogWhereItGrabbedItAndAFingerLiftsIt) {
     Frames(1);
 }
 
+// The frame a tap starts a turn locks the touches: a second finger landing on another dog in that frame
+// picks nothing, and the turn stays with the tapped dog.
+TEST_F(TapTurnTest, AFingerLandingAsATapEndsPicksNothingWhileTheDogTurns) {
+    ASSERT_TRUE(Load(0, 0));
+    Down(0, Middle(0));
+    Frames(1);
+    Up(0);
+    Down(1, glm::vec2(position(1) + piece(1).blockPositions[0] * piece(1).transform().localScale.x));
+    Frames(1);
+    ASSERT_TRUE(scene.input->rotating());
+    EXPECT_EQ(scene.input->selectedObject(), &piece(0).gameObject());
+    Up(1);
+    Frames(30);
+    EXPECT_EQ(piece(0).rotation, 1);
+    EXPECT_EQ(piece(1).rotation, 0);
+    EXPECT_FALSE(piece(1).blockHeld);
+}
+
+// A flick faster than a frame (a trackpad): the mouse goes down on a dog, moves far and lets go before the
+// next frame, and the dog is still carried where the pointer went.
+TEST_F(TapTurnTest, AFlickWithinOneFrameStillCarriesTheDog) {
+    ASSERT_TRUE(Load(0, 0));
+    const glm::vec3 grabbed = piece(0).blockPositions[1];
+    const glm::vec2 grab(position(0) + grabbed * piece(0).transform().localScale.x);
+    const glm::vec2 pointer(0.0f, 1.0f);  // the middle of the bed's top row
+    ASSERT_GT(glm::distance(Screen(grab), Screen(pointer)), 250.0f);
+    input().FingerDown(5, Screen(grab), TouchSource::Mouse);
+    input().FingerMove(5, Screen(pointer));
+    input().FingerUp(5, Screen(pointer));
+    Frames(3);
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(occupancy(), Cells({0, 1, 2}));
+}
+
 }  // namespace
 }  // namespace dogbed

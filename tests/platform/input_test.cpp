@@ -44,6 +44,42 @@ TEST(InputTest, ATapBetweenFramesStillBeginsAndThenEnds) {
     EXPECT_EQ(input.touchCount(), 0);
 }
 
+// A flick faster than a frame: the down, the moves and the up all arrive before one frame, and each is
+// still seen, in order, where it happened.
+TEST(InputTest, DownMovesAndUpInOneFrameAreSeenInOrder) {
+    Input input;
+    input.FingerDown(0, {10, 10});
+    input.FingerMove(0, {100, 10});
+    input.FingerMove(0, {260, 10});
+    input.FingerUp(0, {260, 10});
+    input.BeginFrame();
+    EXPECT_EQ(Phases(input), std::vector{TouchPhase::Began});
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(10, 10));
+    input.BeginFrame();
+    EXPECT_EQ(Phases(input), std::vector{TouchPhase::Moved});
+    EXPECT_EQ(input.GetTouch(0).position, glm::vec2(260, 10));
+    EXPECT_EQ(input.GetTouch(0).deltaPosition, glm::vec2(250, 0));
+    input.BeginFrame();
+    EXPECT_EQ(Phases(input), std::vector{TouchPhase::Ended});
+    input.BeginFrame();
+    EXPECT_EQ(input.touchCount(), 0);
+}
+
+TEST(InputTest, AKeyPressedTwiceBeforeAFrameCountsTwice) {
+    Input input;
+    input.KeyDown("Tab");
+    input.KeyDown("Tab");
+    input.KeyDown("Return");
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown("Tab"));
+    EXPECT_FALSE(input.GetKeyDown("Return"));  // after the second Tab, in order
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown("Tab"));
+    EXPECT_TRUE(input.GetKeyDown("Return"));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown("Tab"));
+}
+
 TEST(InputTest, TwoFingersAndCancelAndKeys) {
     Input input;
     input.FingerDown(0, {1, 1});
