@@ -38,6 +38,7 @@ int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments&
     ScriptRunner runner(app.engine());
     runner.stopRequested = [] { return g_stopSignal != 0; };
     runner.onScreenshot = [&app](const std::filesystem::path& file) { return app.Screenshot(file); };
+    runner.onResize = [&app](int width, int height) { return app.Resize(width, height); };
     if (program.drawSteppedFrames) runner.onDraw = [&app] { app.ShowFrame(); };
     if (Status ran = runner.RunFile(args.script); !ran) {
         std::fprintf(stderr, "%s: %s\n", program.name, ran.error().message.c_str());

@@ -32,6 +32,20 @@ void GridControl::Start() {
     if (Camera* main = Camera::main()) cam = &main->gameObject();
 }
 
+void GridControl::Update() {
+    const Screen& screen = engine().screen();
+    if (bed && (screen.width != laidOutWidth_ || screen.height != laidOutHeight_)) FitToScreen();
+}
+
+void GridControl::FitToScreen() {
+    laidOutWidth_ = engine().screen().width;
+    laidOutHeight_ = engine().screen().height;
+    if (cam) {
+        if (auto* camera = cam->GetComponent<CameraControl>()) camera->RefitCam(rows, columns);
+    }
+    if (auto* loader = GetComponent<BlockLoader>()) loader->LayOutTrayAgain();
+}
+
 void GridControl::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
@@ -105,6 +119,8 @@ bool GridControl::BuildLevel(const GridString& grid, int32_t world,
     if (cam) {
         if (auto* camera = cam->GetComponent<CameraControl>()) camera->ResetCam(rows, columns);
     }
+    laidOutWidth_ = engine().screen().width;
+    laidOutHeight_ = engine().screen().height;
     bool piecesLoaded = true;
     if (auto* loader = GetComponent<BlockLoader>()) piecesLoaded = loadPieces(*loader);
     if (!piecesLoaded) {

@@ -89,9 +89,14 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
   private:
+    // The screen turned or was resized under a level: the view, the bed and the tray are laid out for its
+    // new shape (dogs in the bed keep their cells, dogs at rest in the tray go to their new places).
+    void FitToScreen();
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the screen the level on screen was laid out for
     DecodedSets<GridList> decodedGrids_;
     std::string gridListFrom_;  // the asset gridList holds
     Result<GridString> ReadLevel(int32_t world, int32_t level);

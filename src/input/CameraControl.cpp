@@ -2,6 +2,7 @@
 #include "input/CameraControl.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Engine.h"
 
@@ -35,6 +36,7 @@ void CameraControl::ResetCam(int32_t rows, int32_t columns) {
     const Screen& screen = engine().screen();
     CameraFit fit = FitCameraToBed(rows, columns, screen.width, screen.height, scaleAmt);
     Apply(fit.view);
+    fitted_ = fit.view;
     smallSize = fit.smallSize;
     zoomTargetY_ = fit.zoomTargetY;
     if (!testMode) return;
@@ -44,6 +46,28 @@ void CameraControl::ResetCam(int32_t rows, int32_t columns) {
         banner->transform().SetPosition(framing.bannerPosition);
     }
     Apply(framing.view);
+    fitted_ = framing.view;
+}
+
+glm::vec2 CameraControl::ZoomProgress() const {
+    const CameraView now = currentView();
+    auto progress = [](float from, float to, float at) {
+        return std::abs(to - from) > 1e-6f ? std::clamp((at - from) / (to - from), 0.0f, 1.0f) : 1.0f;
+    };
+    return {progress(fitted_.orthographicSize, smallSize, now.orthographicSize),
+            progress(fitted_.position.y, zoomTargetY_, now.position.y)};
+}
+
+void CameraControl::RefitCam(int32_t rows, int32_t columns) {
+    const bool wasZooming = zooming;
+    const glm::vec2 progress = wasZooming ? ZoomProgress() : glm::vec2(0.0f);
+    ResetCam(rows, columns);
+    if (!wasZooming) return;
+    zooming = true;
+    CameraView view = fitted_;
+    view.orthographicSize += (smallSize - view.orthographicSize) * progress.x;
+    view.position.y += (zoomTargetY_ - view.position.y) * progress.y;
+    Apply(view);
 }
 
 void CameraControl::CamUI() {

@@ -153,6 +153,22 @@ TEST_F(ScriptTest, ClickPressesTheNamedButtonAndStateWritesTheDump) {
     EXPECT_TRUE(Run("screenshot " + (folder.path() / "shot.png").string()));
 }
 
+TEST_F(ScriptTest, SizeTurnsTheScreenThroughTheRendererWhereThereIsOne) {
+    ASSERT_TRUE(Run("size 1920x1080"));
+    EXPECT_EQ(engine.screen().width, 1920);
+    EXPECT_EQ(engine.screen().height, 1080);
+    std::vector<glm::ivec2> asked;
+    runner.onResize = [&](int w, int h) {
+        asked.emplace_back(w, h);
+        return w < 4000;
+    };
+    ASSERT_TRUE(Run("size 540x960"));
+    EXPECT_EQ(asked, std::vector{glm::ivec2(540, 960)});
+    std::string error;
+    EXPECT_FALSE(Run("size 5000x960", &error));
+    EXPECT_EQ(error, "test.txt:1: cannot resize the screen to 5000x960");
+}
+
 TEST_F(ScriptTest, ABadLineStopsTheScriptAndNamesItsLine) {
     const std::pair<std::string, std::string> cases[] = {
         {"jump 1", "test.txt:2: unknown command 'jump'"},
@@ -173,6 +189,11 @@ TEST_F(ScriptTest, ABadLineStopsTheScriptAndNamesItsLine) {
         {"mouse down 1", "test.txt:2: usage: mouse down X Y"},
         {"click panelWin", "test.txt:2: no active button named 'panelWin'"},
         {"state", "test.txt:2: usage: state FILE.json"},
+        {"size 1920", "test.txt:2: usage: size WxH"},
+        {"size 0x540", "test.txt:2: usage: size WxH"},
+        {"size 960x-540", "test.txt:2: usage: size WxH"},
+        {"size 8193x540", "test.txt:2: usage: size WxH"},
+        {"size 960x540x2", "test.txt:2: usage: size WxH"},
         {"state /no/such/folder/s.json", "test.txt:2: cannot write state file"},
     };
     for (const auto& [line, expected] : cases) {

@@ -49,6 +49,9 @@ bool IsDuration(float seconds) {
     return seconds >= 0.0f && seconds <= 3600.0f;
 }
 
+// The longest side a script may give the screen, as the command line's --size.
+constexpr int kMaxScreenSide = 8192;
+
 // At most an hour of frames at 60 a second, like a wait.
 constexpr int kMaxFrames = 3600 * 60;
 
@@ -134,6 +137,7 @@ Status ScriptRunner::RunLine(std::string_view rawLine) {
     if (command == "mouse") return Mouse(line);
     if (command == "key") return Key(line);
     if (command == "click") return Click(line);
+    if (command == "size") return Size(line);
     if (command == "screenshot") return Screenshot(line);
     if (command == "state") return State(line);
     return Refused("unknown command '" + std::string(command) + "'");
@@ -263,6 +267,25 @@ Status ScriptRunner::Click(const Line& line) {
     Frame();
     engine_.input().FingerUp(kClickFinger, middle);
     Frame();
+    return {};
+}
+
+Status ScriptRunner::Size(const Line& line) {
+    constexpr const char* kUsage = "size WxH (1 to 8192 pixels each, e.g. size 1920x1080)";
+    if (line.words.size() != 2) return Usage(kUsage);
+    const std::string_view size = line.words[1];
+    const size_t x = size.find('x');
+    int width = 0, height = 0;
+    if (x == std::string_view::npos || !ParseInt(size.substr(0, x), &width) ||
+        !ParseInt(size.substr(x + 1), &height) || width < 1 || height < 1 || width > kMaxScreenSide ||
+        height > kMaxScreenSide)
+        return Usage(kUsage);
+    if (onResize) {
+        if (!onResize(width, height))
+            return Error{ErrorKind::WriteFailed, "cannot resize the screen to " + std::string(size)};
+    } else {
+        engine_.screen() = Screen{width, height};
+    }
     return {};
 }
 

@@ -14,6 +14,8 @@
 //   click NAME               a finger taps the middle of the active button NAME (or a path "panel/child"):
 //                            down in one frame, up in the next (both frames run), so a fade or a panel
 //                            over the button stops it as it stops a finger
+//   size WxH                 the screen turns or is resized to W x H pixels (a phone turned, a window
+//                            resized), seen by the game from the next frame on
 //   screenshot FILE.png      the screen as drawn now (only where a renderer is attached)
 //   state FILE.json          the shown panels, named texts, buttons and the game's own part
 //
@@ -43,6 +45,9 @@ class ScriptRunner {
     std::function<bool(const std::filesystem::path&)> onScreenshot;
     // Draws the frame just stepped, as the window would show it. Without one, frames only step.
     std::function<void()> onDraw;
+    // Gives the screen a new size in pixels (the renderer's picture too); tells whether it worked. Without
+    // one, only the engine's screen size changes.
+    std::function<bool(int width, int height)> onResize;
     // Asked before every frame; once it says true the script stops there (a signal asked the program to
     // end, and it ends the ordinary way, leaving nothing behind).
     std::function<bool()> stopRequested;
@@ -70,6 +75,7 @@ class ScriptRunner {
     Status Mouse(const Line& line);
     Status Key(const Line& line);
     Status Click(const Line& line);
+    Status Size(const Line& line);
     Status Screenshot(const Line& line);
     Status State(const Line& line);
 

@@ -408,6 +408,29 @@ void SdlApp::HandleWindowEvent(const SDL_WindowEvent& window) {
     }
 }
 
+bool SdlApp::Resize(int width, int height) {
+    if (!surface_) {
+        SDL_SetWindowSize(window_, width, height);
+        return true;  // the window's size event and SyncScreenSize carry it on
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        Log::Error(std::string("cannot resize the headless picture: ") + SDL_GetError());
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    // The textures belong to the renderer that made them: the drawing starts afresh on the new picture.
+    scene_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+    surface_ = surface;
+    renderer_ = renderer;
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
+    SyncScreenSize();
+    return true;
+}
+
 void SdlApp::SyncScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {

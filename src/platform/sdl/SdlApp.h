@@ -53,6 +53,9 @@ class SdlApp {
     bool StepFrame(double dt);
     // Draws the current scene into the renderer without presenting it, then saves it as a PNG.
     bool Screenshot(const std::filesystem::path& file);
+    // The headless picture (or the window) gets a new size in pixels, as a phone turned or a window
+    // resized; tells whether it worked. The game sees the new size from its next frame on.
+    bool Resize(int width, int height);
     void DrawFrame();
     // Draws the current scene as a picture to keep (every picture rasterised at its drawn size).
     void DrawStillFrame();
