@@ -18,6 +18,11 @@ namespace dogbed {
 
 using namespace dogart;
 
+namespace {
+// A hint's outer rim: near black, at least 3 : 1 against every bed's cells even at the hint's tint.
+constexpr const char* kHintRim = "#2B1D16";
+}  // namespace
+
 int DogArt::CoatCount() {
     return static_cast<int>(Coats().size());
 }
@@ -100,16 +105,20 @@ DogSvg DogArt::Sprite(DogSprite which) const {
             PaintBody(cells_, ends_, Coats()[static_cast<size_t>(coat_)], coat_, svg);
             break;
         case DogSprite::Hint: {
-            // A soft silhouette with a dashed rim and paw prints: "a dog lies here", in the coat of the dog
-            // it is for, so that several hints at once still say which is whose.
+            // "This dog lies here": a soft silhouette in its coat, a rim dark outside and light inside (one
+            // of the two stands out from any bed), paw prints, and the dog's own face on its head cell, so a
+            // hint is matched to its dog by more than colour (two dogs of one coat, a colour-blind player).
             const auto& coat = Coats()[static_cast<size_t>(coat_)];
-            svg.Path(outlineAt(0.07f),
-                     std::string("fill:") + coat.base + ";fill-opacity:0.55;stroke:" + coat.outline +
-                         ";stroke-opacity:0.85;stroke-width:" + Svg::U(0.075f) + ";stroke-linejoin:round");
-            svg.Path(outlineAt(0.07f), "fill:none;stroke:#FFFFFF;stroke-width:" + Svg::U(0.035f) +
-                                           ";stroke-dasharray:" + Svg::U(0.11f) + "," + Svg::U(0.07f) +
-                                           ";stroke-linecap:round;stroke-linejoin:round");
-            for (DogCell c : cells_) PawPrint(svg, Centre(c), "fill:#FFFFFF;fill-opacity:0.75");
+            svg.Path(outlineAt(0.07f), Fill(coat.base, 0.5f));
+            for (DogCell c : cells_) {
+                if (!(c == ends_.head)) PawPrint(svg, Centre(c), "fill:#FFFFFF;fill-opacity:0.75");
+            }
+            PaintFace(cells_, ends_, coat, coat_, svg);  // under the rim, which an ear must not hide
+            svg.Path(outlineAt(0.07f), "fill:none;stroke:" + std::string(kHintRim) +
+                                           ";stroke-width:" + Svg::U(0.08f) + ";stroke-linejoin:round");
+            svg.Path(outlineAt(0.135f), "fill:none;stroke:#FFFFFF;stroke-width:" + Svg::U(0.045f) +
+                                            ";stroke-dasharray:" + Svg::U(0.11f) + "," + Svg::U(0.07f) +
+                                            ";stroke-linecap:round;stroke-linejoin:round");
             break;
         }
         case DogSprite::Highlight:

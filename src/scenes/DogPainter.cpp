@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kEyeColour = "#2B211E";
 constexpr const char* kBlush = "#FF7F7F";
 constexpr const char* kTongue = "#F27A86";
+constexpr float kRimKeep = 0.55f;
 
 class DogPainter {
   public:
@@ -38,17 +39,24 @@ class DogPainter {
             Tail();
             Neckwear();
         }
-        const LocalFrame head(Centre(ends_.head) + Dir(ends_.headFacing) * 0.04f, Dir(ends_.headFacing),
-                              1.12f);
-        Head(head);
+        Head(HeadFrame());
         FrontPaws();
+    }
+
+    // Only the head, where the dog's own drawing has it: the face its hint carries.
+    void Portrait() {
+        if (cells_.size() == 1) {
+            Head(LocalFrame(Centre(cells_[0]) + DogPoint{0.06f, 0.08f}, DogPoint{0.6f, -0.8f}, 0.78f));
+            return;
+        }
+        Head(HeadFrame());
     }
 
     // A single cell: a round puppy curled up asleep, its tail wrapped round to its nose.
     void Puppy() {
         const DogPoint c = Centre(cells_[0]);
         svg_.Circle(c, 0.5f - DogArt::kBodyMargin - DogArt::kStrokeWidth / 2,
-                    FillStroke(coat_.base, coat_.outline, DogArt::kStrokeWidth));
+                    FillStroke(coat_.base, Rim().c_str(), DogArt::kStrokeWidth));
         svg_.Circle(c + DogPoint{-0.04f, -0.04f}, 0.30f, Fill("#FFFFFF", 0.15f));
         // Back paws tucked at the bottom left, the tail curled along the rim to the front.
         const LocalFrame body(c, {1, 0});
@@ -67,10 +75,16 @@ class DogPainter {
 
   private:
     DogPoint HeadDir() const { return Dir(ends_.headFacing); }
+    // The body's outer line: a deep tone of the coat's outline, dark enough to stand out from any bed, so a
+    // pale dog over a pale bed (or a pink one over the pink bed) keeps its shape.
+    std::string Rim() const { return Darkened(coat_.outline, kRimKeep); }
+    LocalFrame HeadFrame() const {
+        return LocalFrame(Centre(ends_.head) + Dir(ends_.headFacing) * 0.04f, Dir(ends_.headFacing), 1.12f);
+    }
 
     void Body() {
         const auto outline = RoundedOutline(cells_, DogArt::kBodyMargin, kConvexRadius, kConcaveRadius);
-        svg_.Path(svg_.Outline(outline), FillStroke(coat_.base, coat_.outline, DogArt::kStrokeWidth));
+        svg_.Path(svg_.Outline(outline), FillStroke(coat_.base, Rim().c_str(), DogArt::kStrokeWidth));
         // A soft sheen that does not depend on the turn: two nested insets of the same outline.
         svg_.Path(svg_.Outline(RoundedOutline(cells_, 0.14f, 0.25f, 0.10f)), Fill("#FFFFFF", 0.10f));
         svg_.Path(svg_.Outline(RoundedOutline(cells_, 0.22f, 0.18f, 0.10f)), Fill("#FFFFFF", 0.08f));
@@ -321,7 +335,7 @@ class DogPainter {
     // The head is drawn raised, looking at the player: the top of the head (f) points out of the body, the
     // chin towards it, between the front paws.
     void Ears(const LocalFrame& h, bool over) {
-        const std::string earStyle = FillStroke(coat_.ear, coat_.outline, 0.035f);
+        const std::string earStyle = FillStroke(coat_.ear, Rim().c_str(), 0.035f);
         for (float side : {-1.0f, 1.0f}) {
             switch (coat_.ears) {
                 case Ears::Floppy:
@@ -354,7 +368,7 @@ class DogPainter {
 
     void Head(const LocalFrame& h) {
         Ears(h, false);
-        svg_.Circle(h.L(0, 0), h.R(0.33f), FillStroke(coat_.base, coat_.outline, DogArt::kStrokeWidth));
+        svg_.Circle(h.L(0, 0), h.R(0.33f), FillStroke(coat_.base, Rim().c_str(), DogArt::kStrokeWidth));
         svg_.Circle(h.L(0.05f, -0.03f), h.R(0.22f), Fill("#FFFFFF", 0.12f));
         if (coat_.ears == Ears::Floppy)
             svg_.Ellipse(h.L(0.24f, 0), h.R(0.07f), h.R(0.11f), h.f, Fill(coat_.ear, 0.6f));
@@ -434,6 +448,10 @@ void PaintBody(const std::vector<DogCell>& cells, const DogEnds& ends, const Coa
         painter.Puppy();
     else
         painter.Dog();
+}
+
+void PaintFace(const std::vector<DogCell>& cells, const DogEnds& ends, const Coat& coat, int kind, Svg& svg) {
+    DogPainter(cells, ends, coat, kind, svg).Portrait();
 }
 
 void PawPrint(Svg& svg, DogPoint c, const std::string& style) {

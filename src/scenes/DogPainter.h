@@ -15,6 +15,10 @@ namespace dogbed::dogart {
 // gets the same spots.
 void PaintBody(const std::vector<DogCell>& cells, const DogEnds& ends, const Coat& coat, int kind, Svg& svg);
 
+// Only the dog's head, drawn where and as PaintBody draws it: the face a hint carries, so that each outline
+// says whose it is without its colour.
+void PaintFace(const std::vector<DogCell>& cells, const DogEnds& ends, const Coat& coat, int kind, Svg& svg);
+
 // A paw print centred on c, for the hint sprite.
 void PawPrint(Svg& svg, DogPoint c, const std::string& style);
 

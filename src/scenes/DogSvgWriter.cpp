@@ -90,6 +90,17 @@ std::string Fill(const char* colour, float opacity) {
     return s;
 }
 
+std::string Darkened(const char* colour, float keep) {
+    unsigned r = 0, g = 0, b = 0;
+    if (std::sscanf(colour, "#%02x%02x%02x", &r, &g, &b) != 3) return colour;
+    auto scaled = [keep](unsigned v) {
+        return static_cast<unsigned>(std::lround(static_cast<float>(v) * keep));
+    };
+    char out[8];
+    std::snprintf(out, sizeof out, "#%02X%02X%02X", scaled(r), scaled(g), scaled(b));
+    return out;
+}
+
 std::string FillStroke(const char* fill, const char* stroke, float strokeUnits) {
     return std::string("fill:") + fill + ";stroke:" + stroke + ";stroke-width:" + Svg::U(strokeUnits) +
            ";stroke-linejoin:round;stroke-linecap:round";

@@ -49,6 +49,8 @@ class Svg {
 };
 
 std::string Fill(const char* colour, float opacity = 1);
+// A "#RRGGBB" colour with each channel scaled by keep (0 to 1): a darker tone of it.
+std::string Darkened(const char* colour, float keep);
 std::string FillStroke(const char* fill, const char* stroke, float strokeUnits);
 std::string Stroke(const char* stroke, float strokeUnits, float opacity = 1);
 
