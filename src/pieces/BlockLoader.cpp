@@ -37,6 +37,7 @@ constexpr float kHandSpeed = 0.85f;
 constexpr float kTapRest = 0.6f;
 constexpr const char* kTutorialDone = "TutorialComplete";
 constexpr const char* kTurnTaughtKey = "TutorialTurn";
+constexpr const char* kTwistTaughtKey = "TutorialTwist";
 // The room beside a bed is used only where it is at least this wide (a landscape window).
 constexpr float kSideRoomWidth = 3.0f;
 // The game screen's top bar (its buttons) reaches this far down the reference canvas.
@@ -123,6 +124,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l, const GridString* board) {
         return fail("the piece set list has " + std::to_string(blockList.size()) + " levels");
     if (!blockList[static_cast<size_t>(l)]) return fail("the level has no piece set");
     const PieceSet& pieces = *blockList[static_cast<size_t>(l)];
+    twistLevel_ = w == kTwistSet;
     if (w != kTwistSet) return LayOutPieces(w, l, pieces, true);
     if (!board) return fail("a Twist level needs its board");
     std::vector<Block> records;
@@ -137,6 +139,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l, const GridString* board) {
 
 bool BlockLoader::LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutorial) {
     BeginLoad();
+    twistLevel_ = false;
     return LayOutPieces(w, -1, pieces, withTutorial);
 }
 
@@ -164,7 +167,8 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
     if (Room().besideBed || !TrayPlacesFit()) LayOutTrayAgain();
 
-    if (SomeDogMustTurn()) TeachTurnOnce();
+    turningTaught_ = startTurns.empty() ? SomeDogMustTurn() : true;
+    if (turningTaught_) TeachTurnOnce();
     if (!tutorialRules || engine().prefs().GetString("Tutorial") == kTutorialDone) {
         if (tutorialHand) tutorialHand->SetActive(false);
     } else {
@@ -340,7 +344,7 @@ void BlockLoader::SettleDog(BlockControl& dog, bool turned) {
     const TrayRoom room = Room();
     size_t i = static_cast<size_t>(dog.blockType);
     if (turned && Piece(i) == &dog && !PlaceFits(room, i)) {
-        LayOutTrayAgain();
+        MoveTurnedPlace(room, dog);
         return;
     }
     if (!dog.resting()) return;
@@ -351,6 +355,40 @@ void BlockLoader::SettleDog(BlockControl& dog, bool turned) {
         dog.RestAt(*spot);
     else
         LayOutTrayAgain();
+}
+
+// The turned dog alone takes a new tray place, the free one nearest its old place, so the other dogs stay
+// where the player has them; only when the tray has no room left for it is it laid out again.
+void BlockLoader::MoveTurnedPlace(const TrayRoom& room, BlockControl& dog) {
+    const bool atPlace = dog.resting() && At(dog.transform().position(), dog.blockOrigin);
+    std::vector<TrayDog> others = RestingDogs(&dog);
+    for (size_t j = 0; j < blockObjs.size(); ++j) {
+        const BlockControl* other = Piece(j);
+        if (other && other != &dog)
+            others.push_back({other->blockPositions, other->blockOrigin, other->smallSize});
+    }
+    // A full tray may have room for it only a little smaller, as a packed tray's dogs are.
+    std::optional<glm::vec3> spot;
+    float scale = dog.smallSize;
+    for (float tryScale : kPackScales) {
+        if (tryScale > dog.smallSize) continue;
+        spot = NearestFreeSpot(room, {dog.blockPositions, dog.blockOrigin, tryScale}, others, kRestingGap);
+        if (spot) {
+            scale = tryScale;
+            break;
+        }
+    }
+    if (!spot) {
+        LayOutTrayAgain();
+        return;
+    }
+    dog.blockOrigin = *spot;
+    dog.smallSize = scale;
+    if (atPlace) {
+        dog.RestAt(*spot);
+        return;
+    }
+    SettleDog(dog, false);  // turned elsewhere in the tray: it stays unless it now lies on another dog
 }
 
 void BlockLoader::LayOutTrayAgain() {
@@ -419,9 +457,18 @@ bool BlockLoader::SomeDogMustTurn() const {
 }
 
 void BlockLoader::TeachTurnOnce() {
-    Preferences& prefs = engine().prefs();
-    if (prefs.GetString(kTurnTaughtKey) == kTutorialDone) return;
+    // Where every dog already lies as it must, turning only breaks a fit: a stray tap teaches nothing.
+    if (!turningTaught_) return;
     if (!GameControl::Instance || !GameControl::Instance->notices) return;
+    Preferences& prefs = engine().prefs();
+    if (twistLevel_ && prefs.GetString(kTwistTaughtKey) != kTutorialDone) {
+        // The Twist notice says what the turn notice says, and more.
+        prefs.SetString(kTwistTaughtKey, kTutorialDone);
+        prefs.SetString(kTurnTaughtKey, kTutorialDone);
+        GameControl::Instance->notices->Show(GameNotices::kTwistTurnedAway);
+        return;
+    }
+    if (prefs.GetString(kTurnTaughtKey) == kTutorialDone) return;
     prefs.SetString(kTurnTaughtKey, kTutorialDone);
     GameControl::Instance->notices->Show(GameNotices::kTapToTurn);
 }

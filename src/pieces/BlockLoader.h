@@ -72,7 +72,9 @@ class BlockLoader : public Component, public HintGiver {
     // Some dog lies in the tray in a turn in which it cannot cover its place in the solution.
     bool SomeDogMustTurn() const;
     // Says "Tap a dog to turn it" once per installation (the preference "TutorialTurn" keeps that it was
-    // said): at the first level where a dog must turn, or at the first tap that turns one.
+    // said): at the first level where a dog must turn, or at the first tap that turns one on a level where
+    // turning matters (a Twist level, or one where a dog lay turned). The first Twist level says instead,
+    // once ("TutorialTwist"), that every dog lies turned away and a tap turns it.
     void TeachTurnOnce();
     void TutorialHint();
     void StepTutorial();
@@ -128,8 +130,11 @@ class BlockLoader : public Component, public HintGiver {
     // Every tray place is in the room and clear of every other place and every other dog at rest.
     bool TrayPlacesFit() const;
     bool PlaceFits(const TrayRoom& room, size_t i) const;
+    void MoveTurnedPlace(const TrayRoom& room, BlockControl& dog);
 
-    int32_t traySet_ = 0;                                // the size set whose tray start the rows use
+    int32_t traySet_ = 0;  // the size set whose tray start the rows use
+    bool twistLevel_ = false;
+    bool turningTaught_ = false;  // this level teaches turning: a Twist level, or a dog lay turned
     std::vector<std::vector<glm::vec3>> solutionCells_;  // per piece, its solution's cell centres
 };
 

@@ -48,6 +48,12 @@ const char* SetWord(int32_t world) {
     }
 }
 
+// The size sets' levels are titled "Level - N"; a Twist level names its set, as its win panel does.
+std::string LevelTitle(int32_t world, int32_t level) {
+    const std::string number = "Level - " + std::to_string(level + 1);
+    return world == GameControl::kTwistWorld ? std::string(SetWord(world)) + " " + number : number;
+}
+
 }  // namespace
 
 void UIControl::Awake() {
@@ -350,7 +356,7 @@ void UIControl::ShowGameScreen() {
         return;
     }
     g->LoadLevel();
-    ui::SetText(titleLevel, g->playingDaily() ? DailyTitle() : "Level - " + std::to_string(g->level + 1));
+    ui::SetText(titleLevel, g->playingDaily() ? DailyTitle() : LevelTitle(g->world, g->level));
 }
 
 // Hints open up with the first win; until then the button is shown but cannot be pressed.

@@ -32,6 +32,7 @@ class GameNotices {
 
     // The player's notices of the game: one place for their words.
     static constexpr const char* kTapToTurn = "Tap a dog to turn it";
+    static constexpr const char* kTwistTurnedAway = "Every dog lies turned away: tap a dog to turn it";
     static constexpr const char* kSaveFailed = "Progress could not be saved";
     static constexpr const char* kSavedAgain = "Progress saved";
     static constexpr const char* kProgressReset = "Saved progress was damaged and has been reset";

@@ -86,14 +86,25 @@ TEST_P(TrayOnScreen, TurnedDogsNeverPileUpOrLeaveTheScreen) {
             SCOPED_TRACE("set " + std::to_string(set) + " level " + std::to_string(level));
             EXPECT_EQ(Problems(), "") << "as laid out";
             const size_t n = scene.loader->blockObjs.size();
+            auto othersStayPut = [&](size_t turned, const std::vector<glm::vec3>& before) {
+                for (size_t j = 0; j < n; ++j) {
+                    if (j != turned) {
+                        EXPECT_EQ(position(j), before[j]) << "dog " << j << " moved";
+                    }
+                }
+            };
             for (int round = 0; round < 2; ++round) {
                 for (size_t i = 0; i < n; ++i) {
+                    std::vector<glm::vec3> before;
+                    for (size_t j = 0; j < n; ++j) before.push_back(position(j));
                     Tap(i);
                     Turn();
                     ASSERT_FALSE(piece(i).blockHeld);
                     EXPECT_EQ(Problems(), "") << "after turning dog " << i;
-                    // A turned dog that no longer fits its place has the tray laid out again.
+                    // A turned dog that no longer fits its place takes a free one of its own: the others stay
+                    // where they are, places and all.
                     EXPECT_EQ(PlaceProblems(), "") << "the places after turning dog " << i;
+                    othersStayPut(i, before);
                 }
             }
             scene.loader->ResetBlocks();

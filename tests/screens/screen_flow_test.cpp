@@ -496,7 +496,9 @@ TEST_F(ScreenFlowTest, EveryWayOutOfTheHintTutorialGivesItsFreeHint) {
 }
 
 // The first tap that turns a dog says how it was done, once and never again.
-TEST_F(ScreenFlowTest, TheFirstTapThatTurnsADogTeachesTheTurnOnce) {
+// In the size sets every dog already lies as it must: a stray tap still turns a dog but teaches nothing.
+// The first Twist level, where every dog lies turned away, says so once; the turn notice is then said too.
+TEST_F(ScreenFlowTest, TurningIsTaughtWhereTurningMatters) {
     Start();
     EnterLevel(2, 0);
     auto notice = [&]() -> std::optional<std::string> {
@@ -517,12 +519,26 @@ TEST_F(ScreenFlowTest, TheFirstTapThatTurnsADogTeachesTheTurnOnce) {
     };
     EXPECT_EQ(notice(), std::nullopt) << "the first level's dogs face their places";
     ASSERT_TRUE(tapLowestDog());
-    EXPECT_EQ(notice(), "Tap a dog to turn it");
+    EXPECT_EQ(notice(), std::nullopt) << "a stray tap in a size set";
+    EXPECT_FALSE(prefs().HasKey("TutorialTurn"));
+
+    ui().ButtonLevelSelect();
+    Settle();
+    ui().ButtonBack();
+    Settle();
+    ui().ButtonModeSelect(GameControl::kTwistWorld);
+    Settle();
+    ui().startIndex = 0;
+    ui().LevelLoadStart(0);
+    Settle();
+    EXPECT_EQ(notice(), "Every dog lies turned away: tap a dog to turn it");
+    EXPECT_EQ(TextOf("titleLevel"), "Twist Level - 1");
+    EXPECT_EQ(prefs().GetString("TutorialTwist"), "TutorialComplete");
     EXPECT_EQ(prefs().GetString("TutorialTurn"), "TutorialComplete");
     backend->RunFor(5.0f);
     EXPECT_EQ(notice(), std::nullopt) << "it goes by itself";
     ASSERT_TRUE(tapLowestDog());
-    EXPECT_EQ(notice(), std::nullopt);
+    EXPECT_EQ(notice(), std::nullopt) << "said once";
 }
 
 TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
