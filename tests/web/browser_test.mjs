@@ -1,6 +1,7 @@
 // The browser test of Dog Bed's web build: Debian's Chromium, headless, driven by puppeteer-core, plays the
 // site in build/web/ as a player would, once as a phone (390 x 844, touch, 3 device pixels a point) and once
-// as a desktop with a mouse: the start screen, Easy, level 1 solved by dragging every dog, the win panel,
+// as a desktop with a mouse: the start screen, Easy, level 1 solved by dragging every dog (turned to the other
+// shape and back after the first, with the dogs checked where they lie), the win panel,
 // a reload, and the win still there; then the back gesture, and the site opened again with no network. A
 // screenshot of each step goes to the output folder.
 //
@@ -148,6 +149,41 @@ async function dragDog(page, hand, index) {
   await waitFor(page, `dog ${index} in its place`, (s) => s.pieces[index].blockPlaced, 5);
 }
 
+// Every cell centre of a dog at rest, at its tray size, lies on the screen the state describes.
+function dogOnScreen(view, piece) {
+  return piece.blockPositions.every(([cx, cy]) => {
+    const px = view.width / 2 + (piece.position[0] + 0.85 * cx - view.centre[0]) * view.pixelsPerUnit;
+    const py = view.height / 2 - (piece.position[1] + 0.85 * cy - view.centre[1]) * view.pixelsPerUnit;
+    return px >= 0 && px <= view.width && py >= 0 && py <= view.height;
+  });
+}
+
+const samePoint = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1]) < 1e-4;
+
+// Turns the page to this viewport in the middle of a level and checks the dogs where the game says they lie:
+// those in the bed on their cells (the first dog on its solution), the others at rest at their tray places
+// and on the screen.
+async function turnMidLevel(page, device, viewport, ratio) {
+  const before = await page.evaluate(() => window.dogbedState());
+  await page.setViewport(viewport);
+  const state = await waitFor(page, `the level turned to ${viewport.width} x ${viewport.height}`,
+                              (s) => Math.abs(s.view.width - viewport.width * ratio) <= 1 &&
+                                     Math.abs(s.view.height - viewport.height * ratio) <= 1);
+  await sleep(300);
+  await shoot(page, device, `level-turned-${viewport.width}x${viewport.height}`);
+  for (const piece of state.pieces) {
+    if (piece.blockPlaced) {
+      const was = before.pieces[piece.index];
+      check(was.blockPlaced && samePoint(piece.position, was.position), `dog ${piece.index} keeps its cells`);
+    } else {
+      check(samePoint(piece.position, piece.blockOrigin), `dog ${piece.index} rests at its new tray place`);
+      check(dogOnScreen(state.view, piece), `dog ${piece.index} lies on the turned screen`);
+    }
+  }
+  check(state.pieces[0].blockPlaced && samePoint(state.pieces[0].position, state.pieces[0].solution),
+        'the first dog stays on its solution');
+}
+
 // The page's animation frames over two seconds (the interval between them, median and 95th percentile)
 // and the game's own work in a frame (median), as text.
 async function frameTimes(page) {
@@ -234,7 +270,12 @@ async function play(browser, device, viewport, touch) {
 
   for (let i = 0; i < state.pieces.length; ++i) {
     await dragDog(page, hand, i);
-    if (i === 0) await shoot(page, device, 'first-dog');
+    if (i !== 0) continue;
+    await shoot(page, device, 'first-dog');
+    // Turned mid-level and back: the level is laid out for each shape at once, the dog in the bed on its
+    // cells and the others at their tray places, on the screen.
+    await turnMidLevel(page, device, turned, ratio);
+    await turnMidLevel(page, device, viewport, ratio);
   }
   state = await waitFor(page, 'the win panel', (s) => s.panels.includes('panelWin') && s.buttonRects.ButtonNextLevel, 15);
   check(state.levelData[2] >= 1, `level 1 is won (levelData ${JSON.stringify(state.levelData)})`);
