@@ -13,6 +13,7 @@
 
 #include "editor/LevelFolder.h"
 #include "levelkit/LevelKit.h"
+#include "platform/JsonDocument.h"
 #include "platform/ParseFloat.h"
 #include "rules/LevelCheck.h"
 
@@ -251,6 +252,9 @@ Result<AnyGraph> GraphFromJson(std::string_view kind, std::string_view text) {
     if (kind != "ints" && kind != "grids" && kind != "blocks") {
         return Damaged("unknown kind \"" + std::string(kind) + "\"");
     }
+    // Only the depth is limited here: a set's lists are as long as the set is.
+    const auto* textBytes = reinterpret_cast<const uint8_t*>(text.data());
+    if (Status shape = CheckJsonShape({textBytes, text.size()}, text.size()); !shape) return shape.error();
     json doc;
     FloatSax sax(doc);
     try {

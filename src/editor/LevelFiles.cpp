@@ -54,13 +54,13 @@ Status WriteListPair(const std::filesystem::path& gridFile, const GridList& grid
     Result<HeldFolder> folder = OpenFolderBelow(folderPath, {}, MissingFolder::Absent);
     if (!folder) return folder.error().About(folderPath.string());
     const std::string gridName = gridFile.filename().string();
-    return WriteUnit(
-        *folder, JournalOf(gridName),
-        {{gridName, std::move(gridBytes)}, {blockFile.filename().string(), std::move(blockBytes)}});
+    const std::string blockName = blockFile.filename().string();
+    return WriteUnit(*folder, UnitOf({gridName, blockName}),
+                     {{gridName, std::move(gridBytes)}, {blockName, std::move(blockBytes)}});
 }
 
 void FinishLevelFolder(const std::filesystem::path& folder) {
-    RemoveLeftovers(folder);
+    RemoveLeftovers(folder, &LevelPairUnit);
 }
 
 Status WriteLevelSet(const std::filesystem::path& folder, int32_t sizeSet, const GridList& grids,

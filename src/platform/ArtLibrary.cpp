@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonDocument.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -39,8 +40,10 @@ size_t ArtLibrary::LoadManifest(const Assets& assets, std::string_view manifestP
 }
 
 Result<size_t> ArtLibrary::AddManifest(std::span<const uint8_t> bytes, const std::string& folder) {
-    nlohmann::json manifest = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object()) return Damaged("is not a JSON object");
+    Result<nlohmann::json> parsed = ParseJsonDocument(bytes, ReadLimit::kArtManifest);
+    if (!parsed) return parsed.error();
+    nlohmann::json manifest = std::move(*parsed);
+    if (!manifest.is_object()) return Damaged("is not a JSON object");
     // The names may sit at the top or under "art" / "sprites".
     const nlohmann::json* table = &manifest;
     for (const char* key : {"art", "sprites"}) {

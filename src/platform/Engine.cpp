@@ -65,11 +65,7 @@ void Engine::RemoveOurLeftovers() const {
     // What a crashed or killed run of ours left: its unit writes are finished, its temporaries removed.
     if (!config_.dataFolder.empty()) RemoveLeftovers(config_.dataFolder);
     if (config_.servicesFolder.empty()) return;
-    RemoveLeftovers(config_.servicesFolder);
-    for (const char* place : {"cloud", "device"}) {
-        Result<HeldFolder> folder = OpenFolderBelow(config_.servicesFolder, place, MissingFolder::Absent);
-        if (folder) RemoveLeftovers(*folder);
-    }
+    SimulatedServicesFolder(config_.servicesFolder).RemoveLeftovers();
 }
 
 Engine::~Engine() {

@@ -33,6 +33,11 @@ std::function<void()>& PersistFailureListener() {
     return listener;
 }
 
+Files::CallHook& Calls() {
+    static Files::CallHook hook;
+    return hook;
+}
+
 bool& CrashedFlag() {
     static bool crashed = false;
     return crashed;
@@ -148,7 +153,7 @@ Error Interrupted() {
 }
 
 // Writes in slices so an interrupted write can be simulated at any byte.
-Status WriteAll(int fd, std::span<const uint8_t> bytes, bool& crashed) {
+Status WriteAll(int fd, const std::string& name, std::span<const uint8_t> bytes, bool& crashed) {
     size_t done = 0;
     while (done < bytes.size()) {
         if (Crashes(WriteStep::Write, done)) {
@@ -156,6 +161,8 @@ Status WriteAll(int fd, std::span<const uint8_t> bytes, bool& crashed) {
             return Interrupted();
         }
         size_t slice = Hook() ? 1 : bytes.size() - done;
+        if (const int fault = Files::CallFails(FileCall::Write, name))
+            return WriteFailure("cannot write", fault);
         ssize_t n = ::write(fd, bytes.data() + done, slice);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -201,9 +208,11 @@ Result<std::string> StageIn(int folderFd, const std::string& name, std::span<con
         return error;
     };
     bool crashed = false;
-    if (Status written = WriteAll(fd.get(), bytes, crashed); !written)
+    if (Status written = WriteAll(fd.get(), *temp, bytes, crashed); !written)
         return crashed ? written.error() : failed(written.error());
     if (Crashes(WriteStep::Sync, bytes.size())) return Interrupted();
+    if (const int fault = Files::CallFails(FileCall::Sync, *temp))
+        return failed(WriteFailure("cannot flush", fault));
     if (::fsync(fd.get()) != 0) return failed(WriteFailure("cannot flush", errno));
     if (Crashes(WriteStep::Close, bytes.size())) return Interrupted();
     if (::close(fd.release()) != 0) return failed(WriteFailure("cannot close", errno));
@@ -320,8 +329,9 @@ Status Files::WriteAtomicIn(int folderFd, const std::filesystem::path& folder, c
     Result<std::string> temp = StageIn(folderFd, name, bytes);
     if (!temp) return temp.error();
     if (Crashes(WriteStep::Rename, bytes.size())) return Interrupted();
-    if (::renameat(folderFd, temp->c_str(), folderFd, name.c_str()) != 0) {
-        const int error = errno;
+    const int fault = Files::CallFails(FileCall::Rename, name);
+    if (fault != 0 || ::renameat(folderFd, temp->c_str(), folderFd, name.c_str()) != 0) {
+        const int error = fault != 0 ? fault : errno;
         ::unlinkat(folderFd, temp->c_str(), 0);
         return WriteFailure("cannot replace the file", error);
     }
@@ -330,7 +340,7 @@ Status Files::WriteAtomicIn(int folderFd, const std::filesystem::path& folder, c
 }
 
 void Files::SyncFolderIn(int folderFd, const std::filesystem::path& folder) {
-    ::fsync(folderFd);
+    if (CallFails(FileCall::SyncFolder, folder.string()) == 0) ::fsync(folderFd);
     if (Persist()) Persist()(folder);
 }
 
@@ -377,7 +387,7 @@ Result<std::filesystem::path> Files::KeepAside(const std::filesystem::path& path
     if (!temp) return temp.error();
     Descriptor fd(raw);
     bool crashed = false;
-    Status written = WriteAll(fd.get(), bytes, crashed);
+    Status written = WriteAll(fd.get(), temp->filename().string(), bytes, crashed);
     if (written && ::fsync(fd.get()) != 0) written = WriteFailure("cannot flush", errno);
     if (::close(fd.release()) != 0 && written) written = WriteFailure("cannot close", errno);
     Result<std::filesystem::path> kept = written ? MoveToFreeBadName(*temp, path) : written.error();
@@ -401,6 +411,14 @@ Result<AppendFile> Files::OpenAppend(const std::filesystem::path& path) {
 void Files::SetCrashHook(CrashHook hook) {
     Hook() = std::move(hook);
     CrashedFlag() = false;
+}
+
+void Files::SetCallHook(CallHook hook) {
+    Calls() = std::move(hook);
+}
+
+int Files::CallFails(FileCall call, const std::string& name) {
+    return Calls() ? Calls()(call, name) : 0;
 }
 
 bool Files::CrashHookStops(WriteStep step) {
@@ -438,9 +456,12 @@ Result<Bytes> Assets::Read(std::string_view relativePath, size_t maxBytes) const
     if (!path) return path.error();
     // The level editor writes the level files beside the game's assets as one unit; a game that starts
     // while such a write is half carried out reads the pair as the write leaves it, never a mix.
-    std::optional<std::filesystem::path> readable = ReadableAfterUnitWrites(*path);
+    std::optional<UnitNames> unit = LevelPairUnitOfFile(path->filename().string());
+    if (!unit) return Files::Read(*path, maxBytes);
+    std::optional<std::filesystem::path> readable = ReadableAfterUnitWrite(*path, *unit);
     if (!readable) return Error{ErrorKind::Missing, "does not exist"};
-    return Files::Read(*readable, maxBytes);
+    // A temporary of the write is read as it is, never through a link.
+    return Files::Read(*readable, maxBytes, *readable == *path ? Links::Follow : Links::Refuse);
 }
 
 }  // namespace dogbed

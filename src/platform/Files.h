@@ -39,6 +39,9 @@ enum class Links { Follow, Refuse };
 // comes before each rename or removal of a unit write (UnitWrite.h) once its journal is in place.
 enum class WriteStep { Open, Write, Sync, Close, Rename, Finish };
 
+// The system calls of a write that a test may watch or fail (Files::SetCallHook).
+enum class FileCall { Write, Sync, Rename, SyncFolder };
+
 // A file opened for appending lines (the log). Closed when it goes.
 class AppendFile {
   public:
@@ -116,6 +119,15 @@ class Files {
     // game tells the player, as for a save that failed).
     static void SetPersistFailureListener(std::function<void()> listener);
     static void ReportPersistFailure();
+
+    // For tests: called before each system call of a write with the name it concerns (the temporary for
+    // Write and Sync, the file replaced for Rename, the folder's path for SyncFolder). An errno it gives
+    // fails the call with it, as a full or failing disk would; 0 lets it run. Tests record the order of the
+    // calls with it, and make saves fail.
+    using CallHook = std::function<int(FileCall call, const std::string& name)>;
+    static void SetCallHook(CallHook hook);
+    // Asks the hook about a call: the errno to fail it with, or 0.
+    static int CallFails(FileCall call, const std::string& name);
 
     // Asks the hook at a step of a write of several files (true: stop there).
     static bool CrashHookStops(WriteStep step);

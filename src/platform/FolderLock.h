@@ -21,8 +21,13 @@ class FolderLock {
     static constexpr std::chrono::milliseconds kPatience{2000};
 
     // Takes the folder's lock, waiting up to `patience` for another holder to let go.
+    // A link, FIFO, folder or anything but a regular file at the lock file's name is set aside (logged) and
+    // a lock file made.
     static Result<FolderLock> Take(const std::filesystem::path& folder,
                                    std::chrono::milliseconds patience = kPatience);
+    // The same in a folder held open as `folderFd` (`folder` is its path, for messages and setting aside).
+    static Result<FolderLock> TakeIn(int folderFd, const std::filesystem::path& folder,
+                                     std::chrono::milliseconds patience = kPatience);
 
     FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FolderLock& operator=(FolderLock&& other) noexcept;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -65,7 +66,13 @@ std::string JournalText(const std::vector<JournalEntry>& entries) {
     return text;
 }
 
-Result<std::vector<JournalEntry>> ParseJournal(const Bytes& bytes) {
+bool OfUnit(const UnitNames& unit, const std::string& name) {
+    return std::find(unit.files.begin(), unit.files.end(), name) != unit.files.end();
+}
+
+// The journal's entries, when every line is one of its unit's: a put of one of the unit's files from a
+// temporary of our naming of that very file, or a removal of one of them.
+Result<std::vector<JournalEntry>> ParseJournal(const Bytes& bytes, const UnitNames& unit) {
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     if (!std::getline(in, line) || line != kJournalHeader) return Damaged("not a journal of a unit write");
@@ -75,14 +82,44 @@ Result<std::vector<JournalEntry>> ParseJournal(const Bytes& bytes) {
         std::string verb, name, temporary, extra;
         words >> verb >> name >> temporary >> extra;
         const bool put = verb == "put";
-        // Only our own temporaries of the very file named may be renamed over it.
-        if ((!put && verb != "remove") || !IsPlainName(name) || !extra.empty() ||
+        if ((!put && verb != "remove") || !IsPlainName(name) || !OfUnit(unit, name) || !extra.empty() ||
             (put && (!IsPlainName(temporary) || !Files::IsTemporaryOf(temporary, name))) ||
             (!put && !temporary.empty()))
-            return Damaged("the line '" + line + "' is not one of a unit write");
+            return Damaged("the line '" + line.substr(0, 200) + "' is not one of this unit's writes");
         entries.push_back({put, name, temporary});
     }
     return entries;
+}
+
+// What is at a name, not following a link: the file type bits, or 0 for nothing there.
+mode_t TypeAt(const HeldFolder& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return 0;
+    return st.st_mode & S_IFMT;
+}
+
+// Whether the journal can be carried out as it stands, looked at before anything is changed: every
+// temporary still there is a regular file, and no folder stands where a file is put or removed.
+Status CheckCarriable(const HeldFolder& folder, const std::vector<JournalEntry>& entries) {
+    for (const JournalEntry& e : entries) {
+        if (e.put) {
+            const mode_t temp = TypeAt(folder, e.temporary);
+            if (temp != 0 && temp != S_IFREG) return Damaged(e.temporary + " is not a regular file");
+            if (temp == 0) continue;  // renamed before
+        }
+        if (TypeAt(folder, e.name) == S_IFDIR) return Damaged(e.name + " is a folder");
+    }
+    return {};
+}
+
+// Another running program still writing the unit: one of the temporaries is of a live process not ours.
+bool WrittenByAnother(const HeldFolder& folder, const std::vector<JournalEntry>& entries) {
+    for (const JournalEntry& e : entries) {
+        if (!e.put || TypeAt(folder, e.temporary) == 0) continue;
+        const std::optional<long> writer = Files::TemporaryWriter(e.temporary);
+        if (writer && *writer != static_cast<long>(::getpid()) && ProcessRunning(*writer)) return true;
+    }
+    return false;
 }
 
 // Carries out a committed journal's entries; each is done at most once, so this may run again after a
@@ -92,8 +129,10 @@ Status CarryOut(const HeldFolder& folder, const std::vector<JournalEntry>& entri
         if (Crashes(WriteStep::Finish)) return Error{ErrorKind::WriteFailed, "write interrupted"};
         if (e.put) {
             if (!folder.Has(e.temporary)) continue;  // renamed before
-            if (::renameat(folder.fd(), e.temporary.c_str(), folder.fd(), e.name.c_str()) != 0)
-                return SystemError(ErrorKind::WriteFailed, e.name + " cannot be replaced", errno);
+            const int fault = Files::CallFails(FileCall::Rename, e.name);
+            if (fault != 0 || ::renameat(folder.fd(), e.temporary.c_str(), folder.fd(), e.name.c_str()) != 0)
+                return SystemError(ErrorKind::WriteFailed, e.name + " cannot be replaced",
+                                   fault != 0 ? fault : errno);
         } else if (Status removed = folder.Remove(e.name); !removed) {
             return removed;
         }
@@ -107,6 +146,16 @@ Status RemoveJournal(const HeldFolder& folder, const std::string& journal) {
     Status removed = folder.Remove(journal);
     Files::SyncFolderIn(folder.fd(), folder.path());
     return removed;
+}
+
+// A journal that is not one to carry out goes out of the unit's way, so its next write works.
+Result<bool> SetJournalAside(const HeldFolder& folder, const std::string& journal, const std::string& why) {
+    Result<std::filesystem::path> aside = folder.SetAside(journal);
+    Log::Error((folder.path() / journal).string() + " " + why + "; " +
+               (aside ? "moved aside as " + aside->filename().string() + ", nothing else changed"
+                      : "left as it is (" + aside.error().message + ")"));
+    if (!aside) return aside.error().About(journal);
+    return false;
 }
 
 bool OlderThanADay(const struct stat& st) {
@@ -132,16 +181,33 @@ std::vector<std::string> Names(const HeldFolder& folder) {
 }
 
 // The temporaries an unfinished journal still needs.
-std::set<std::string> TemporariesOf(const HeldFolder& folder, const std::string& journal) {
+std::set<std::string> TemporariesOf(const HeldFolder& folder, const UnitNames& unit) {
     std::set<std::string> needed;
-    Result<Bytes> bytes = folder.Read(journal, Files::kJournalBytes);
+    Result<Bytes> bytes = folder.Read(unit.journal, Files::kJournalBytes);
     if (!bytes) return needed;
-    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);
+    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes, unit);
     if (!entries) return needed;
     for (const JournalEntry& e : *entries) {
         if (e.put) needed.insert(e.temporary);
     }
     return needed;
+}
+
+// "dataGrids" + a set's name + ".txt": the set's name, else empty.
+std::string LevelSetOf(const std::string& file, const std::string& kind) {
+    const std::string prefix = "data" + kind, suffix = ".txt";
+    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
+        !EndsWith(file, suffix))
+        return {};
+    std::string set = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
+    const bool plain = set.size() <= 4 && std::all_of(set.begin(), set.end(), [](char c) {
+                           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                       });
+    return plain ? set : std::string();
+}
+
+UnitNames LevelPair(const std::string& set) {
+    return UnitOf({"dataGrids" + set + ".txt", "dataBlocks" + set + ".txt"});
 }
 
 }  // namespace
@@ -231,7 +297,33 @@ std::string JournalOf(const std::string& name) {
     return name + kJournalEnding;
 }
 
-Status WriteUnit(const HeldFolder& folder, const std::string& journal, const std::vector<UnitFile>& files) {
+UnitNames UnitOf(std::vector<std::string> files) {
+    std::string journal = files.empty() ? std::string() : JournalOf(files.front());
+    return {std::move(journal), std::move(files)};
+}
+
+std::optional<UnitNames> LevelPairUnit(const std::string& journal) {
+    if (!EndsWith(journal, kJournalEnding)) return std::nullopt;
+    const std::string set = LevelSetOf(journal.substr(0, journal.size() - strlen(kJournalEnding)), "Grids");
+    if (set.empty()) return std::nullopt;
+    return LevelPair(set);
+}
+
+std::optional<UnitNames> LevelPairUnitOfFile(const std::string& file) {
+    for (const char* kind : {"Grids", "Blocks"}) {
+        if (const std::string set = LevelSetOf(file, kind); !set.empty()) return LevelPair(set);
+    }
+    return std::nullopt;
+}
+
+Status WriteUnit(const HeldFolder& folder, const UnitNames& unit, const std::vector<UnitFile>& files) {
+    if (!IsPlainName(unit.journal)) return Error{ErrorKind::WriteFailed, "'" + unit.journal + "' is no name"};
+    for (const UnitFile& file : files) {
+        if (!IsPlainName(file.name) || !OfUnit(unit, file.name))
+            return Error{ErrorKind::WriteFailed, "'" + file.name + "' is no file name of the unit"};
+    }
+    // An earlier write of this unit that was cut short, or a journal that is not one, goes first.
+    if (Result<bool> earlier = FinishUnitWrite(folder, unit); !earlier) return earlier.error();
     std::vector<JournalEntry> entries;
     auto discard = [&](Error error) {
         for (const JournalEntry& e : entries) {
@@ -240,11 +332,8 @@ Status WriteUnit(const HeldFolder& folder, const std::string& journal, const std
         return error;
     };
     for (const UnitFile& file : files) {
-        if (!IsPlainName(file.name))
-            return Error{ErrorKind::WriteFailed, "'" + file.name + "' is no file name"};
         // Rename cannot put a file over a folder: found now, before anything is committed.
-        struct stat st {};
-        if (::fstatat(folder.fd(), file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+        if (TypeAt(folder, file.name) == S_IFDIR)
             return discard(
                 Error{ErrorKind::WriteFailed, "is a folder and cannot be replaced"}.About(file.name));
         if (!file.bytes) {
@@ -260,72 +349,68 @@ Status WriteUnit(const HeldFolder& folder, const std::string& journal, const std
     }
     Files::SyncFolderIn(folder.fd(), folder.path());
     // The commit: once the journal is whole, the write is finished even if this process dies now.
-    if (Status committed = folder.Write(journal, JournalText(entries)); !committed) {
+    if (Status committed = folder.Write(unit.journal, JournalText(entries)); !committed) {
         if (Files::HasCrashed()) return committed.error();
-        return discard(committed.error().About(journal));
+        return discard(committed.error().About(unit.journal));
     }
     if (Status done = CarryOut(folder, entries); !done)
         return done.error().About("the write is finished at the next start");
-    return RemoveJournal(folder, journal);
+    return RemoveJournal(folder, unit.journal);
 }
 
-Result<bool> FinishUnitWrite(const HeldFolder& folder, const std::string& journal) {
+Result<bool> FinishUnitWrite(const HeldFolder& folder, const UnitNames& unit) {
+    const std::string& journal = unit.journal;
     Result<Bytes> bytes = folder.Read(journal, Files::kJournalBytes);
     if (!bytes) {
         if (bytes.error().kind == ErrorKind::Missing) return false;
-        // A folder, FIFO or link at the journal's name was never written by a unit write: it is set aside
-        // like a journal that does not parse, or it would stand in the way of every later write.
-        if (bytes.error().kind == ErrorKind::NotAFile) {
-            Result<std::filesystem::path> aside = folder.SetAside(journal);
-            Log::Error((folder.path() / journal).string() + " is not a file; " +
-                       (aside ? "moved aside as " + aside->filename().string() : "left as it is"));
-            if (aside) return false;
-        }
+        // A folder, FIFO or link at the journal's name was never written by a unit write, and a journal
+        // larger than any we write is not one either: either would stand in the way of every later write.
+        if (bytes.error().kind == ErrorKind::NotAFile || bytes.error().kind == ErrorKind::TooLarge)
+            return SetJournalAside(folder, journal, bytes.error().message);
         return bytes.error().About(journal);
     }
-    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);
-    if (!entries) {
-        Result<std::filesystem::path> aside = folder.SetAside(journal);
-        Log::Error((folder.path() / journal).string() + " is damaged (" + entries.error().message + "); " +
-                   (aside ? "moved aside as " + aside->filename().string() : "left as it is"));
-        return entries.error().About(journal);
+    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes, unit);
+    if (!entries) return SetJournalAside(folder, journal, "is damaged (" + entries.error().message + ")");
+    if (WrittenByAnother(folder, *entries))
+        return Error{ErrorKind::WriteFailed, "another program is still writing it"}.About(journal);
+    if (Status carriable = CheckCarriable(folder, *entries); !carriable)
+        return SetJournalAside(folder, journal, "cannot be carried out (" + carriable.error().message + ")");
+    if (Status done = CarryOut(folder, *entries); !done) {
+        if (Files::HasCrashed()) return done.error();
+        return SetJournalAside(folder, journal, "failed part-way (" + done.error().message + ")");
     }
-    if (Status done = CarryOut(folder, *entries); !done) return done.error();
     if (Status removed = RemoveJournal(folder, journal); !removed) return removed.error();
     Log::Info("finished the interrupted write of " + (folder.path() / journal).string());
     return true;
 }
 
-std::optional<std::filesystem::path> ReadableAfterUnitWrites(const std::filesystem::path& file) {
-    const std::filesystem::path folder = file.parent_path();
+std::optional<std::filesystem::path> ReadableAfterUnitWrite(const std::filesystem::path& file,
+                                                            const UnitNames& unit) {
+    Result<HeldFolder> folder = OpenFolderBelow(file.parent_path(), {}, MissingFolder::Absent);
+    if (!folder) return file;
+    Result<Bytes> bytes = folder->Read(unit.journal, Files::kJournalBytes);
+    if (!bytes) return file;
+    Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes, unit);
+    if (!entries || !CheckCarriable(*folder, *entries)) return file;
     const std::string name = file.filename().string();
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (!EndsWith(entry, kJournalEnding)) continue;
-        Result<Bytes> bytes = Files::Read(it->path(), Files::kJournalBytes);
-        if (!bytes) continue;
-        Result<std::vector<JournalEntry>> entries = ParseJournal(*bytes);
-        if (!entries) continue;
-        for (const JournalEntry& e : *entries) {
-            if (e.name != name) continue;
-            if (!e.put) return std::nullopt;
-            if (Files::IsFile(folder / e.temporary)) return folder / e.temporary;
-        }
+    for (const JournalEntry& e : *entries) {
+        if (e.name != name) continue;
+        if (!e.put) return std::nullopt;
+        if (TypeAt(*folder, e.temporary) == S_IFREG) return file.parent_path() / e.temporary;
     }
     return file;
 }
 
-size_t RemoveLeftovers(const HeldFolder& folder) {
-    std::vector<std::string> names = Names(folder);
+size_t RemoveLeftovers(const HeldFolder& folder, const UnitRule& units) {
     std::set<std::string> needed;
-    for (const std::string& name : names) {
-        if (!EndsWith(name, kJournalEnding)) continue;
-        Result<bool> finished = FinishUnitWrite(folder, name);
+    for (const std::string& name : Names(folder)) {
+        std::optional<UnitNames> unit = units ? units(name) : std::nullopt;
+        if (!unit || unit->journal != name) continue;  // not a journal of ours: never read
+        Result<bool> finished = FinishUnitWrite(folder, *unit);
         if (!finished) {
             Log::Error("cannot finish the interrupted write of " + (folder.path() / name).string() + ": " +
                        finished.error().message);
-            needed.merge(TemporariesOf(folder, name));
+            needed.merge(TemporariesOf(folder, *unit));
         }
     }
     size_t removed = 0;
@@ -347,9 +432,9 @@ size_t RemoveLeftovers(const HeldFolder& folder) {
     return removed;
 }
 
-size_t RemoveLeftovers(const std::filesystem::path& folder) {
+size_t RemoveLeftovers(const std::filesystem::path& folder, const UnitRule& units) {
     Result<HeldFolder> held = OpenFolderBelow(folder, {}, MissingFolder::Absent);
-    return held ? RemoveLeftovers(*held) : 0;
+    return held ? RemoveLeftovers(*held, units) : 0;
 }
 
 bool ProcessRunning(long pid) {

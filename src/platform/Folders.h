@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,34 +62,57 @@ struct UnitFile {
     std::optional<Bytes> bytes;
 };
 
-// Writes files of one folder as one unit. Each file's bytes go to a flushed temporary beside it; then a
-// journal naming every temporary and its file is written atomically (the commit point); then the
-// temporaries are renamed over their files in the order given, the removals made, and the journal
-// removed. Killed before the journal is whole, the old files stand (the temporaries go at the next start's
-// clean-up); killed after, FinishUnitWrite completes the write. A file that cannot be replaced (a folder
-// at its name) fails the write before the commit, with nothing changed.
-Status WriteUnit(const HeldFolder& folder, const std::string& journal, const std::vector<UnitFile>& files);
+// The names of a unit that some part of the game writes: its journal and the files it may touch. A journal
+// is only ever read by the name of such a unit, and then may name nothing but that unit's files and their
+// temporaries ("<file>.tmp.PID.N") in that folder, regular files only.
+struct UnitNames {
+    std::string journal;
+    std::vector<std::string> files;
+};
+// The unit of these files, its journal named after the first.
+UnitNames UnitOf(std::vector<std::string> files);
+// The units of one folder, by a journal's name: none when no unit of ours keeps a journal of that name.
+using UnitRule = std::function<std::optional<UnitNames>(const std::string& journal)>;
+// A level folder's pairs: "dataGridsS.txt" with "dataBlocksS.txt" for a set S (letters and digits, as
+// "0", "T", "A2"), by the journal "dataGridsS.txt.journal"; and the pair a file belongs to.
+std::optional<UnitNames> LevelPairUnit(const std::string& journal);
+std::optional<UnitNames> LevelPairUnitOfFile(const std::string& file);
 
-// Completes the unit write that `journal` describes, if that journal is in the folder; true when one was
-// found and finished. A journal that does not read as one is set aside and nothing else is done.
-Result<bool> FinishUnitWrite(const HeldFolder& folder, const std::string& journal);
+// Writes files of one folder as one unit (each of them one of the unit's files). An earlier write of the unit
+// cut short is finished first (or its journal set aside when it cannot be). Each file's bytes go to a
+// flushed temporary beside it; then a journal naming every temporary and its file is written atomically
+// (the commit point); then the temporaries are renamed over their files in the order given, the removals
+// made, and the journal removed. Killed before the journal is whole, the old files stand (the temporaries
+// go at the next start's clean-up); killed after, FinishUnitWrite completes the write. A file that cannot
+// be replaced (a folder at its name) fails the write before the commit, with nothing changed. Where two
+// programs may write one folder, the caller holds its FolderLock.
+Status WriteUnit(const HeldFolder& folder, const UnitNames& unit, const std::vector<UnitFile>& files);
 
-// Where a reader that must not write the folder finds the file `name` while a committed unit write there
-// may be half carried out: the temporary a journal puts over it while that temporary is still there, no
-// file at all for one the journal removes, else the file itself. Changes nothing; a journal that does
-// not read as one is passed over (a writer sets it aside).
-std::optional<std::filesystem::path> ReadableAfterUnitWrites(const std::filesystem::path& file);
+// Completes the unit write that the unit's journal describes, if that journal is in the folder; true when
+// one was found and finished. A journal that breaks a rule of UnitNames, cannot be carried out (a folder
+// where a file goes, a temporary that is not a regular file) or fails part-way is set aside as
+// "<journal>.bad" with the reason logged, and gives false: the unit's next write works. A journal whose
+// temporaries another running program is still writing is that program's to finish: left alone, an Error.
+Result<bool> FinishUnitWrite(const HeldFolder& folder, const UnitNames& unit);
+
+// Where a reader that must not write the folder finds the file while a committed write of its unit may be
+// half carried out: the temporary the journal puts over it while that temporary is still there (a regular
+// file, never followed through a link), no file at all for one the journal removes, else the file itself.
+// Changes nothing; a journal that breaks a rule is passed over (a writer sets it aside).
+std::optional<std::filesystem::path> ReadableAfterUnitWrite(const std::filesystem::path& file,
+                                                            const UnitNames& unit);
 
 // The journal of a unit write whose first file is `name`.
 std::string JournalOf(const std::string& name);
 
-// Our own leftovers in a folder, at start: every unit write's journal there is finished first; then the
-// temporaries of our naming ("<name>.tmp.PID.N", and the ".new" files an older editor staged its sets
-// in) whose writing process is no longer running, or which are older than a day, are removed. Logs each.
-// Gives how many files it removed.
-size_t RemoveLeftovers(const HeldFolder& folder);
+// Our own leftovers in a folder, at start: the journal of every unit `units` knows is finished first (no
+// other file is read); then the temporaries of our naming ("<name>.tmp.PID.N", and the ".new" files an
+// older editor staged its sets in) whose writing process is no longer running, or which are older than a
+// day, are removed, except those a journal left unfinished still needs. Logs each. Gives how many files it
+// removed.
+size_t RemoveLeftovers(const HeldFolder& folder, const UnitRule& units = {});
 // The same for a folder by its path; nothing happens when it does not exist.
-size_t RemoveLeftovers(const std::filesystem::path& folder);
+size_t RemoveLeftovers(const std::filesystem::path& folder, const UnitRule& units = {});
 
 // Whether a process of this id is running (the test of the clean-up above).
 bool ProcessRunning(long pid);

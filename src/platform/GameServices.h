@@ -37,6 +37,10 @@ enum class SavedGameConflict { LongestPlayedTime };
 std::string_view Name(SignInStatus status);
 std::string_view Name(SavedGameStatus status);
 
+// The longest played time a saved game can carry: a thousand years of play. A stored time above it is
+// damage, and a time added to the played time stops there instead of running past the integer's range.
+inline constexpr int64_t kMostPlayedTimeMs = int64_t{1000} * 366 * 24 * 3600 * 1000;
+
 struct SavedGameMetadata {
     std::string name;
     int64_t playedTimeMs = 0;

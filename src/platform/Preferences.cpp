@@ -5,6 +5,7 @@
 
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/JsonDocument.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -27,8 +28,9 @@ Preferences::Preferences(std::filesystem::path file) : file_(std::move(file)) {
 }
 
 Result<Preferences::Values> Preferences::Parse(std::span<const uint8_t> bytes) {
-    auto doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) return Damaged("not JSON");
+    Result<nlohmann::json> parsed = ParseJsonDocument(bytes, ReadLimit::kPreferences);
+    if (!parsed) return Damaged(parsed.error().message);
+    const nlohmann::json doc = std::move(*parsed);
     if (!doc.is_object() || !doc.contains("version") || doc["version"] != kFormatVersion ||
         !doc.contains("values") || !doc["values"].is_object())
         return Damaged("not a preference document");

@@ -176,7 +176,7 @@ void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& gam
     auto open = opened_.find(game.handle);
     if (!signedIn_) {
         status = SavedGameStatus::AuthenticationError;
-    } else if (open == opened_.end() || update.playedTimeMs < 0 ||
+    } else if (open == opened_.end() || update.playedTimeMs < 0 || update.playedTimeMs > kMostPlayedTimeMs ||
                data.size() > SimulatedServicesFolder::kMaxDataBytes ||
                (update.coverPng && update.coverPng->size() > SimulatedServicesFolder::kMaxCoverBytes)) {
         status = SavedGameStatus::BadInputError;

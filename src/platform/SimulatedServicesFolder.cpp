@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
+#include "platform/JsonDocument.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -39,8 +41,9 @@ Result<HeldFolder> Below(const std::filesystem::path& root, const std::string& p
 Result<json> ReadObject(const HeldFolder& folder, const std::string& name) {
     Result<Bytes> bytes = ReadFile(folder, name, SimulatedServicesFolder::kMaxDocumentBytes);
     if (!bytes) return bytes.error();
-    json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return Damaged(name + " is not a JSON object");
+    Result<json> doc = ParseJsonDocument(*bytes, SimulatedServicesFolder::kMaxDocumentBytes);
+    if (!doc) return doc.error().About(name);
+    if (!doc->is_object()) return Damaged(name + " is not a JSON object");
     return doc;
 }
 
@@ -72,14 +75,22 @@ std::string CoverName(const std::string& name) {
     return name + ".png";
 }
 
+// The files of one copy of saved game `name`, written as one unit under the journal "NAME.journal".
+UnitNames SavedGameUnit(const std::string& name) {
+    return {JournalOf(name), {CoverName(name), name + ".json", name + ".dat"}};
+}
+
 // The metadata document of saved game `name`; damaged when a field is of the wrong kind or the cover names
 // any file other than the saved game's own picture.
 Result<SavedGameMetadata> ParseMetadata(const json& doc, const std::string& name) {
     SavedGameMetadata metadata;
     metadata.name = name;
     if (auto it = doc.find("playedTimeMs"); it != doc.end()) {
-        if (!it->is_number_integer() || it->get<int64_t>() < 0)
-            return Damaged("playedTimeMs is not a whole number of milliseconds");
+        // Unsigned above the signed range, it would read back as a negative number.
+        if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<uint64_t>() > INT64_MAX) ||
+            it->get<int64_t>() < 0 || it->get<int64_t>() > kMostPlayedTimeMs)
+            return Damaged("playedTimeMs is not a whole number of milliseconds from 0 to " +
+                           std::to_string(kMostPlayedTimeMs));
         metadata.playedTimeMs = it->get<int64_t>();
     }
     if (auto it = doc.find("description"); it != doc.end()) {
@@ -202,11 +213,13 @@ Result<StoredSavedGame> SimulatedServicesFolder::LoadCopy(ServicesPlace place,
         return opened.error();
     }
     const HeldFolder& folder = *opened;
-    // A write cut short after its commit is finished first; one cut short before it left the old copy.
-    // One that cannot be finished leaves the copy in no known state: a failure, with the files left as they
-    // are. (A journal that is not one of ours is set aside and the copy read as it is.)
-    if (Result<bool> finished = FinishUnitWrite(folder, JournalOf(name));
-        !finished && finished.error().kind != ErrorKind::Damaged)
+    // Another game on this device may be writing the copy: read it only between its writes.
+    Result<FolderLock> lock = FolderLock::TakeIn(folder.fd(), folder.path());
+    if (!lock) return lock.error().About(folder.path().string());
+    // A write cut short after its commit is finished first; one cut short before it left the old copy. A
+    // journal that breaks a rule or cannot be carried out is set aside and the copy read as it is; only one
+    // that cannot be read at all leaves the copy in no known state: a failure, with the files as they are.
+    if (Result<bool> finished = FinishUnitWrite(folder, SavedGameUnit(name)); !finished)
         return finished.error().About(folder.path().string());
     const std::string dataName = name + ".dat", metaName = name + ".json";
     Result<Bytes> data = ReadFile(folder, dataName, kMaxDataBytes);
@@ -256,6 +269,8 @@ Status SimulatedServicesFolder::SaveCopy(ServicesPlace place, const std::string&
     Result<HeldFolder> opened = Below(root_, PlaceName(place), MissingFolder::Create);
     if (!opened) return opened.error();
     const HeldFolder& folder = *opened;
+    Result<FolderLock> lock = FolderLock::TakeIn(folder.fd(), folder.path());
+    if (!lock) return lock.error().About(folder.path().string());
     SavedGameMetadata metadata = copy.metadata;
     metadata.name = name;
     metadata.hasCover = copy.cover.has_value();
@@ -272,9 +287,31 @@ Status SimulatedServicesFolder::SaveCopy(ServicesPlace place, const std::string&
         if (::fstatat(folder.fd(), file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
             ClearTheWay(folder, file.name, Error{ErrorKind::NotAFile, "is a folder, not a file"});
     }
-    Status written = WriteUnit(folder, JournalOf(name), files);
+    Status written = WriteUnit(folder, SavedGameUnit(name), files);
     if (!written) return written.error().About(folder.path().string());
     return written;
+}
+
+void SimulatedServicesFolder::RemoveLeftovers() const {
+    dogbed::RemoveLeftovers(root_);  // the account files are written whole, never as a unit
+    for (ServicesPlace place : {ServicesPlace::Cloud, ServicesPlace::Device}) {
+        Result<HeldFolder> folder = Below(root_, PlaceName(place), MissingFolder::Absent);
+        if (!folder) continue;
+        // Not while another game on this device is in the middle of writing a copy.
+        Result<FolderLock> lock = FolderLock::TakeIn(folder->fd(), folder->path());
+        if (!lock) {
+            Log::Error("game services: " + folder->path().string() + " is left for now (" +
+                       lock.error().message + ")");
+            continue;
+        }
+        dogbed::RemoveLeftovers(*folder, [](const std::string& journal) -> std::optional<UnitNames> {
+            const std::string ending = JournalOf("");
+            if (journal.size() <= ending.size()) return std::nullopt;
+            const std::string name = journal.substr(0, journal.size() - ending.size());
+            if (!IsValidName(name) || JournalOf(name) != journal) return std::nullopt;
+            return SavedGameUnit(name);
+        });
+    }
 }
 
 Status SimulatedServicesFolder::ReportAchievement(const std::string& id, double percent) const {

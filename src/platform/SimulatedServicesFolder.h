@@ -66,6 +66,11 @@ class SimulatedServicesFolder {
     Result<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name) const;
     Status SaveCopy(ServicesPlace place, const std::string& name, const StoredSavedGame& copy) const;
 
+    // What a run that died left in the folder, at start: the unfinished writes of the saved games' copies
+    // are finished (or their journals set aside when they cannot be), our temporaries of gone runs
+    // removed; no other file is read or touched.
+    void RemoveLeftovers() const;
+
     // Records the achievement's progress, never lowering what was reported before. A damaged record is
     // left as it is for someone to look at.
     Status ReportAchievement(const std::string& id, double percent) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonDocument.h"
 #include "platform/Log.h"
 
 namespace dogbed {
@@ -31,6 +32,7 @@ Status ArtCatalog::ReadManifest(std::span<const uint8_t> bytes) {
     std::map<std::string, ArtEntry> entries;
     float pixelsPerUnit = kDefaultPixelsPerUnit;
     // The JSON library reports a value of the wrong type by throwing; here that is damage like any other.
+    if (Status shape = CheckJsonShape(bytes, ReadLimit::kArtManifest); !shape) return shape;
     try {
         auto doc = nlohmann::json::parse(bytes.begin(), bytes.end());
         pixelsPerUnit = doc.value("pixelsPerUnit", kDefaultPixelsPerUnit);

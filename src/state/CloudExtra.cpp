@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/JsonDocument.h"
 #include "platform/Log.h"
 #include "rules/SetSize.h"
 #include "state/HeartsRecord.h"
@@ -15,6 +16,7 @@ using nlohmann::json;
 
 // A set's hearts are a digit a level; well past any set's length is damage.
 constexpr size_t kMaxHeartsLength = 4 * kLevelsPerSet;
+constexpr size_t kMaxRecordBytes = 3 << 20;
 
 void Dropped(const std::string& what, const std::string& why) {
     Log::Warning(std::string("cloud saved game ") + CloudExtra::kSaveName + ": " + what + " " + why +
@@ -86,8 +88,11 @@ CloudExtra CloudExtra::Merge(const CloudExtra& a, const CloudExtra& b) {
 Result<CloudExtra> CloudExtra::Decode(std::span<const uint8_t> bytes) {
     CloudExtra extra;
     if (bytes.empty()) return extra;
-    json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return Damaged("not a JSON document");
+    // A record is a few kilobytes; the limit is the one the service puts on any saved game.
+    Result<json> parsed = ParseJsonDocument(bytes, kMaxRecordBytes);
+    if (!parsed) return parsed.error();
+    json doc = std::move(*parsed);
+    if (!doc.is_object()) return Damaged("not a JSON document");
     if (!doc.contains("format") || doc["format"] != kFormat) return Damaged("not a record of format 1");
     for (const auto& [name, section] : doc.items()) {
         if (name == "format")

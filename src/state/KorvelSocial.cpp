@@ -66,7 +66,10 @@ GameServices& KorvelSocial::client() const {
 std::chrono::milliseconds KorvelSocial::PlayedTimeOf(const PlayedTime& played) const {
     const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::duration<double>(std::max(0.0, engine().time() - played.readAt)));
-    return std::chrono::milliseconds(std::max<int64_t>(played.readMs, 0)) + since;
+    // Both parts are bounded, so the sum stays a played time the services take.
+    const int64_t read = std::clamp<int64_t>(played.readMs, 0, kMostPlayedTimeMs);
+    return std::chrono::milliseconds(
+        std::min<int64_t>(read + std::min<int64_t>(since.count(), kMostPlayedTimeMs), kMostPlayedTimeMs));
 }
 
 // The player hears once that writes to the cloud fail, however many do, and once that one worked again.

@@ -386,13 +386,14 @@ TEST(SavedGameKillTest, AKillAtAnyStepOfAWriteLeavesTheOldCopyOrTheNewOneWhole) 
         for (; DiesAtStep(step, [&] { (void)folder.SaveCopy(ServicesPlace::Cloud, "SAVE_DATA", c.after); });
              ++step) {
             // The next start: its clean-up, then the opening.
-            RemoveLeftovers(root.path() / "cloud");
+            SimulatedServicesFolder(root.path()).RemoveLeftovers();
             const Result<StoredSavedGame> read =
                 SimulatedServicesFolder(root.path()).LoadCopy(ServicesPlace::Cloud, "SAVE_DATA");
             EXPECT_TRUE(same(read, c.before) || same(read, c.after)) << c.what << ", killed at step " << step;
             for (const auto& entry : fs::directory_iterator(root.path() / "cloud")) {
                 const std::string name = entry.path().filename();
-                EXPECT_TRUE(name == "SAVE_DATA.dat" || name == "SAVE_DATA.json" || name == "SAVE_DATA.png")
+                EXPECT_TRUE(name == "SAVE_DATA.dat" || name == "SAVE_DATA.json" || name == "SAVE_DATA.png" ||
+                            name == "dogbed.lock")
                     << c.what << ", killed at step " << step << ": " << name << " left";
             }
             const StoredSavedGame later = copyOf("later", 3000, "later cover");

@@ -11,6 +11,7 @@
 #include "screens/NoticeControl.h"
 #include "screens/ScreensFixture.h"
 #include "state/GameControl.h"
+#include "support/TestFiles.h"
 
 namespace dogbed::testing {
 namespace {
@@ -209,9 +210,7 @@ TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
     Start();
     backend->RunFor(NoticeControl::kShowSeconds);
     ASSERT_EQ(Notice(), std::nullopt);
-    // Something the game cannot replace stands where the data folder's lock file goes.
-    fs::remove(At("dogbed.lock"));
-    fs::create_directories(At("dogbed.lock") / "in the way");
+    auto full = std::make_optional<FullDisk>(std::vector<std::string>{"qmsaveP.dat"});
     LogCapture log;
     game().AddCoins(1);
     EXPECT_EQ(Notice(), NoticeControl::kSaveFailed);
@@ -225,7 +224,7 @@ TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
     EXPECT_EQ(log.Count(std::string("notice: ") + NoticeControl::kSaveFailed), 1u);
     EXPECT_EQ(log.Count("cannot save the progress"), 3u);
 
-    fs::remove_all(At("dogbed.lock"));
+    full.reset();
     game().AddCoins(1);
     EXPECT_EQ(Notice(), NoticeControl::kSavedAgain);
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 14, 0, 0, 0}));
@@ -238,8 +237,7 @@ TEST_F(DataFolderFaults, AFailedSaveIsToldOnceAndSoIsTheNextThatWorks) {
 TEST_F(DataFolderFaults, EveryWinThatIsNotSavedIsToldAtThatWin) {
     Start();
     backend->RunFor(NoticeControl::kShowSeconds);
-    fs::remove(At("dogbed.lock"));
-    fs::create_directories(At("dogbed.lock") / "in the way");
+    auto full = std::make_optional<FullDisk>(std::vector<std::string>{"qmsaveP.dat"});
     for (int32_t level = 0; level < 3; ++level) {
         game().SetLevel(level, 2);
         game().WinLevel();
@@ -249,7 +247,7 @@ TEST_F(DataFolderFaults, EveryWinThatIsNotSavedIsToldAtThatWin) {
     }
     game().AddCoins(1);
     EXPECT_EQ(Notice(), std::nullopt) << "a failing streak is told once outside a win";
-    fs::remove_all(At("dogbed.lock"));
+    full.reset();
     game().SetLevel(3, 2);
     game().WinLevel();
     EXPECT_EQ(Notice(), NoticeControl::kSavedAgain);

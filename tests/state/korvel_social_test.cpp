@@ -3,6 +3,7 @@
 // saves, the achievement, the cover picture, the breadcrumbs and the state dump.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "screens/ScreensFixture.h"
 #include "state/KorvelSocial.h"
 #include "state/StreakFile.h"
+#include "support/TestFiles.h"
 
 namespace dogbed {
 namespace {
@@ -202,8 +204,7 @@ TEST_F(KorvelSocialTest, ALateSignInAnswerKeepsAWinThatIsOnlyInMemory) {
     WriteProgress({0, 10, 0, 0, 0});
     WriteAccount("cancel");
     StartAndSync();
-    fs::remove(data.path() / "dogbed.lock");
-    fs::create_directories(data.path() / "dogbed.lock" / "in the way");
+    auto full = std::make_optional<FullDisk>(std::vector<std::string>{"qmsaveP.dat"});
     scene.game->SetLevel(0, 2);
     scene.game->WinLevel();
     ASSERT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 0, 0, 0}));
@@ -211,7 +212,7 @@ TEST_F(KorvelSocialTest, ALateSignInAnswerKeepsAWinThatIsOnlyInMemory) {
     Quiet();
     EXPECT_EQ(Breadcrumbs().back(), "StartedLocal4");
     EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 1, 0, 0}));
-    fs::remove_all(data.path() / "dogbed.lock");
+    full.reset();
     social().SignInAsked();
     Quiet();
     EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 1, 0, 0}));
@@ -376,24 +377,71 @@ TEST_F(KorvelSocialTest, OneWriteRunsAtATimeAndTheNewestWaitingRecordWins) {
     EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 13, 0, 0, 0}));
 }
 
-TEST_F(KorvelSocialTest, AFailedOpeningDoesNotBlockLaterWrites) {
-    WriteProgress({0, 10, 0, 0, 0});
+// A journal in the cloud copy's place that cannot be carried out, and a played time at the end of its range,
+// are set aside or taken as damage: the very next write reaches the cloud.
+TEST_F(KorvelSocialTest, AnUnfinishableJournalOrAHugePlayedTimeNeverTurnsTheCloudSaveOff) {
+    const fs::path cloud = Services() / "cloud";
+    const std::string temp = "SAVE_DATA.dat.tmp." + std::to_string(getpid()) + ".1";
+    auto journal = [&](const std::string& lines) {
+        ASSERT_TRUE(Files::WriteAtomic(cloud / "SAVE_DATA.journal", "dogbed unit write 1\n" + lines));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool beforeSignIn = false;
+    } cases[] = {
+        {"a removal of a 300-letter name", [&] { journal("remove " + std::string(300, 'x') + "\n"); }},
+        {"a journal over 64 KiB", [&] { journal(std::string(70 << 10, '#')); }},
+        {"a removal of a folder",
+         [&] {
+             fs::create_directories(cloud / "SAVE_DATA.png/in-use");
+             journal("remove SAVE_DATA.png\n");
+         }},
+        {"a put onto a folder",
+         [&] {
+             fs::create_directories(cloud / "SAVE_DATA.dat/in-use");
+             ASSERT_TRUE(Files::WriteAtomic(cloud / temp, std::string("x")));
+             journal("put SAVE_DATA.dat " + temp + "\n");
+         }},
+        {"the longest played time there is",
+         [&] {
+             WriteCloud(ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 0, 0, 0}), INT64_MAX);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        backend.reset();
+        for (const auto& entry : fs::directory_iterator(data.path())) fs::remove_all(entry.path());
+        WriteProgress({0, 10, 0, 0, 0});
+        WriteAccount("success");
+        fs::create_directories(cloud);
+        if (c.beforeSignIn) c.plant();
+        StartAndSync();
+        if (!c.beforeSignIn) c.plant();
+        backend->RunFor(1.0f);  // played on for a while since the read
+        scene.game->AddCoins(1);
+        Quiet();
+        EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 11, 0, 0, 0})) << c.what;
+        EXPECT_EQ(Breadcrumbs().back(), "SvaeGame5") << c.what;
+        const int64_t played = CloudMetadata().value("playedTimeMs", int64_t{-1});
+        EXPECT_TRUE(played >= 0 && played <= kMostPlayedTimeMs) << c.what << ": " << played;
+    }
+}
+
+// A SAVE_EXTRA nested 70,000 deep is damage like any other, read and never written back out.
+TEST_F(KorvelSocialTest, AVeryDeepExtraSavedGameIsTakenAsDamage) {
+    WriteProgress({0, 10, 3, 0, 0});
     WriteAccount("success");
-    StartAndSync();
-    // An interrupted write that cannot be finished (a folder in the record's place): the opening fails.
-    fs::create_directories(Services() / "cloud/SAVE_DATA.dat/in-use");
-    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_DATA.dat.tmp.1.1", std::string("x")));
-    ASSERT_TRUE(
-        Files::WriteAtomic(Services() / "cloud/SAVE_DATA.journal",
-                           std::string("dogbed unit write 1\nput SAVE_DATA.dat SAVE_DATA.dat.tmp.1.1\n")));
-    scene.game->AddCoins(1);
+    const std::string deep = R"({"format":1,"zz":)" + std::string(70000, '[') + std::string(70000, ']') + "}";
+    fs::create_directories(Services() / "cloud");
+    ASSERT_TRUE(Files::WriteAtomic(Services() / "cloud/SAVE_EXTRA.dat", deep));
+    LogCapture log;
+    Build();
+    prefs().SetString("Hearts0", "3");
+    Settle();
     Quiet();
-    EXPECT_FALSE(social().isSaving);
-    EXPECT_EQ(Breadcrumbs().back(), "SS7");
-    fs::remove_all(Services() / "cloud");
-    scene.game->AddCoins(1);
-    Quiet();
-    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 12, 0, 0, 0}));
+    EXPECT_EQ(ReadFile(Services() / "cloud/SAVE_EXTRA.dat"), Bytes(deep.begin(), deep.end()));
+    EXPECT_GE(log.Count("nests deeper"), 1u);
 }
 
 TEST_F(KorvelSocialTest, AReadArrivingOnAnotherScreenRefreshesItInPlace) {
