@@ -16,6 +16,8 @@ PACKAGES=(
   mono-mcs mono-runtime libmono-system-runtime-serialization4.0-cil
   # looking at the game without a display
   xvfb xdotool imagemagick
+  # the saves service (dogbed-cloud): HTTP, SQLite, PostgreSQL (a throw-away cluster in the tests), libsodium
+  libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev libpq-dev libsodium-dev postgresql
   # the browser build and its test (scripts/web.sh; node and npm it installs itself when missing)
   emscripten binaryen chromium dpkg-dev brotli
 )

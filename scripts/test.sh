@@ -4,10 +4,18 @@
 # phone's processor: an arm64 cross build whose tests run under qemu (no SDL there); then the browser build
 # (emscripten) with its tests under node and the site played in headless Chromium. Then builds the fuzz
 # preset (clang) and runs every fuzz target it makes for a few seconds, so none of them can break unseen.
+# The saves service's tests get a PostgreSQL of their own (scripts/pg-cluster.sh) for the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
+
+# The saves service's tests run on SQLite and on a real PostgreSQL: a throw-away cluster on a loopback
+# port, stopped and removed when this script ends, however it ends.
+pg_dir="/tmp/dogbed-test-pg-$$"
+trap 'scripts/pg-cluster.sh stop "$pg_dir"' EXIT
+DOGBED_TEST_POSTGRES_URL="$(scripts/pg-cluster.sh start "$pg_dir")"
+export DOGBED_TEST_POSTGRES_URL
 for preset in debug asan arm64; do
     echo "== $preset build"
     cmake --preset "$preset" >/dev/null
