@@ -166,6 +166,7 @@ class UIControl : public Component, public GameScreens {
     // values in place, and the start screen's fade-in runs again only while the start screen is shown.
     void ProgressLoaded() override;
     virtual void StartWin();
+    int32_t ScoreWin() override;
     void ShowWinPanel() override;
     void SetHintCounter() override;
     // The chosen level could not be built: logged, and the player lands on that set's level selection
@@ -229,8 +230,6 @@ class UIControl : public Component, public GameScreens {
     void CamUI();
     void LockInput(bool locked);
     bool FadeRunning() const;
-    // The hearts this win earned, kept as the level's best; shown on the panel that follows the win.
-    int32_t ScoreWin();
     void ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned);
     void ShowSetComplete(int32_t hearts);
     void ShowLevelStars(GameObject& button, int32_t level, int32_t unlocked);

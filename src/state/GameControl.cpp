@@ -224,6 +224,7 @@ void GameControl::WinLevel() {
         WinTwistLevel();
         return;
     }
+    if (screens) screens->ScoreWin();  // the hearts reach the disk before the win does
     if (world >= 2 && world < static_cast<int32_t>(levelData.size()) &&
         level == levelData[static_cast<size_t>(world)]) {
         levelData[static_cast<size_t>(world)] = level + 1;

@@ -50,6 +50,7 @@ bool GameControl::SaveTwistRecord() {
 }
 
 void GameControl::WinTwistLevel() {
+    if (screens) screens->ScoreWin();  // the hearts reach the disk before the win does
     if (level == twistProgress.levelsWon) {
         twistProgress.levelsWon = level + 1;
         SaveWin(&GameControl::SaveTwistRecord);

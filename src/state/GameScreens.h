@@ -3,6 +3,7 @@
 // as in a test of the controller alone, nothing is shown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace dogbed {
@@ -17,6 +18,10 @@ class GameScreens {
     virtual void FadeIn() = 0;
     virtual void LevelFailedToLoad() = 0;
     virtual void SetHintCounter() = 0;
+    // The hearts the level just won earned, kept as its best (kept once however often it is asked). The
+    // game asks before it saves the win, so no moment between the two saves leaves a won level without
+    // its hearts; the win panel shows them.
+    virtual int32_t ScoreWin() = 0;
     virtual void ShowWinPanel() = 0;
     virtual void ShowDailyWinPanel() = 0;
     // The services' breadcrumb, shown in the debug text.

@@ -72,8 +72,15 @@ std::chrono::milliseconds KorvelSocial::PlayedTimeOf(const PlayedTime& played) c
         std::min<int64_t>(read + std::min<int64_t>(since.count(), kMostPlayedTimeMs), kMostPlayedTimeMs));
 }
 
-// The player hears once that writes to the cloud fail, however many do, and once that one worked again.
-void KorvelSocial::CloudWriteOutcome(bool written) {
+// The player hears once that writes to the cloud fail, however many do, and once that they work again: the
+// save counts as made only when every saved game it writes got there (SAVE_DATA's failing while SAVE_EXTRA's
+// work is a failed save).
+void KorvelSocial::CloudWriteOutcome(const std::string& savedGame, bool gameWritten) {
+    if (gameWritten)
+        failingSavedGames_.erase(savedGame);
+    else
+        failingSavedGames_.insert(savedGame);
+    const bool written = failingSavedGames_.empty();
     if (written) {
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
@@ -177,7 +184,7 @@ void KorvelSocial::OnSavedGameOpened(SavedGameStatus status, const SavedGame& ga
         Log::Warning("game services: cannot open saved game " + saveFile + " (" + std::string(Name(status)) +
                      ")");
         // The read and the write asked for both end here, so neither waits for an answer that will not come.
-        if (isSaving) CloudWriteOutcome(false);
+        if (isSaving) CloudWriteOutcome(saveFile, false);
         isSaving = false;
         if (isLoading) {
             Breadcrumb("StartedLocal3");
@@ -303,7 +310,7 @@ void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) 
         Breadcrumb("SvaeGame6");
     }
     isSaving = false;
-    CloudWriteOutcome(status == SavedGameStatus::Success);
+    CloudWriteOutcome(saveFile, status == SavedGameStatus::Success);
 }
 
 void KorvelSocial::SignOut() {
@@ -315,6 +322,7 @@ void KorvelSocial::SignOut() {
     // A later sign-in reads both saved games again, and the played time goes on from what it reads.
     cloudReadOver_ = false;
     extraInCloud_.reset();
+    failingSavedGames_.clear();
     dataPlayed_ = {};
     extraPlayed_ = {};
     client().SignOut();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/Component.h"
@@ -107,7 +108,7 @@ class KorvelSocial : public Component {
         double readAt = 0.0;
     };
     std::chrono::milliseconds PlayedTimeOf(const PlayedTime& played) const;
-    void CloudWriteOutcome(bool written);
+    void CloudWriteOutcome(const std::string& savedGame, bool gameWritten);
 
     // The extra saved game, brought up to date whenever what it holds changed here (KorvelSocialExtra.cpp):
     // open, read, merge both ways, write back what the cloud lacks.
@@ -125,6 +126,7 @@ class KorvelSocial : public Component {
     PlayedTime extraPlayed_;
     bool cloudReadOver_ = false;  // the five values' read after sign-in has ended, one way or another
     bool cloudFailing_ = false;
+    std::set<std::string> failingSavedGames_;  // whose last write failed
     ExtraStep extraStep_ = ExtraStep::Idle;
     std::optional<CloudExtra> extraInCloud_;  // what the cloud holds, as far as this run knows
     CloudExtra extraMerged_;

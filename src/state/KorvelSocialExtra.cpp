@@ -107,7 +107,7 @@ void KorvelSocial::OnExtraWritten(SavedGameStatus status) {
         return ExtraSyncFailed("cannot write it (" + std::string(Name(status)) + ")", true);
     extraInCloud_ = std::move(extraMerged_);
     extraStep_ = ExtraStep::Idle;
-    CloudWriteOutcome(true);
+    CloudWriteOutcome(kExtraFile, true);
 }
 
 void KorvelSocial::ExtraSyncFailed(const std::string& why, bool aWrite) {
@@ -115,7 +115,7 @@ void KorvelSocial::ExtraSyncFailed(const std::string& why, bool aWrite) {
                  "; trying again later");
     extraStep_ = ExtraStep::Idle;
     extraNextLook_ = engine().time() + kRetryAfterSeconds;
-    if (aWrite) CloudWriteOutcome(false);
+    if (aWrite) CloudWriteOutcome(kExtraFile, false);
 }
 
 // What the cloud adds comes into play and is saved as every local change is. True when anything changed.

@@ -254,5 +254,31 @@ TEST_F(DataFolderFaults, EveryWinThatIsNotSavedIsToldAtThatWin) {
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 11, 4, 0, 0}));
 }
 
+// A win's hearts reach the disk before the win itself, in the size sets and in Twist: a game killed between
+// the two saves leaves at worst hearts on a level not yet won (won again, it keeps them), never a won
+// level without its hearts.
+TEST_F(DataFolderFaults, AWinsHeartsAreSavedBeforeTheWin) {
+    Start();
+    std::vector<std::string> renamed;
+    Files::SetCallHook([&](FileCall call, const std::string& name) {
+        if (call == FileCall::Rename) renamed.push_back(name);
+        return 0;
+    });
+    struct Case {
+        int32_t world;
+        const char* progressFile;
+    } cases[] = {{2, "qmsaveP.dat"}, {GameControl::kTwistWorld, "qmtwist.dat"}};
+    for (const Case& c : cases) {
+        renamed.clear();
+        game().SetLevel(0, c.world);
+        game().WinLevel();
+        const auto hearts = std::find(renamed.begin(), renamed.end(), "prefs.json");
+        const auto win = std::find(renamed.begin(), renamed.end(), c.progressFile);
+        ASSERT_NE(win, renamed.end()) << c.progressFile;
+        EXPECT_LT(hearts, win) << c.progressFile << ": the hearts come after the win";
+    }
+    Files::SetCallHook(nullptr);
+}
+
 }  // namespace
 }  // namespace dogbed::testing

@@ -29,6 +29,7 @@ class RecordingUI : public UIControl {
   public:
     int fadeIns = 0, winPanels = 0, hintCounters = 0;
     void FadeIn() override { ++fadeIns; }
+    int32_t ScoreWin() override { return 0; }  // the hearts are the screens' own tests
     void ShowWinPanel() override { ++winPanels; }
     void SetHintCounter() override { ++hintCounters; }
 };

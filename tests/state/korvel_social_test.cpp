@@ -607,6 +607,28 @@ TEST_F(KorvelSocialTest, AFailingCloudSaveIsToldOnceAndSoIsTheNextThatWorks) {
     EXPECT_GE(*social().lastCloudSave(), before);
 }
 
+// On a disk too full for SAVE_DATA's cover the record never reaches the cloud, though SAVE_EXTRA's writes
+// work: that is a failed cloud save, told as one, until both saved games get there.
+TEST_F(KorvelSocialTest, ACloudSaveIsToldSavedOnlyWhenEverySavedGameGotThere) {
+    WriteAccount("success");
+    StartAndSync();
+    LogCapture log;
+    auto full = std::make_optional<FullDisk>(std::vector<std::string>{"SAVE_DATA"});
+    scene.game->AddCoins(1);
+    prefs().SetString("Hearts0", "3");
+    backend->RunFor(1.0f);
+    Quiet();
+    EXPECT_NE(CloudRecord(), (std::vector<int32_t>{0, 11, 0, 0, 0}));
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaved), 0u);
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaveFailed), 1u);
+    EXPECT_EQ(social().lastCloudSave(), std::nullopt);
+    full.reset();
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 12, 0, 0, 0}));
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaved), 1u);
+}
+
 // The stars, the daily record and the Twist set's progress travel in the second saved game, merged both
 // ways as the local files are; a section this game does not know is kept; the five values stay as they are.
 TEST_F(KorvelSocialTest, TheExtraSavedGameMergesStarsStreakAndTwistBothWays) {
