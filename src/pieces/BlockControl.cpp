@@ -319,6 +319,12 @@ void BlockControl::MatchShadowTurn() {
     if (blockTemp) blockTemp->transform().SetRotation(transform().rotation());
 }
 
+void BlockControl::TurnTo(int32_t turn, glm::quat drawn) {
+    for (int32_t turns = 0; turns < 4 && rotation != turn; ++turns) RotateBlock();
+    transform().localRotation = drawn;
+    MatchShadowTurn();
+}
+
 void BlockControl::SetTrayPlace(glm::vec3 place, float scale) {
     blockOrigin = place;
     smallSize = scale;

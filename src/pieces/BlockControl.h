@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/Component.h"
@@ -78,6 +79,9 @@ class BlockControl : public Component {
     // A dog at rest in the tray moves to `position`, its shadow with it.
     void RestAt(glm::vec3 position);
     bool resting() const { return !blockPlaced && !blockHeld; }
+    // Turns the dog at once to `turn` quarter turns, drawn with `drawn` (a move taken back); it turns about
+    // its reference point, and its shadow with it.
+    void TurnTo(int32_t turn, glm::quat drawn);
 
     float LeftPos() const;
     float RightPos() const;

@@ -255,6 +255,10 @@ void BlockLoader::ResetBlocks() {
         if (BlockControl* piece = Piece(i)) piece->ResetBlock();
     }
     // Dogs turned since the tray was laid out may no longer fit their places.
+    SettleTray();
+}
+
+void BlockLoader::SettleTray() {
     if (!TrayPlacesFit()) LayOutTrayAgain();
 }
 

@@ -96,6 +96,8 @@ class BlockLoader : public Component, public HintGiver {
     // of the first layout are kept when they fit the room; otherwise the dogs are packed into it, smaller
     // if they must be.
     void LayOutTrayAgain();
+    // The tray is laid out again only where some dog no longer fits its place (after turns).
+    void SettleTray();
 
   protected:
     void Start() override;

@@ -20,6 +20,7 @@ class CameraControl;
 class GameControl;
 class GridControl;
 class InputControl;
+class MoveHistory;
 
 struct GameplayScene {
     Camera* camera = nullptr;
@@ -31,6 +32,7 @@ struct GameplayScene {
     GridControl* grid = nullptr;
     BlockLoader* loader = nullptr;
     InputControl* input = nullptr;
+    MoveHistory* history = nullptr;
     AdControl* ads = nullptr;
 };
 

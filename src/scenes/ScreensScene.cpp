@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "ads/AdControl.h"
+#include "input/MoveHistory.h"
 #include "platform/Animator.h"
 #include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
@@ -328,12 +329,17 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.panelLevelSelect = &panel;
 }
 
-void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, MoveHistory* history) {
     GameObject& panel = l.Panel("panelGame", canvas);
     l.RoundButton(panel, "ButtonOpenOptions", "button_options", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonOpenOptions(); });
     l.RoundButton(panel, "ButtonResetBlocks", "button_reset", kTopLeft,
                   {kCornerInset + 180.0f, -kCornerInset}, [&ui] { ui.ButtonResetBlocks(); });
+    GameObject& undo = l.RoundButton(panel, "ButtonUndo", "button_undo", kTopLeft,
+                                     {kCornerInset + 360.0f, -kCornerInset}, [history] {
+                                         if (history) history->Undo();
+                                     });
+    if (history) history->undoButton = undo.GetComponent<Button>();
     GameObject& hint = l.RoundButton(panel, "UseHint", "button_hint", kTopRight,
                                      {-kCornerInset, -kCornerInset}, [&ui] { ui.UseHint(); });
     ui.btnHint = hint.GetComponent<Button>();
@@ -343,10 +349,10 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui) {
     ui.hintCounter = &badge;
     ui.hintCount = &Layout::Outlined(
         l.LabelIn(badge, "hintCount", "10", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}), kRibbonEdge, 3.0f);
-    // Clear of the reset button on its left and the hint button on its right, so a long title
+    // Clear of the undo button on its left and the hint button on its right, so a long title
     // ("Daily 24 Dec", "Level - 300") is drawn smaller rather than touching them.
-    const vec2 titleSize{400.0f, 130.0f};
-    const vec2 titleAt{60.0f, -kCornerInset};
+    const vec2 titleSize{320.0f, 130.0f};
+    const vec2 titleAt{180.0f, -kCornerInset};
     GameObject& title = l.Node("titleBar", panel, kTop, titleAt, titleSize);
     ui.titleLevel = &Layout::Outlined(l.LabelIn(title, "titleLevel", "Level - 1", 80.0f, kWhite), kInk, 6.0f);
     // In a landscape or square window the bed and its bunting reach the top middle: the title goes under the
@@ -629,7 +635,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     BuildDailyButton(l, ui);
     BuildLevelSelect(l, canvas, ui);
     BuildDaily(l, canvas, ui);
-    BuildGame(l, canvas, ui);
+    BuildGame(l, canvas, ui, gameplay.history);
     BuildOptions(l, canvas, ui);
     WinParts win = BuildWin(l, canvas, ui);
     PopParts dailyWin = BuildDailyWin(l, canvas, ui);

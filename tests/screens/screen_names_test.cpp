@@ -37,9 +37,9 @@ TEST_F(ScreenNamesTest, EveryPanelTextAndButtonCarriesItsName) {
                                         "ButtonModeSelect4", "ButtonNextLevel",    "ButtonReloadLevel",
                                         "ButtonLevelSelect", "ButtonBack",         "ButtonBackToStart",
                                         "ButtonOpenOptions", "ButtonCloseOptions", "ButtonResetBlocks",
-                                        "ButtonSound0",      "ButtonSound1",       "UseHint",
-                                        "UseHintTuTorial",   "btnLevelSelectBk",   "btnLevelSelectFwd",
-                                        "ButtonCloseHints",  "CloseAdResult"};
+                                        "ButtonUndo",        "ButtonSound0",       "ButtonSound1",
+                                        "UseHint",           "UseHintTuTorial",    "btnLevelSelectBk",
+                                        "btnLevelSelectFwd", "ButtonCloseHints",   "CloseAdResult"};
     for (int i = 0; i < 12; ++i) buttons.push_back("LevelButton" + std::to_string(i));
     for (const std::string& name : buttons) {
         GameObject* object = Anywhere(name);

@@ -284,7 +284,12 @@ SdlApp::~SdlApp() {
 std::string SdlApp::KeyName(const SDL_KeyboardEvent& key) {
     if (key.keysym.scancode == SDL_SCANCODE_AC_BACK) return "Escape";
     const char* name = SDL_GetKeyName(key.keysym.sym);
-    return name ? name : "";
+    if (!name) return "";
+    // A key pressed with Ctrl (Cmd on a Mac) is its own key to the game: "Ctrl+Z" takes a move back.
+    const bool modifier = key.keysym.sym == SDLK_LCTRL || key.keysym.sym == SDLK_RCTRL ||
+                          key.keysym.sym == SDLK_LGUI || key.keysym.sym == SDLK_RGUI;
+    if (!modifier && (key.keysym.mod & (KMOD_CTRL | KMOD_GUI))) return std::string("Ctrl+") + name;
+    return name;
 }
 
 Result<Bytes> SdlApp::ReadPackagedFile(const std::string& relativePath, size_t maxBytes) {
