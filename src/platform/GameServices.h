@@ -59,6 +59,12 @@ struct SavedGameUpdate {
     int64_t playedTimeMs = 0;
     std::string description;
     std::optional<Bytes> coverPng;  // none: the saved game keeps no cover
+    // Where another game on the same account may have written the saved game since this one opened it:
+    // called when the commit lands with the bytes stored then (as one step with the write, so nothing
+    // comes between), it gives the bytes to write, these joined with the stored ones; none writes nothing
+    // and the commit fails. Unset, the commit's bytes replace whatever is stored. The played time written
+    // is then the longer of this update's and the stored copy's, so the joined copy wins a conflict.
+    std::function<std::optional<Bytes>(const Bytes& stored)> mergeWithStored;
 };
 
 class GameServices {

@@ -141,8 +141,12 @@ void SimulatedGameServices::OpenSavedGame(const void* owner, const std::string& 
         status = SavedGameStatus::AuthenticationError;
     else if (!SimulatedServicesFolder::IsValidName(name))
         status = SavedGameStatus::BadInputError;
-    else
+    else if (Result<FolderLock> lock = folder_.LockSavedGames(); !lock) {
+        Log::Error("game services: cannot open saved game " + name + " (" + lock.error().message + ")");
+        status = SavedGameStatus::InternalError;
+    } else {
         status = Resolve(name, source, &copy);
+    }
     if (status == SavedGameStatus::Success) {
         game.handle = nextHandle_++;
         game.metadata = copy.metadata;
@@ -183,8 +187,7 @@ void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& gam
     } else {
         StoredSavedGame copy{
             data, {open->second.name, update.playedTimeMs, update.description, false}, update.coverPng};
-        Status written = folder_.SaveCopy(ServicesPlace::Device, open->second.name, copy);
-        if (written) written = folder_.SaveCopy(ServicesPlace::Cloud, open->second.name, copy);
+        Status written = Commit(open->second.name, update, copy);
         if (!written) {
             Log::Error("game services: cannot write saved game " + open->second.name + " (" +
                        written.error().message + ")");
@@ -197,6 +200,29 @@ void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& gam
     Answer(owner, [callback, status, committed] {
         if (callback) callback(status, committed);
     });
+}
+
+Status SimulatedGameServices::Commit(const std::string& name, const SavedGameUpdate& update,
+                                     StoredSavedGame& copy) {
+    // Another game on this device reads and writes the copies only between this one's steps.
+    Result<FolderLock> lock = folder_.LockSavedGames();
+    if (!lock) return lock.error();
+    if (update.mergeWithStored) {
+        Result<StoredSavedGame> stored = folder_.LoadCopy(ServicesPlace::Cloud, name);
+        if (!stored && stored.error().kind != ErrorKind::Missing) return stored.error();
+        if (stored && !stored->data.empty()) {
+            std::optional<Bytes> merged = update.mergeWithStored(stored->data);
+            if (!merged)
+                return Error{ErrorKind::WriteFailed, "the stored copy cannot be joined with this one"};
+            copy.data = std::move(*merged);
+            copy.metadata.playedTimeMs = std::max(copy.metadata.playedTimeMs, stored->metadata.playedTimeMs);
+        }
+    }
+    if (copy.data.size() > SimulatedServicesFolder::kMaxDataBytes)
+        return Error{ErrorKind::TooLarge, "the joined copy is larger than a saved game may be"};
+    Status written = folder_.SaveCopy(ServicesPlace::Device, name, copy);
+    if (written) written = folder_.SaveCopy(ServicesPlace::Cloud, name, copy);
+    return written;
 }
 
 void SimulatedGameServices::ReportProgress(const void* owner, const std::string& achievementId,

@@ -85,6 +85,8 @@ class SimulatedGameServices : public GameServices {
     void AnswerSignIn(const void* owner, SignInCallback callback, SignInStatus status);
     // The copy an opening finds; a failure status with the reason logged when a copy is damaged.
     SavedGameStatus Resolve(const std::string& name, SavedGameSource source, StoredSavedGame* out);
+    // Writes a committed copy to both places, joined with the stored one when the update asks.
+    Status Commit(const std::string& name, const SavedGameUpdate& update, StoredSavedGame& copy);
     bool reachable() const { return !folder_.root().empty(); }
 
     Engine& engine_;

@@ -292,6 +292,12 @@ Status SimulatedServicesFolder::SaveCopy(ServicesPlace place, const std::string&
     return written;
 }
 
+Result<FolderLock> SimulatedServicesFolder::LockSavedGames() const {
+    Result<HeldFolder> folder = Below(root_, {}, MissingFolder::Create);
+    if (!folder) return folder.error();
+    return FolderLock::TakeIn(folder->fd(), folder->path());
+}
+
 void SimulatedServicesFolder::RemoveLeftovers() const {
     dogbed::RemoveLeftovers(root_);  // the account files are written whole, never as a unit
     for (ServicesPlace place : {ServicesPlace::Cloud, ServicesPlace::Device}) {

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/FolderLock.h"
 #include "platform/GameServices.h"
 #include "platform/Result.h"
 
@@ -65,6 +66,11 @@ class SimulatedServicesFolder {
     // One place's copy; an Error of kind Missing when that place has none, any other when it is damaged.
     Result<StoredSavedGame> LoadCopy(ServicesPlace place, const std::string& name) const;
     Status SaveCopy(ServicesPlace place, const std::string& name, const StoredSavedGame& copy) const;
+
+    // One game at a time through the steps that read a saved game's copies and write them again (an
+    // opening that settles two different copies, a commit that joins the stored copy): the lock of the
+    // services folder itself, held while it lasts.
+    Result<FolderLock> LockSavedGames() const;
 
     // What a run that died left in the folder, at start: the unfinished writes of the saved games' copies
     // are finished (or their journals set aside when they cannot be), our temporaries of gone runs

@@ -12,6 +12,7 @@
 #include "rules/SetSize.h"
 #include "state/GameControl.h"
 #include "state/ObjectStream.h"
+#include "state/ProgressFile.h"
 
 namespace dogbed {
 namespace {
@@ -70,6 +71,19 @@ std::chrono::milliseconds KorvelSocial::PlayedTimeOf(const PlayedTime& played) c
     const int64_t read = std::clamp<int64_t>(played.readMs, 0, kMostPlayedTimeMs);
     return std::chrono::milliseconds(
         std::min<int64_t>(read + std::min<int64_t>(since.count(), kMostPlayedTimeMs), kMostPlayedTimeMs));
+}
+
+// The record written joined with the one stored: the levels won by the larger value, the hint points and
+// element 0 as this game holds them (ProgressFile::Merge). A stored record that is not five values is
+// written over, as any write would.
+Bytes KorvelSocial::JoinedRecord(const Bytes& mine, const Bytes& stored) {
+    Result<std::vector<int32_t>> ours = ObjectStream::ReadInt32Array(mine);
+    Result<std::vector<int32_t>> theirs = ObjectStream::ReadInt32Array(stored);
+    if (!ours || !theirs || ours->size() != 5 || theirs->size() != 5) return mine;
+    ProgressValues a{}, b{};
+    std::copy(ours->begin(), ours->end(), a.begin());
+    std::copy(theirs->begin(), theirs->end(), b.begin());
+    return ObjectStream::WriteInt32Array(ProgressFile::Merge(a, b));
 }
 
 // The player hears once that writes to the cloud fail, however many do, and once that they work again: the
@@ -294,6 +308,11 @@ void KorvelSocial::SaveGame(const SavedGame& game, const Bytes& savedData,
         Breadcrumb("SvaeGame2");
         update.coverPng = EncodePng(savedImage);
     }
+    // Another game signed in on this device may have written the record since it was opened: its wins are
+    // kept, as a local save keeps the other game's.
+    update.mergeWithStored = [mine = savedData](const Bytes& stored) -> std::optional<Bytes> {
+        return JoinedRecord(mine, stored);
+    };
     Breadcrumb("SvaeGame3");
     client().CommitUpdate(
         this, game, update, savedData,

@@ -109,6 +109,7 @@ class KorvelSocial : public Component {
     };
     std::chrono::milliseconds PlayedTimeOf(const PlayedTime& played) const;
     void CloudWriteOutcome(const std::string& savedGame, bool gameWritten);
+    static Bytes JoinedRecord(const Bytes& mine, const Bytes& stored);
 
     // The extra saved game, brought up to date whenever what it holds changed here (KorvelSocialExtra.cpp):
     // open, read, merge both ways, write back what the cloud lacks.

@@ -94,6 +94,14 @@ void KorvelSocial::OnExtraRead(const SavedGame& game, const Bytes& data) {
     update.playedTimeMs = PlayedTimeOf(extraPlayed_).count();
     update.description = SavedGameDescription();
     const std::string text = extraMerged_.Encode();
+    // Joined again with what another game on this device may have written since the read; a record this
+    // game cannot read is never written over.
+    update.mergeWithStored = [mine = extraMerged_](const Bytes& stored) -> std::optional<Bytes> {
+        Result<CloudExtra> theirs = CloudExtra::Decode(stored);
+        if (!theirs) return std::nullopt;
+        const std::string joined = CloudExtra::Merge(mine, *theirs).Encode();
+        return Bytes(joined.begin(), joined.end());
+    };
     client().CommitUpdate(this, game, update, Bytes(text.begin(), text.end()),
                           [this](SavedGameStatus status, const SavedGame&) { OnExtraWritten(status); });
 }

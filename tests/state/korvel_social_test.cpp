@@ -629,6 +629,34 @@ TEST_F(KorvelSocialTest, ACloudSaveIsToldSavedOnlyWhenEverySavedGameGotThere) {
     EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaved), 1u);
 }
 
+// Two games signed in on one device: the other game's write that lands between this one's opening and its
+// commit is joined, not written over, in both saved games.
+TEST_F(KorvelSocialTest, AWriteOfAnotherGameBetweenOpeningAndCommitIsKept) {
+    WriteProgress({0, 10, 3, 0, 0});
+    WriteAccount("success", 0.5f);
+    StartAndSync();
+    scene.game->AddCoins(1);
+    prefs().SetString("Hearts0", "3");
+    backend->RunFor(0.2f);  // the openings are under way; each commit follows its answer
+    SimulatedServicesFolder other(Services());
+    StoredSavedGame record{ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 0, 7, 0}), {}, {}};
+    record.metadata.playedTimeMs = 5000;
+    const std::string extra = R"({"format":1,"hearts":{"Hearts2":"0002"}})";
+    StoredSavedGame extraRecord{Bytes(extra.begin(), extra.end()), {}, {}};
+    for (ServicesPlace place : {ServicesPlace::Device, ServicesPlace::Cloud}) {
+        ASSERT_TRUE(other.SaveCopy(place, "SAVE_DATA", record));
+        ASSERT_TRUE(other.SaveCopy(place, "SAVE_EXTRA", extraRecord));
+    }
+    Quiet();
+    EXPECT_EQ(CloudRecord(), (std::vector<int32_t>{0, 11, 3, 7, 0}));
+    EXPECT_GE(CloudMetadata()["playedTimeMs"].get<int64_t>(), 5000);
+    auto stored = ReadFile(Services() / "cloud/SAVE_EXTRA.dat");
+    ASSERT_TRUE(stored);
+    const json hearts = json::parse(stored->begin(), stored->end())["hearts"];
+    EXPECT_EQ(hearts.value("Hearts2", ""), "0002");
+    EXPECT_EQ(hearts.value("Hearts0", ""), "3");
+}
+
 // The stars, the daily record and the Twist set's progress travel in the second saved game, merged both
 // ways as the local files are; a section this game does not know is kept; the five values stay as they are.
 TEST_F(KorvelSocialTest, TheExtraSavedGameMergesStarsStreakAndTwistBothWays) {
