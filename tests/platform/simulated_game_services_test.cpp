@@ -186,7 +186,7 @@ TEST_F(SimulatedGameServicesTest, ACommitReachesBothCopiesWithItsMetadataAndClos
     ASSERT_EQ(SignIn(), SignInStatus::Success);
     auto [status, game] = Open();
     ASSERT_EQ(status, SavedGameStatus::Success);
-    SavedGameUpdate update{4321, "Saved game at noon", Bytes{0x89, 'P', 'N', 'G'}};
+    SavedGameUpdate update{4321, "Saved game at noon", Bytes{0x89, 'P', 'N', 'G'}, {}};
     ASSERT_EQ(Commit(game, "record", update), SavedGameStatus::Success);
     for (const char* place : {"cloud", "device"}) {
         EXPECT_EQ(Read(fs::path(place) / "GAME.dat"), "record");
@@ -203,7 +203,7 @@ TEST_F(SimulatedGameServicesTest, ACommitReachesBothCopiesWithItsMetadataAndClos
     EXPECT_TRUE(reopened.second.metadata.hasCover);
     EXPECT_EQ(ReadData(reopened.second), "record");
     // Without a cover the old picture goes.
-    ASSERT_EQ(Commit(reopened.second, "newer", SavedGameUpdate{5000, "later", std::nullopt}),
+    ASSERT_EQ(Commit(reopened.second, "newer", SavedGameUpdate{5000, "later", std::nullopt, {}}),
               SavedGameStatus::Success);
     EXPECT_FALSE(fs::exists(Dir() / "cloud/GAME.png"));
     EXPECT_EQ(json::parse(Read("cloud/GAME.json"))["cover"], nullptr);
@@ -304,7 +304,7 @@ TEST_F(SimulatedGameServicesTest, AHalfWrittenOrDamagedCopyIsRepairedFromWhatIsW
         EXPECT_EQ(game.metadata.playedTimeMs, c.playedMs) << c.what;
         EXPECT_FALSE(log.lines().empty()) << c.what << ": said nowhere";
         auto reopened = Open();
-        ASSERT_EQ(Commit(reopened.second, "newer", SavedGameUpdate{77, "later", Bytes{1, 2}}),
+        ASSERT_EQ(Commit(reopened.second, "newer", SavedGameUpdate{77, "later", Bytes{1, 2}, {}}),
                   SavedGameStatus::Success)
             << c.what;
         auto written = Open();
@@ -417,7 +417,7 @@ TEST_F(SimulatedGameServicesTest, ALinkedCloudFolderIsSetAsideAndNeverWrittenThr
     LogCapture log;
     auto [status, game] = Open();
     ASSERT_EQ(status, SavedGameStatus::Success);
-    ASSERT_EQ(Commit(game, "record", SavedGameUpdate{10, "now", Bytes{1}}), SavedGameStatus::Success);
+    ASSERT_EQ(Commit(game, "record", SavedGameUpdate{10, "now", Bytes{1}, {}}), SavedGameStatus::Success);
     EXPECT_TRUE(fs::is_empty(elsewhere.path())) << "written through the link";
     EXPECT_TRUE(fs::is_symlink(Dir() / "cloud.bad"));
     EXPECT_FALSE(fs::is_symlink(Dir() / "cloud"));
