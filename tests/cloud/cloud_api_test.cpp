@@ -177,6 +177,8 @@ TEST_P(CloudTest, RefusesWhatIsMalformedOrNotItsOwn) {
         {"an empty name", "GET", "/v1/saves/", "", 400},
         {"not JSON", "PUT", "/v1/saves/SAVE_DATA", "{\"baseRevision\": 1,", 400},
         {"not an object", "PUT", "/v1/saves/SAVE_DATA", "[1, 2]", 400},
+        {"text that is not UTF-8", "PUT", "/v1/saves/SAVE_DATA",
+         good.substr(0, good.find("Saved")) + "\xff\xfe" + good.substr(good.find("Saved")), 400},
         {"no baseRevision", "PUT", "/v1/saves/SAVE_DATA", without("baseRevision"), 400},
         {"a baseRevision as text", "PUT", "/v1/saves/SAVE_DATA", with("baseRevision", "1"), 400},
         {"a negative played time", "PUT", "/v1/saves/SAVE_DATA", with("playedTimeMs", -1), 400},
