@@ -148,14 +148,15 @@ void DrawCells(Sheet& sheet, const std::vector<DogCell>& cells, float ox, float 
 }
 
 // Every kind in its template turn, large, over its cell grid: for judging the drawings.
-void DogsLarge(const fs::path& out, const std::vector<int>& kinds, float ppu, int perRow) {
+void DogsLarge(const fs::path& out, const std::vector<int>& kinds, float ppu, int perRow,
+               bool colourBlind = false) {
     const int slot = static_cast<int>(ppu * 4.6f);
     const int rows = (static_cast<int>(kinds.size()) + perRow - 1) / perRow;
     Sheet sheet(perRow * slot, rows * slot, {250, 236, 214, 255});
     for (size_t i = 0; i < kinds.size(); ++i) {
         const int k = kinds[i];
         const auto cells = KindCells(k);
-        const DogArt art(cells, k);
+        const DogArt art(cells, k, colourBlind);
         int minX = 99, maxX = -99, minY = 99, maxY = -99;
         for (DogCell c : cells) {
             minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
@@ -504,6 +505,7 @@ int main(int argc, char** argv) {
         std::vector<int> all;
         for (int k = 0; k < dogbed::kPieceKindCount; ++k) all.push_back(k);
         DogsLarge(out / "dogs.png", all, 96, 5);
+        DogsLarge(out / "dogs_colour_blind.png", all, 96, 5, true);
         // A closer look at a few kinds, chosen with DOGBED_ARTSHEET_DETAIL="1,5,13".
         if (const char* detail = std::getenv("DOGBED_ARTSHEET_DETAIL")) {
             std::vector<int> some;

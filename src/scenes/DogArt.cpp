@@ -21,6 +21,10 @@ using namespace dogart;
 namespace {
 // A hint's outer rim: near black, at least 3 : 1 against every bed's cells even at the hint's tint.
 constexpr const char* kHintRim = "#2B1D16";
+
+const Coat& CoatOf(int coat, bool colourBlind) {
+    return Coats(colourBlind ? Palette::ColourBlind : Palette::Usual)[static_cast<size_t>(coat)];
+}
 }  // namespace
 
 int DogArt::CoatCount() {
@@ -72,7 +76,8 @@ DogEnds DogArt::ChooseEnds(const std::vector<DogCell>& input) {
     return {head, tail, headFacing, tailFacing};
 }
 
-DogArt::DogArt(std::vector<DogCell> cells, int kind) : cells_(Normalised(std::move(cells))) {
+DogArt::DogArt(std::vector<DogCell> cells, int kind, bool colourBlind)
+    : cells_(Normalised(std::move(cells))), colourBlind_(colourBlind) {
     const int n = CoatCount();
     coat_ = ((kind % n) + n) % n;
     ends_ = ChooseEnds(cells_);
@@ -102,13 +107,13 @@ DogSvg DogArt::Sprite(DogSprite which) const {
     };
     switch (which) {
         case DogSprite::Body:
-            PaintBody(cells_, ends_, Coats()[static_cast<size_t>(coat_)], coat_, svg);
+            PaintBody(cells_, ends_, CoatOf(coat_, colourBlind_), coat_, svg);
             break;
         case DogSprite::Hint: {
             // "This dog lies here": a soft silhouette in its coat, a rim dark outside and light inside (one
             // of the two stands out from any bed), paw prints, and the dog's own face on its head cell, so a
             // hint is matched to its dog by more than colour (two dogs of one coat, a colour-blind player).
-            const auto& coat = Coats()[static_cast<size_t>(coat_)];
+            const dogart::Coat& coat = CoatOf(coat_, colourBlind_);
             svg.Path(outlineAt(0.07f), Fill(coat.base, 0.5f));
             for (DogCell c : cells_) {
                 if (!(c == ends_.head)) PawPrint(svg, Centre(c), "fill:#FFFFFF;fill-opacity:0.75");

@@ -56,7 +56,8 @@ class DogArt {
     // Room around the cells for the highlight's glow; every sprite of a kind has the same frame.
     static constexpr float kFramePadding = 0.15625f;  // 20 px at 128 px per unit
 
-    DogArt(std::vector<DogCell> cells, int kind);
+    // `colourBlind` draws the kind in its colour-blind coat (its own colour and pattern).
+    DogArt(std::vector<DogCell> cells, int kind, bool colourBlind = false);
 
     DogSvg Sprite(DogSprite which) const;
 
@@ -76,6 +77,7 @@ class DogArt {
   private:
     std::vector<DogCell> cells_;
     int coat_ = 0;
+    bool colourBlind_ = false;
     DogEnds ends_;
 };
 

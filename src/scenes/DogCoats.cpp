@@ -1,9 +1,15 @@
 // DogCoats: the coat table, one dog per piece kind.
 #include "scenes/DogCoats.h"
 
+#include <string>
+
+#include "scenes/DogSvgWriter.h"
+
 namespace dogbed::dogart {
 
-const std::array<Coat, 23>& Coats() {
+namespace {
+
+const std::array<Coat, 23>& UsualCoats() {
     static const std::array<Coat, 23> coats{{
         // 0: a curled-up golden puppy, asleep
         {"#F3CB8A", "#94602F", "#FFF1D8", "#C98743", Ears::Floppy, TailStyle::Wag, Marking::Plain, "#000000",
@@ -80,6 +86,49 @@ const std::array<Coat, 23>& Coats() {
          Eyes::Happy, Neckwear::Bandana, "#F4C542"},
     }};
     return coats;
+}
+
+// Each kind keeps its ears, tail, eyes and neckwear; its colours come from the six, its marking gives way to
+// its pattern, dark on a light coat and light on a dark one.
+const std::array<Coat, 23>& ColourBlindCoats() {
+    struct Tones {
+        std::string outline, ear, pattern;
+    };
+    static std::array<Tones, 23> tones;
+    static const std::array<Coat, 23> coats = [] {
+        std::array<Coat, 23> out = UsualCoats();
+        const auto& colours = ColourBlindColours();
+        for (size_t k = 0; k < out.size(); ++k) {
+            const char* base = colours[k % colours.size()];
+            const bool dark = k % colours.size() == 2 || k % colours.size() == 3;
+            tones[k] = {Darkened(base, 0.5f), Darkened(base, 0.78f),
+                        dark ? "#FFFFFF" : Darkened(base, 0.45f)};
+            Coat& coat = out[k];
+            coat.base = base;
+            coat.outline = tones[k].outline.c_str();
+            coat.ear = tones[k].ear.c_str();
+            coat.marking = Marking::Plain;
+            coat.pattern = static_cast<Pattern>(static_cast<int>(k / colours.size()) + 1);
+            coat.patternColour = tones[k].pattern.c_str();
+            if (dark) coat.eyeSpots = "#FFFFFF";
+        }
+        return out;
+    }();
+    return coats;
+}
+
+}  // namespace
+
+const std::array<const char*, 6>& ColourBlindColours() {
+    // Orange, grey, green, indigo, sky blue and white: at least 30 units apart (CIE Lab) from one another
+    // under each of the three colour blindnesses as Machado's model shows them, and in full colour.
+    static const std::array<const char*, 6> colours{"#E69F00", "#9E9E9E", "#117733",
+                                                    "#332288", "#33BBEE", "#FFFFFF"};
+    return colours;
+}
+
+const std::array<Coat, 23>& Coats(Palette palette) {
+    return palette == Palette::ColourBlind ? ColourBlindCoats() : UsualCoats();
 }
 
 }  // namespace dogbed::dogart

@@ -32,6 +32,7 @@ class DogPainter {
     void Dog() {
         Body();
         Markings();
+        CoatPattern();
         if (coat_.bib) Bib();
         LegEnds();
         if (spine_.size() > 1) {
@@ -58,6 +59,7 @@ class DogPainter {
         svg_.Circle(c, 0.5f - DogArt::kBodyMargin - DogArt::kStrokeWidth / 2,
                     FillStroke(coat_.base, Rim().c_str(), DogArt::kStrokeWidth));
         svg_.Circle(c + DogPoint{-0.04f, -0.04f}, 0.30f, Fill("#FFFFFF", 0.15f));
+        CoatPattern();
         // Back paws tucked at the bottom left, the tail curled along the rim to the front.
         const LocalFrame body(c, {1, 0});
         svg_.Ellipse(body.L(-0.20f, 0.26f), 0.085f, 0.07f, {1, 0},
@@ -108,6 +110,41 @@ class DogPainter {
         for (DogCell d : kSteps)
             if (Has(set_, {c.x + d.x, c.y + d.y})) return Dir(d);
         return {1, 0};
+    }
+
+    // The colour-blind coats' pattern: one motif in the middle of every body cell, drawn the same in every
+    // turn so a pattern reads the same wherever the dog lies.
+    void CoatPattern() {
+        if (coat_.pattern == Pattern::None || !coat_.patternColour) return;
+        const std::string ink = Fill(coat_.patternColour, 0.85f);
+        std::vector<DogCell> cells = BodyCells(true);
+        if (cells.empty()) cells = cells_;  // the puppy wears it round its head
+        for (DogCell cell : cells) {
+            const DogPoint c = Centre(cell);
+            switch (coat_.pattern) {
+                case Pattern::None:
+                    break;
+                case Pattern::Stripes:
+                    for (float x : {-0.17f, 0.0f, 0.17f})
+                        svg_.Polygon({c + DogPoint{x - 0.045f, -0.26f}, c + DogPoint{x + 0.045f, -0.26f},
+                                      c + DogPoint{x + 0.045f, 0.26f}, c + DogPoint{x - 0.045f, 0.26f}},
+                                     ink);
+                    break;
+                case Pattern::Dots:
+                    for (float x : {-0.15f, 0.15f})
+                        for (float y : {-0.15f, 0.15f}) svg_.Circle(c + DogPoint{x, y}, 0.07f, ink);
+                    break;
+                case Pattern::Checks:
+                    for (DogPoint d : {DogPoint{-0.12f, 0.12f}, DogPoint{0.12f, -0.12f}})
+                        svg_.Polygon({c + d + DogPoint{-0.11f, -0.11f}, c + d + DogPoint{0.11f, -0.11f},
+                                      c + d + DogPoint{0.11f, 0.11f}, c + d + DogPoint{-0.11f, 0.11f}},
+                                     ink);
+                    break;
+                case Pattern::Rings:
+                    svg_.Circle(c, 0.2f, Stroke(coat_.patternColour, 0.065f, 0.85f));
+                    break;
+            }
+        }
     }
 
     void Markings() {

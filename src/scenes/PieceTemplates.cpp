@@ -32,20 +32,41 @@ std::string KindName(int32_t type) {
 
 }  // namespace
 
-std::vector<PieceArt> MakePieceArt(Engine& engine) {
+namespace {
+
+DogArt ArtOfKind(int32_t type, bool colourBlind) {
+    std::vector<DogCell> cells;
+    for (glm::ivec2 c : PieceKindCells(type)) cells.push_back({c.x, c.y});
+    return DogArt(cells, type, colourBlind);
+}
+
+std::string SpriteName(int32_t type, const char* which) {
+    return "dog/" + std::to_string(type) + "/" + which;
+}
+
+}  // namespace
+
+std::vector<PieceArt> MakePieceArt(Engine& engine, bool colourBlind) {
     std::vector<PieceArt> all;
     for (int32_t type = 0; type < kPieceKindCount; ++type) {
-        std::vector<DogCell> cells;
-        for (glm::ivec2 c : PieceKindCells(type)) cells.push_back({c.x, c.y});
-        DogArt art(cells, type);
-        std::string base = "dog/" + std::to_string(type) + "/";
-        all.push_back(PieceArt{RegisterDogSprite(engine, art, DogSprite::Body, base + "body"),
-                               RegisterDogSprite(engine, art, DogSprite::Hint, base + "hint"),
-                               RegisterDogSprite(engine, art, DogSprite::Highlight, base + "highlight"),
-                               RegisterDogSprite(engine, art, DogSprite::Shadow, base + "shadow"),
-                               RegisterDogSprite(engine, art, DogSprite::Edge, base + "edge")});
+        const DogArt art = ArtOfKind(type, colourBlind);
+        all.push_back(
+            PieceArt{RegisterDogSprite(engine, art, DogSprite::Body, SpriteName(type, "body")),
+                     RegisterDogSprite(engine, art, DogSprite::Hint, SpriteName(type, "hint")),
+                     RegisterDogSprite(engine, art, DogSprite::Highlight, SpriteName(type, "highlight")),
+                     RegisterDogSprite(engine, art, DogSprite::Shadow, SpriteName(type, "shadow")),
+                     RegisterDogSprite(engine, art, DogSprite::Edge, SpriteName(type, "edge"))});
     }
     return all;
+}
+
+void RepaintCoats(Engine& engine, bool colourBlind) {
+    for (int32_t type = 0; type < kPieceKindCount; ++type) {
+        const DogArt art = ArtOfKind(type, colourBlind);
+        // The same names and frames: every sprite made of them draws the new coat from the next frame on.
+        engine.art().RegisterSvg(SpriteName(type, "body"), art.Sprite(DogSprite::Body).svg);
+        engine.art().RegisterSvg(SpriteName(type, "hint"), art.Sprite(DogSprite::Hint).svg);
+    }
 }
 
 Template MakePieceTemplate(int32_t type, const PieceArt& art) {

@@ -15,7 +15,10 @@ struct PieceArt {
 };
 
 // Draws every kind's art (registered with the engine's art library) and returns it by kind.
-std::vector<PieceArt> MakePieceArt(Engine& engine);
+std::vector<PieceArt> MakePieceArt(Engine& engine, bool colourBlind = false);
+
+// Draws every kind's body and hint again in the usual or the colour-blind coats, under the same names.
+void RepaintCoats(Engine& engine, bool colourBlind);
 
 // A template: the dog drawing on the layer "Dogs", a piece behaviour whose cell offsets are the kind's
 // cells, and one unit collider per cell on the layer "Block" by which a touch finds the piece.
