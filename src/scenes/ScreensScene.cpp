@@ -14,6 +14,7 @@
 #include "platform/Animator.h"
 #include "platform/UI.h"
 #include "scenes/ArtCatalog.h"
+#include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
 #include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
@@ -373,9 +374,9 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, MoveHistory* histor
 void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& panel = l.Panel("panelOptions", canvas);
     l.Dimmer(panel, "optionsDimmer");
-    GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 920.0f});
+    GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 1080.0f});
     l.Ribbon(card, "optionsRibbon", "Options", kTop, {0.0f, 0.0f}, 620.0f);
-    GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 170.0f}, {620.0f, 150.0f});
+    GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 270.0f}, {620.0f, 150.0f});
     Text& sound = l.LabelIn(row, "soundLabel", "Sound", 72.0f, kInk);
     sound.alignment = TextAnchor::MiddleLeft;
     ui.soundOn = &l.RoundButton(row, "ButtonSound0", "switch_on", {1.0f, 0.5f}, {-130.0f, 0.0f},
@@ -384,16 +385,30 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
                                  [&ui] { ui.ButtonSound(1); });
     for (GameObject* face : {ui.soundOn, ui.soundOff}) Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
     ui.soundOff->SetActive(false);
+    // Coats a colour-blind player tells apart: six colours that stay apart and a pattern on each.
+    GameObject& coats = l.Node("coatsRow", card, kCentre, {0.0f, 120.0f}, {620.0f, 150.0f});
+    // On two lines, clear of the switch.
+    GameObject& coatsText = l.Node("coatsText", coats, {0.0f, 0.5f}, {190.0f, 0.0f}, {380.0f, 150.0f});
+    Text& coatsLabel = l.LabelIn(coatsText, "coatsLabel", "Colour-blind coats", 60.0f, kInk);
+    coatsLabel.alignment = TextAnchor::MiddleLeft;
+    coatsLabel.wrap = true;
+    ui.colourBlindOn = &l.RoundButton(coats, "ButtonColourBlindCoats0", "switch_on", {1.0f, 0.5f},
+                                      {-130.0f, 0.0f}, [&ui] { ui.ButtonColourBlindCoats(0); });
+    ui.colourBlindOff = &l.RoundButton(coats, "ButtonColourBlindCoats1", "switch_off", {1.0f, 0.5f},
+                                       {-130.0f, 0.0f}, [&ui] { ui.ButtonColourBlindCoats(1); });
+    for (GameObject* face : {ui.colourBlindOn, ui.colourBlindOff})
+        Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
+    ui.colourBlindOn->SetActive(false);
     // The cloud keeps the progress for another phone; its label says when it is on.
     GameObject& cloud = l.WideButton(card, "ButtonCloud", "button_wide_orange", "Cloud save", kOrangeEdge,
-                                     kCentre, {0.0f, -10.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonCloud(); });
+                                     kCentre, {0.0f, -60.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonCloud(); });
     ui.btnCloud = cloud.GetComponent<Button>();
     ui.txtCloud = cloud.FindChild("label")->GetComponent<Text>();
-    GameObject& status = l.Node("cloudStatus", card, kCentre, {0.0f, -140.0f}, {720.0f, 64.0f});
+    GameObject& status = l.Node("cloudStatus", card, kCentre, {0.0f, -190.0f}, {720.0f, 64.0f});
     ui.txtCloudStatus = &l.LabelIn(status, "txtCloudStatus", "", 44.0f, kSoftInk);
     // Leaving for the level selection closes the options on the way.
     l.WideButton(card, "ButtonLevelSelect", "button_wide_blue", "Level Select", kBlueEdge, kCentre,
-                 {0.0f, -280.0f}, {600.0f, 170.0f}, [&ui] {
+                 {0.0f, -330.0f}, {600.0f, 170.0f}, [&ui] {
                      ui.ButtonCloseOptions();
                      ui.ButtonLevelSelect();
                  });
@@ -623,6 +638,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     Animator& animator = uiObject.AddComponent<Animator>();
     ui.cameraControl = gameplay.cameraControl;
     if (gameplay.ads) gameplay.ads->showResult = [&ui](int32_t code) { ui.RewardedAdComplete(code); };
+    ui.repaintCoats = [&engine](bool colourBlind) { RepaintCoats(engine, colourBlind); };
     s.ui = &ui;
 
     GameObject& canvas = engine.CreateObject("Canvas");

@@ -19,6 +19,7 @@ namespace dogbed {
 namespace {
 
 constexpr const char* kSoundKey = "Sound";
+constexpr const char* kColourBlindKey = "ColourBlindCoats";
 constexpr const char* kTutorialKey = "Tutorial";
 constexpr const char* kHintTutorialKey = "TutorialB";
 constexpr const char* kTutorialAKey = "TutorialA";
@@ -79,6 +80,7 @@ void UIControl::OnDestroy() {
 void UIControl::Start() {
     ApplyStartState();
     ApplySoundPreference();
+    ShowCoats(engine().prefs().GetIntInRange(kColourBlindKey, 0, 0, 1) == 1);
 }
 
 void UIControl::Update() {
@@ -167,6 +169,20 @@ void UIControl::ButtonSound(int32_t sOn) {
     if (GameControl* g = game(); g && g->audioPlayer) g->audioPlayer->volume = volume;
     // Any other source in the scene follows the switch too.
     engine().audio().masterVolume = volume;
+}
+
+void UIControl::ButtonColourBlindCoats(int32_t on) {
+    if (on != 0 && on != 1) return;
+    engine().prefs().SetInt(kColourBlindKey, on);
+    ShowCoats(on == 1);
+}
+
+void UIControl::ShowCoats(bool colourBlind) {
+    ui::Show(colourBlindOn, colourBlind);
+    ui::Show(colourBlindOff, !colourBlind);
+    // The usual coats are what the scene was built with: only a change is drawn again.
+    if (repaintCoats && colourBlind != colourBlindShown_) repaintCoats(colourBlind);
+    colourBlindShown_ = colourBlind;
 }
 
 void UIControl::ButtonStart() {

@@ -63,6 +63,9 @@ class UIControl : public Component, public GameScreens {
     // After the last level of a set: the set's hearts and a way back to the sets.
     GameObject* panelSetComplete = nullptr;
     GameObject* soundOn = nullptr;
+    GameObject *colourBlindOn = nullptr, *colourBlindOff = nullptr;  // the two faces of its switch
+    // Draws every dog again in the usual or the colour-blind coats (set by the scene, which owns the art).
+    std::function<void(bool colourBlind)> repaintCoats;
     GameObject* soundOff = nullptr;
     GameObject* hintCounter = nullptr;
     Button* btnHint = nullptr;
@@ -145,6 +148,8 @@ class UIControl : public Component, public GameScreens {
     void ButtonOpenOptions();
     void ButtonCloseOptions();
     void ButtonSound(int32_t sOn);
+    // The switch "Colour-blind coats" (1 on, 0 off), kept in the preference "ColourBlindCoats".
+    void ButtonColourBlindCoats(int32_t on);
     void TutorialComplete(int32_t tutInt);
     void LoadLevel(int32_t level, int32_t world);
     void FadeOut();
@@ -207,6 +212,8 @@ class UIControl : public Component, public GameScreens {
     void OnDestroy() override;
 
   private:
+    void ShowCoats(bool colourBlind);
+    bool colourBlindShown_ = false;  // the coats the dogs are drawn in now
     void ApplyStartState();
     void RefreshProgressShown();
     void ShowCloudState();

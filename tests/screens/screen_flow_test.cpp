@@ -541,6 +541,33 @@ TEST_F(ScreenFlowTest, TurningIsTaughtWhereTurningMatters) {
     EXPECT_EQ(notice(), std::nullopt) << "said once";
 }
 
+// The options' "Colour-blind coats" switch draws every dog and hint in the colour-blind coats at once, is
+// kept in the preferences and holds from the next start; switched off, the usual coats come back.
+TEST_F(ScreenFlowTest, TheColourBlindCoatsSwitchIsKeptAndRepaintsTheDogs) {
+    auto paintedIn = [&](const std::string& sprite, const std::string& colour) {
+        std::optional<Bytes> svg = engine().art().Load(engine().assets(), sprite);
+        return svg && std::string(svg->begin(), svg->end()).find(colour) != std::string::npos;
+    };
+    constexpr const char* kSkyBlue = "#33BBEE";  // kind 4's colour-blind coat; its usual one is chocolate
+    Start();
+    EnterLevel(2, 0);
+    EXPECT_FALSE(paintedIn("dog/4/body", kSkyBlue));
+    ui().ButtonOpenOptions();
+    EXPECT_EQ(TextOf("coatsLabel"), "Colour-blind coats");
+    ASSERT_TRUE(Tap("ButtonColourBlindCoats1"));
+    EXPECT_EQ(prefs().GetInt("ColourBlindCoats"), 1);
+    EXPECT_TRUE(Shown("ButtonColourBlindCoats0"));
+    EXPECT_TRUE(paintedIn("dog/4/body", kSkyBlue));
+    EXPECT_TRUE(paintedIn("dog/4/hint", kSkyBlue));
+
+    Start();
+    EXPECT_TRUE(paintedIn("dog/4/body", kSkyBlue)) << "from the next start";
+    ui().ButtonOpenOptions();
+    ASSERT_TRUE(Tap("ButtonColourBlindCoats0"));
+    EXPECT_EQ(prefs().GetInt("ColourBlindCoats"), 0);
+    EXPECT_FALSE(paintedIn("dog/4/body", kSkyBlue));
+}
+
 TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
     Start();
     std::string before = ui().debugTextContent();

@@ -8,6 +8,11 @@
 #include <memory>
 #include <sstream>
 
+#include <array>
+#include <map>
+
+#include <glm/mat3x3.hpp>
+
 #include "board/GridControl.h"
 #include "input/BackgroundControl.h"
 #include "pieces/BlockControl.h"
@@ -17,6 +22,7 @@
 #include "platform/headless/ScriptRunner.h"
 #include "platform/sdl/SdlApp.h"
 #include "rules/PieceKinds.h"
+#include "scenes/DogCoats.h"
 #include "scenes/GameScene.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
@@ -36,6 +42,29 @@ double Luminance(const uint8_t* rgb) {
 double Contrast(const uint8_t* a, const uint8_t* b) {
     const double la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A colour as Lab, as one who sees all colours sees it or as one of the three colour blindnesses does
+// (Machado, Oliveira and Fernandes 2009, full severity, applied in linear light).
+enum class Sight { Full, Protanopia, Deuteranopia, Tritanopia };
+
+glm::vec3 SeenAsLab(glm::vec3 srgb, Sight sight) {
+    static const std::array<glm::mat3, 4> kSim{
+        glm::mat3(1.0f),
+        glm::transpose(glm::mat3(0.152286f, 1.052583f, -0.204868f, 0.114503f, 0.786281f, 0.099216f,
+                                 -0.003882f, -0.048116f, 1.051998f)),
+        glm::transpose(glm::mat3(0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f, 0.047413f,
+                                 -0.011820f, 0.042940f, 0.968881f)),
+        glm::transpose(glm::mat3(1.255528f, -0.076749f, -0.178779f, -0.078411f, 0.930809f, 0.147602f,
+                                 0.004733f, 0.691367f, 0.303900f))};
+    auto linear = [](float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); };
+    glm::vec3 rgb(linear(srgb.r), linear(srgb.g), linear(srgb.b));
+    rgb = glm::clamp(kSim[static_cast<size_t>(sight)] * rgb, 0.0f, 1.0f);
+    const glm::vec3 xyz = glm::transpose(glm::mat3(0.4124f, 0.3576f, 0.1805f, 0.2126f, 0.7152f, 0.0722f,
+                                                   0.0193f, 0.1192f, 0.9505f)) *
+                          rgb / glm::vec3(0.95047f, 1.0f, 1.08883f);
+    auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116.0f; };
+    return {116.0f * f(xyz.y) - 16.0f, 500.0f * (f(xyz.x) - f(xyz.y)), 200.0f * (f(xyz.y) - f(xyz.z))};
 }
 
 struct Frame {
@@ -179,6 +208,33 @@ class ReadableArtTest : public ::testing::Test {
         }
     }
 
+    // The colour most of a dog's body shows, lying in the bed: its coat, without the pattern's motifs, the
+    // head and the paws (the pixels of each cell's middle, in bins of 16 levels a channel; the fullest bin).
+    glm::vec3 CoatColour(int32_t kind) {
+        LoadOneDog(0, kind);
+        BlockControl& dog = *loader->Piece(0);
+        const glm::vec3 place = loader->SolutionPoint(0);
+        dog.transform().SetPosition(place);
+        dog.PlaceBlock();
+        Run("frames 45");
+        const Frame drawn = Draw();
+        std::map<int, std::pair<int, glm::vec3>> bins;
+        for (const glm::vec3& cell : PieceCellOffsets(kind, 0)) {
+            for (float dx = -0.3f; dx <= 0.3f; dx += 0.03f) {
+                for (float dy = -0.3f; dy <= 0.3f; dy += 0.03f) {
+                    const uint8_t* p = drawn.At(place + cell + glm::vec3(dx, dy, 0.0f));
+                    auto& bin = bins[(p[0] / 16) * 256 + (p[1] / 16) * 16 + p[2] / 16];
+                    bin.first += 1;
+                    bin.second += glm::vec3(p[0], p[1], p[2]) / 255.0f;
+                }
+            }
+        }
+        auto fullest = std::max_element(bins.begin(), bins.end(), [](const auto& a, const auto& b) {
+            return a.second.first < b.second.first;
+        });
+        return fullest->second.second / static_cast<float>(fullest->second.first);
+    }
+
     TempFolder data{"dogbed-readable"};
     std::unique_ptr<SdlApp> app;
     std::unique_ptr<ScriptRunner> runner;
@@ -189,6 +245,38 @@ class ReadableArtTest : public ::testing::Test {
 
 TEST_F(ReadableArtTest, HintsAndDogsStandOutFromEveryBed) {
     ExpectEveryKindReadsOnEveryBed("usual");
+}
+
+TEST_F(ReadableArtTest, ColourBlindCoatsStandOutFromEveryBedToo) {
+    UIControl::Instance->ButtonColourBlindCoats(1);
+    ExpectEveryKindReadsOnEveryBed("colour-blind");
+}
+
+// The colour-blind coats, as drawn: six colours, each kind wearing one of them, the six at least 20 Lab units
+// apart from one another (and a kind within 12 of its colour) for full sight and under each of the three colour blindnesses; kinds that share a
+// colour differ in their pattern.
+TEST_F(ReadableArtTest, ColourBlindCoatsStayApartForEveryEye) {
+    UIControl::Instance->ButtonColourBlindCoats(1);
+    std::vector<glm::vec3> coats;
+    for (int32_t kind = 0; kind < kPieceKindCount; ++kind) coats.push_back(CoatColour(kind));
+    const auto& table = dogart::Coats(dogart::Palette::ColourBlind);
+    for (Sight sight : {Sight::Full, Sight::Protanopia, Sight::Deuteranopia, Sight::Tritanopia}) {
+        for (int32_t a = 0; a < kPieceKindCount; ++a) {
+            for (int32_t b = a + 1; b < kPieceKindCount; ++b) {
+                SCOPED_TRACE("sight " + std::to_string(static_cast<int>(sight)) + ", kinds " +
+                             std::to_string(a) + " and " + std::to_string(b));
+                const float apart = glm::distance(SeenAsLab(coats[static_cast<size_t>(a)], sight),
+                                                  SeenAsLab(coats[static_cast<size_t>(b)], sight));
+                if (a % 6 == b % 6) {
+                    EXPECT_LT(apart, 12.0f) << "one colour";
+                    EXPECT_NE(table[static_cast<size_t>(a)].pattern, table[static_cast<size_t>(b)].pattern);
+                } else {
+                    EXPECT_GE(apart, 20.0f) << "two colours";
+                }
+            }
+        }
+    }
+    for (const auto& coat : table) EXPECT_NE(coat.pattern, dogart::Pattern::None);
 }
 
 }  // namespace
