@@ -77,6 +77,38 @@ TEST_F(TapTurnTest, ATapTurnsADogInTheBedAboutItsMiddleAndNeverTakesItOut) {
     EXPECT_TRUE(scene.input->canTouch);
 }
 
+// The turn is refused when any one of the cells the turned dog would take is not free, whichever it is: the
+// middle row's dog turns upright onto cells 1, 4 and 7, and a dog across the top row takes 1 alone, one
+// across the bottom row 7 alone. Each time the dog shakes where it lies and is never sent to the tray.
+TEST_F(TapTurnTest, AnyOneTakenCellOfTheTurnedDogRefusesTheTurnInTheBed) {
+    struct Case {
+        const char* what;
+        float row;
+        std::vector<bool> taken;
+    } cases[] = {
+        {"cell 1 taken", 1.0f, Cells({0, 1, 2, 3, 4, 5})},
+        {"cell 7 taken", -1.0f, Cells({3, 4, 5, 6, 7, 8})},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Load(0, 0)) << c.what;
+        DragPieceTo(1, {-1.0f, 0.0f});
+        DragPieceTo(0, {-1.0f, c.row});
+        ASSERT_EQ(occupancy(), c.taken) << c.what;
+        const glm::vec3 before = position(1);
+        Down(0, glm::vec2(before + piece(1).blockPositions[0]));
+        Frames(1);
+        Up(0);
+        Frames(2);
+        ASSERT_NE(piece(1).GetComponent<Shake>(), nullptr) << c.what;
+        EXPECT_TRUE(piece(1).GetComponent<Shake>()->shaking()) << c.what;
+        Frames(25);
+        EXPECT_TRUE(piece(1).blockPlaced) << c.what << ": sent to the tray";
+        EXPECT_EQ(piece(1).rotation, 0) << c.what;
+        EXPECT_EQ(position(1), before) << c.what;
+        EXPECT_EQ(occupancy(), c.taken) << c.what;
+    }
+}
+
 // A dog whose middle lies on a cell corner (the square) turns about that corner, so it keeps its own
 // cells in a full bed instead of stepping a cell aside and being refused.
 TEST_F(TapTurnTest, ATapTurnsASquareInTheBedOnItsOwnCells) {

@@ -95,6 +95,31 @@ TEST_F(DailyTest, TodaysPuzzleWonThenYesterdaysFromTheDailyScreen) {
     EXPECT_TRUE(Shown("dailyTick"));
 }
 
+// The back key on each daily screen goes where its own back button does: the daily win panel to the daily
+// screen, the daily screen to the mode selection, the daily game to its options first.
+TEST_F(DailyTest, TheBackKeyOnTheDailyScreensGoesWhereTheirButtonsDo) {
+    Start();
+    auto back = [&] {
+        input().KeyDown("Escape");
+        Settle();
+    };
+    TapAndSettle("ButtonStart");
+    TapAndSettle("ButtonDaily");
+    ASSERT_TRUE(Shown("panelGame"));
+    back();
+    EXPECT_TRUE(Shown("panelOptions"));
+    back();
+    EXPECT_FALSE(Shown("panelOptions"));
+    SolveByTouch();
+    ASSERT_TRUE(Shown("panelDailyWin"));
+    back();
+    EXPECT_TRUE(Shown("panelDaily"));
+    EXPECT_FALSE(Shown("panelDailyWin"));
+    back();
+    EXPECT_TRUE(Shown("panelModeSelect"));
+    EXPECT_FALSE(Shown("panelDaily"));
+}
+
 TEST_F(DailyTest, ADamagedRecordIsKeptAsideAndTheGameStartsANewOne) {
     date = CivilDate{2027, 3, 1};
     const std::vector<uint8_t> garbage = {0x00, 0x01, 0x02, 0xFF};
