@@ -1,5 +1,6 @@
 // The Dog Bed game program: the window, or with --headless a scripted run drawn by the software renderer.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,12 +8,15 @@
 #include "platform/Calendar.h"
 #include "platform/ParseInteger.h"
 #include "scenes/GameScene.h"
+#include "services/CloudGameServices.h"
 
 namespace {
 
 struct Arguments {
     dogbed::WindowProgramArguments shared;
     bool developerTools = false;
+    std::string cloudUrl;
+    std::string cloudCode;
 };
 
 void AddOptions(CLI::App& cli, Arguments* args) {
@@ -37,16 +41,46 @@ void AddOptions(CLI::App& cli, Arguments* args) {
                                             "' (expected a real day written YYYY-MM-DD)";
                                  return std::nullopt;
                              });
+    dogbed::AddCheckedOption(cli, "--cloud", "URL",
+                             "keep the saved games on the game's own saves service at URL (dogbed-cloud) in "
+                             "place of the simulated game services",
+                             [args](const std::string& value) -> std::optional<std::string> {
+                                 std::string error;
+                                 if (dogbed::CloudAddress::Parse(value, &error).empty()) return error;
+                                 args->cloudUrl = value;
+                                 return std::nullopt;
+                             });
+    dogbed::AddCheckedOption(
+        cli, "--cloud-code", "CODE",
+        "sign in to the account of this transfer code (XXXX-XXXX-XXXX-XXXX) and merge its "
+        "progress, as the link of another device's options panel does (needs --cloud)",
+        [args](const std::string& value) -> std::optional<std::string> {
+            if (!dogbed::CloudGameServices::NormalTransferCode(value))
+                return "'" + value + "' is not a transfer code (XXXX-XXXX-XXXX-XXXX)";
+            args->cloudCode = value;
+            return std::nullopt;
+        });
     cli.add_flag("--dev", args->developerTools,
                  "the developer tools: P writes developer progress, a hand follows the dragged dog, C saves "
                  "numbered screenshots");
     cli.final_callback([args] {
         dogbed::CheckWindowProgramArguments(args->shared);
+        if (!args->cloudCode.empty() && args->cloudUrl.empty())
+            throw CLI::ValidationError("--cloud-code needs --cloud URL");
         if (args->shared.app.headless && !args->shared.sizeGiven) {
             args->shared.app.width = 1080;
             args->shared.app.height = 1920;
         }
     });
+}
+
+// The game's own saves service in place of the simulator: in the window the player answers the sign-in
+// panel; headless the sign-in is made at once.
+void UseCloud(dogbed::Engine& engine, const Arguments& args) {
+    auto cloud = std::make_unique<dogbed::CloudGameServices>(engine, args.cloudUrl, engine.servicesFolder());
+    cloud->settings.promptOnScreen = !args.shared.app.headless;
+    if (!args.cloudCode.empty()) cloud->UseTransferCode(args.cloudCode);
+    engine.SetGameServices(std::move(cloud));
 }
 
 }  // namespace
@@ -61,6 +95,7 @@ int main(int argc, char** argv) {
     if (std::optional<int> exit = dogbed::ParseCommandLine(cli, argc, argv)) return *exit;
     const dogbed::WindowProgram game{.name = "dogbed", .suggestHeadless = true, .drawSteppedFrames = true};
     return dogbed::RunWindowProgram(game, args.shared, [&args](dogbed::Engine& engine) {
+        if (!args.cloudUrl.empty()) UseCloud(engine, args);
         dogbed::BuildGameScene(engine, args.developerTools);
     });
 }

@@ -6,7 +6,9 @@
 //   - every answer arrives through its callback on the engine's main thread, from Poll(), which the engine
 //     calls once per frame, and always in a later frame than the request, never from inside it;
 //   - Forget(owner) drops every answer still owed to that owner, so it may go away at any time after.
-// The desktop and test builds use SimulatedGameServices; a phone build plugs its platform client in here.
+// The desktop and test builds use SimulatedGameServices; `dogbed --cloud URL` and the browser build served
+// by dogbed-cloud use CloudGameServices, the client of the game's own saves service; a phone build plugs
+// its platform client in here.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,17 @@ struct SavedGameUpdate {
     std::function<std::optional<Bytes>(const Bytes& stored)> mergeWithStored;
 };
 
+// A client whose accounts live on the game's own saves service: what the options panel shows of the
+// account and the state dump's "cloud".
+struct CloudAccountView {
+    std::string url;           // the service
+    bool signedIn = false;     // an account of it is signed in on this device
+    std::string transferCode;  // signs another device in to the account; empty when signed out
+    std::string transferLink;  // the link that does the same: url + "/#code=" + the code
+    std::string qrArt;         // the art name of the link's QR code; empty where no QR code is drawn
+    int pending = 0;           // saved games whose last write the service has not taken yet
+};
+
 class GameServices {
   public:
     using SignInCallback = std::function<void(SignInStatus)>;
@@ -74,6 +87,7 @@ class GameServices {
     using ReadCallback = std::function<void(SavedGameStatus, const Bytes&)>;
     using CommitCallback = std::function<void(SavedGameStatus, const SavedGame&)>;
     using ProgressCallback = std::function<void(bool reported)>;
+    using DeleteCallback = std::function<void(bool deleted)>;
 
     virtual ~GameServices() = default;
 
@@ -96,6 +110,18 @@ class GameServices {
     // Reports progress towards an achievement in per cent (100 unlocks it).
     virtual void ReportProgress(const void* owner, const std::string& achievementId, double percent,
                                 ProgressCallback callback) = 0;
+
+    // The account on the game's own saves service, for clients that keep one (none for the others).
+    virtual std::optional<CloudAccountView> cloudAccount() const { return std::nullopt; }
+    // Deletes the account and every saved game of it on the service for good; then the device forgets it.
+    // Clients without accounts of their own answer false.
+    virtual void DeleteAccount(const void* owner, DeleteCallback callback) = 0;
+    // A sign-in the player asked for outside the game (a transfer code given to the program or opened as a
+    // link) waits for the next SignIn, which signs in to that account.
+    virtual bool signInWaiting() const { return false; }
+    // How many writes that could not reach the network at first (and were answered as failed) have reached
+    // it since, kept and sent again by the client.
+    virtual uint64_t writesDeliveredLater() const { return 0; }
 
     virtual void Forget(const void* owner) = 0;
     // Delivers the answers that are due; the engine calls it once per frame on the main thread.

@@ -240,6 +240,13 @@ void SimulatedGameServices::ReportProgress(const void* owner, const std::string&
     });
 }
 
+void SimulatedGameServices::DeleteAccount(const void* owner, DeleteCallback callback) {
+    Log::Warning("game services: the simulated services have no account to delete");
+    Answer(owner, [callback] {
+        if (callback) callback(false);
+    });
+}
+
 void SimulatedGameServices::Forget(const void* owner) {
     if (!owner) return;
     pending_.Forget(owner);  // the service's own change of state still happens

@@ -12,11 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
-
 #include "platform/DelayedAnswers.h"
 #include "platform/GameServices.h"
+#include "platform/SignInPanelHost.h"
 #include "platform/SimulatedServicesFolder.h"
 
 namespace dogbed {
@@ -24,31 +22,13 @@ namespace dogbed {
 class Engine;
 class SimulatedSignInPanel;
 
-struct SimulatedServicesSettings {
-    // The window: a sign-in that the account lets succeed asks the player with the panel.
-    bool promptOnScreen = false;
-    // The panel's look: art for the card (sliced with `cardBorder` on art drawn at `cardArtSize`) and for
-    // its two buttons (sliced likewise), plain shapes where a name is empty; and the canvas order that
-    // puts it over every other canvas.
-    std::string cardSprite;
-    glm::vec4 cardBorder{0.0f};
-    glm::vec2 cardArtSize{0.0f};
-    std::string signInSprite;
-    std::string cancelSprite;
-    glm::vec4 buttonBorder{0.0f};
-    glm::vec2 buttonArtSize{0.0f};
-    int sortingOrder = 1000;
-};
-
-class SimulatedGameServices : public GameServices {
+class SimulatedGameServices : public GameServices, public SignInPanelHost {
   public:
     // An empty folder is a service that cannot be reached: every request fails.
     SimulatedGameServices(Engine& engine, std::filesystem::path folder);
     ~SimulatedGameServices() override;
     SimulatedGameServices(const SimulatedGameServices&) = delete;
     SimulatedGameServices& operator=(const SimulatedGameServices&) = delete;
-
-    SimulatedServicesSettings settings;
 
     void SignIn(const void* owner, SignInCallback callback) override;
     bool IsSignedIn() const override { return signedIn_; }
@@ -60,6 +40,7 @@ class SimulatedGameServices : public GameServices {
                       const Bytes& data, CommitCallback callback) override;
     void ReportProgress(const void* owner, const std::string& achievementId, double percent,
                         ProgressCallback callback) override;
+    void DeleteAccount(const void* owner, DeleteCallback callback) override;
     void Forget(const void* owner) override;
     void Poll() override;
 
@@ -69,8 +50,8 @@ class SimulatedGameServices : public GameServices {
     size_t pendingAnswers() const { return pending_.size(); }
 
     // Used by the panel.
-    void PanelAnswered(SignInStatus status);
-    void PanelGone(SimulatedSignInPanel& panel);
+    void PanelAnswered(SignInStatus status) override;
+    void PanelGone(SimulatedSignInPanel& panel) override;
 
   private:
     struct Opened {

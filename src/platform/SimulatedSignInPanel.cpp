@@ -32,7 +32,7 @@ Button& FaceButton(Engine& engine, const char* name, Transform& parent, glm::vec
 
 }  // namespace
 
-SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SimulatedGameServices& services,
+SimulatedSignInPanel& SimulatedSignInPanel::Create(Engine& engine, SignInPanelHost& services,
                                                    const SimulatedServicesSettings& settings) {
     SimulatedSignInPanel* panel = nullptr;
     engine.Build([&] {

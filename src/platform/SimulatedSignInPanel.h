@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/SimulatedGameServices.h"
+#include "platform/SignInPanelHost.h"
 
 namespace dogbed {
 
@@ -13,7 +13,7 @@ class Button;
 class SimulatedSignInPanel : public Component {
   public:
     // Builds the panel on its own canvas over everything else.
-    static SimulatedSignInPanel& Create(Engine& engine, SimulatedGameServices& services,
+    static SimulatedSignInPanel& Create(Engine& engine, SignInPanelHost& services,
                                         const SimulatedServicesSettings& settings);
 
     Button* signInButton = nullptr;
@@ -28,7 +28,7 @@ class SimulatedSignInPanel : public Component {
     void OnDestroy() override;
 
   private:
-    SimulatedGameServices* services_ = nullptr;
+    SignInPanelHost* services_ = nullptr;
     bool answered_ = false;
 };
 

@@ -14,7 +14,7 @@
 #include "platform/Camera.h"
 #include "platform/Particles.h"
 #include "platform/SimulatedAdNetwork.h"
-#include "platform/SimulatedGameServices.h"
+#include "platform/SignInPanelHost.h"
 #include "scenes/ArtCatalog.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
@@ -140,9 +140,9 @@ void ConfigureAds(Engine& engine, const ArtCatalog& art, AdControl& ads) {
 
 // The desktop sign-in prompt wears the game's card and wide buttons, like the desktop advert.
 void ConfigureServices(Engine& engine, const ArtCatalog& art) {
-    auto* simulated = dynamic_cast<SimulatedGameServices*>(&engine.gameServices());
-    if (!simulated) return;
-    SimulatedServicesSettings& settings = simulated->settings;
+    auto* prompting = dynamic_cast<SignInPanelHost*>(&engine.gameServices());
+    if (!prompting) return;
+    SimulatedServicesSettings& settings = prompting->settings;
     if (const ArtEntry* card = art.Find("panel_card")) {
         settings.cardSprite = "panel_card";
         settings.cardBorder = card->border;

@@ -35,6 +35,7 @@ std::string KorvelSocial::SavedGameDescription() {
 void KorvelSocial::Awake() {
     stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
         state["services"] = {{"signedIn", signedIn}, {"isLoading", isLoading}, {"isSaving", isSaving}};
+        state["cloud"] = CloudState();
     });
 }
 
@@ -52,12 +53,53 @@ void KorvelSocial::Start() {
 }
 
 void KorvelSocial::Update() {
+    FollowCloudClient();
     UpdateExtra();
     if (!waitingRecord_ || !signedIn || isLoading || isSaving) return;
     ProgressValues record = *waitingRecord_;
     waitingRecord_.reset();
     savedImage = getScreenshot();
     StartSave(0, record[1], record[2], record[3], record[4]);
+}
+
+// What the client did on its own since the last frame: a sign-in asked for outside the game (a transfer
+// code) is made as the player's own, and a kept write that reached the network at last is a cloud save
+// that worked.
+void KorvelSocial::FollowCloudClient() {
+    GameServices& services = client();
+    if (services.signInWaiting() && !signInPending_ && !isLoading && !isSaving) {
+        if (signedIn) SignOut();  // another account: what this run knows of the cloud is the old one's
+        SignInAsked();
+    }
+    if (const uint64_t delivered = services.writesDeliveredLater(); delivered != writesDeliveredSeen_) {
+        writesDeliveredSeen_ = delivered;
+        if (signedIn) CloudWriteOutcome(true);
+    }
+}
+
+// The state dump's "cloud": the game's own saves service, when the client is its.
+nlohmann::json KorvelSocial::CloudState() const {
+    const std::optional<CloudAccountView> cloud = client().cloudAccount();
+    if (!cloud)
+        return {
+            {"url", nullptr}, {"signedIn", client().IsSignedIn()}, {"transferCode", nullptr}, {"pending", 0}};
+    return {{"url", cloud->url},
+            {"signedIn", cloud->signedIn},
+            {"transferCode",
+             cloud->transferCode.empty() ? nlohmann::json(nullptr) : nlohmann::json(cloud->transferCode)},
+            {"pending", cloud->pending}};
+}
+
+void KorvelSocial::DeleteAccount() {
+    if (!signedIn || deletion_ == Deletion::Deleting) return;
+    deletion_ = Deletion::Deleting;
+    client().DeleteAccount(this, [this](bool deleted) {
+        deletion_ = deleted ? Deletion::Idle : Deletion::Failed;
+        if (!deleted) return;
+        Breadcrumb("Account Deleted");
+        // The client has forgotten the account already; the rest is a sign-out's.
+        SignOut();
+    });
 }
 
 GameServices& KorvelSocial::client() const {
@@ -335,6 +377,7 @@ void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) 
 void KorvelSocial::SignOut() {
     if (!signedIn) return;
     signedIn = false;
+    if (deletion_ == Deletion::Failed) deletion_ = Deletion::Idle;
     waitingRecord_.reset();
     engine().prefs().SetInt(kAllowKey, 0);
     engine().prefs().DeleteKey(kCloudSavedKey);

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/Component.h"
 #include "platform/GameServices.h"
 #include "platform/Picture.h"
@@ -73,6 +75,11 @@ class KorvelSocial : public Component {
     // The player signed out with the options panel: "ALLOWGPS" = 0, so no sign-in is tried until they ask,
     // and the device forgets the account. A write already under way is let finish.
     void SignOut();
+    // The player asked to delete the account on the game's own saves service (the options panel, after a
+    // confirmation): every saved game of it is gone from the service for good, and this device signs out.
+    void DeleteAccount();
+    enum class Deletion { Idle, Deleting, Failed };
+    Deletion deletion() const { return deletion_; }
     // When progress last reached the cloud (either saved game), if it ever did since the last sign-out.
     std::optional<Clock::time_point> lastCloudSave() const;
     // A write of the five values waits, or the extra saved game is being brought up to date.
@@ -94,6 +101,8 @@ class KorvelSocial : public Component {
 
   private:
     GameServices& client() const;
+    void FollowCloudClient();
+    nlohmann::json CloudState() const;
     // "Saved game at " and the local date and time: the description of every saved game written.
     static std::string SavedGameDescription();
     void Breadcrumb(const std::string& text) const;
@@ -136,6 +145,8 @@ class KorvelSocial : public Component {
 
     std::optional<ProgressValues> waitingRecord_;
     bool signInPending_ = false;
+    Deletion deletion_ = Deletion::Idle;
+    uint64_t writesDeliveredSeen_ = 0;  // the client's count of kept writes that reached the network
     int stateHook_ = 0;
 };
 
