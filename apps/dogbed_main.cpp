@@ -75,10 +75,11 @@ void AddOptions(CLI::App& cli, Arguments* args) {
 }
 
 // The game's own saves service in place of the simulator: in the window the player answers the sign-in
-// panel; headless the sign-in is made at once.
+// panel; headless the sign-in is made at once, and scripted time waits for the network's answers.
 void UseCloud(dogbed::Engine& engine, const Arguments& args) {
     auto cloud = std::make_unique<dogbed::CloudGameServices>(engine, args.cloudUrl, engine.servicesFolder());
     cloud->settings.promptOnScreen = !args.shared.app.headless;
+    cloud->waitForAnswers = args.shared.app.headless;
     if (!args.cloudCode.empty()) cloud->UseTransferCode(args.cloudCode);
     engine.SetGameServices(std::move(cloud));
 }

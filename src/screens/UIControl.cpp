@@ -242,6 +242,7 @@ void UIControl::ButtonResetBlocks() {
 
 void UIControl::ButtonOpenOptions() {
     signOutOffered_ = false;
+    deleteOffered_ = false;
     ui::Show(panelOptions, true);
     ShowCloudState();
     LockInput(true);
@@ -249,6 +250,7 @@ void UIControl::ButtonOpenOptions() {
 
 void UIControl::ButtonCloseOptions() {
     signOutOffered_ = false;
+    deleteOffered_ = false;
     ui::Show(panelOptions, false);
     LockInput(false);
 }

@@ -74,6 +74,15 @@ class UIControl : public Component, public GameScreens {
     Button* btnCloud = nullptr;
     Text* txtCloud = nullptr;
     Text* txtCloudStatus = nullptr;  // under the cloud button: when progress last reached the cloud
+    // Below the options card while an account of the game's own saves service is signed in: the transfer
+    // code with its link's QR code, or, while the sign-out is offered, the account's deletion.
+    struct CloudAccountWidgets {
+        GameObject* panel = nullptr;
+        Image* qr = nullptr;
+        Text* txtTransferCode = nullptr;
+        Button* btnDelete = nullptr;
+        Text* txtDelete = nullptr;
+    } cloudAccount;
 
     // Texts (scene).
     Text* scoreEasy = nullptr;
@@ -161,6 +170,8 @@ class UIControl : public Component, public GameScreens {
     // The options panel's cloud button: a signed-out player asks to sign in; a signed-in one is offered to
     // sign out, and signs out with a second press.
     void ButtonCloud();
+    // Offered beside Sign out: a first press asks to confirm, a second deletes the account.
+    void ButtonDeleteAccount();
     // The Android back button and Escape: what a player expects on the screen shown now.
     void BackPressed();
 
@@ -217,6 +228,7 @@ class UIControl : public Component, public GameScreens {
     void ApplyStartState();
     void RefreshProgressShown();
     void ShowCloudState();
+    void ShowCloudAccount();
     void ApplySoundPreference();
     void ShowStartScreen();
     void ShowModeSelect();
@@ -257,6 +269,8 @@ class UIControl : public Component, public GameScreens {
     // The cloud button, pressed while signed in, offers to sign out; a second press does it.
     bool signOutOffered_ = false;
     double signOutOfferedAt_ = 0;
+    bool deleteOffered_ = false;  // the deletion waits for its confirming press
+    bool deleteFailed_ = false;   // the last deletion got no answer
     std::string debugTextContent_;
 };
 

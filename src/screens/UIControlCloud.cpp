@@ -1,5 +1,6 @@
 // UIControl's cloud button in the options panel: signing in, when progress last reached the cloud, and
-// signing out with a second press.
+// signing out with a second press; with the game's own saves service, the transfer code and its QR code
+// below the options card, and the account's deletion offered beside the sign-out.
 #include <chrono>
 
 #include "platform/Engine.h"
@@ -33,8 +34,19 @@ std::string CloudSavedText(std::optional<std::chrono::system_clock::time_point> 
 
 void UIControl::ShowCloudState() {
     const bool signedIn = social && social->signedIn;
-    if (signOutOffered_ && (!signedIn || engine().time() - signOutOfferedAt_ > kSignOutOfferSeconds))
+    if (social && social->TakeDeletionFailure()) {
+        // Offered again, saying why nothing happened.
+        signOutOffered_ = true;
+        signOutOfferedAt_ = engine().time();
+        deleteFailed_ = true;
+    }
+    const bool deleting = social && social->deletingAccount();
+    if (signOutOffered_ && !deleting &&
+        (!signedIn || engine().time() - signOutOfferedAt_ > kSignOutOfferSeconds)) {
         signOutOffered_ = false;
+        deleteOffered_ = false;
+        deleteFailed_ = false;
+    }
     if (!signedIn) {
         ui::SetText(txtCloud, "Cloud save");
         ui::SetText(txtCloudStatus, "");
@@ -46,7 +58,53 @@ void UIControl::ShowCloudState() {
         ui::SetText(txtCloudStatus,
                     CloudSavedText(social->lastCloudSave(), std::chrono::system_clock::now()));
     }
-    if (btnCloud) btnCloud->interactable = true;
+    if (btnCloud) btnCloud->interactable = !deleting;
+    ShowCloudAccount();
+}
+
+void UIControl::ShowCloudAccount() {
+    CloudAccountWidgets& w = cloudAccount;
+    if (!w.panel) return;
+    const std::optional<CloudAccountView> account = social ? social->cloudAccount() : std::nullopt;
+    const bool shown =
+        social && social->signedIn && account && account->signedIn && !account->transferCode.empty();
+    ui::Show(w.panel, shown);
+    if (!shown) return;
+    const bool deleting = social->deletingAccount();
+    const bool offered = signOutOffered_ || deleting;
+    if (w.qr) {
+        w.qr->sprite = account->qrArt;
+        ui::Show(&w.qr->gameObject(), !offered && !account->qrArt.empty());
+    }
+    if (w.btnDelete) {
+        ui::Show(&w.btnDelete->gameObject(), offered);
+        w.btnDelete->interactable = !deleting;
+    }
+    ui::SetText(w.txtDelete, deleteOffered_ || deleting ? "Delete for good" : "Delete account");
+    if (deleting)
+        ui::SetText(w.txtTransferCode, "Deleting the account...");
+    else if (deleteFailed_)
+        ui::SetText(w.txtTransferCode, "The cloud did not answer; nothing was deleted");
+    else if (deleteOffered_)
+        ui::SetText(w.txtTransferCode, "Press again: the cloud saves go for good");
+    else if (offered)
+        ui::SetText(w.txtTransferCode, "Or delete the account and its cloud saves");
+    else
+        ui::SetText(w.txtTransferCode, "Transfer code " + account->transferCode);
+}
+
+void UIControl::ButtonDeleteAccount() {
+    if (!social || !social->signedIn || social->deletingAccount()) return;
+    if (!deleteOffered_) {
+        deleteOffered_ = true;
+        deleteFailed_ = false;
+        signOutOffered_ = true;
+        signOutOfferedAt_ = engine().time();  // the confirmation stands as long as a sign-out offer
+    } else {
+        deleteOffered_ = false;
+        social->DeleteAccount();
+    }
+    ShowCloudState();
 }
 
 void UIControl::ButtonCloud() {
@@ -55,6 +113,7 @@ void UIControl::ButtonCloud() {
         social->SignInAsked();
     } else if (signOutOffered_) {
         signOutOffered_ = false;
+        deleteOffered_ = false;
         social->SignOut();
     } else {
         signOutOffered_ = true;

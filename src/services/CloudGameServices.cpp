@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -192,11 +193,7 @@ CloudRequest CloudGameServices::Authorized(std::string method, std::string path,
 
 void CloudGameServices::Poll() {
     answers_.Poll();
-    std::vector<CloudAnswer> arrived = std::move(early_);
-    early_.clear();
-    if (transport_) {
-        for (CloudAnswer& answer : transport_->TakeAnswers()) arrived.push_back(std::move(answer));
-    }
+    std::vector<CloudAnswer> arrived = TakeArrived();
     for (CloudAnswer& answer : arrived) {
         auto it = requests_.find(answer.id);
         if (it == requests_.end()) continue;
@@ -211,6 +208,32 @@ void CloudGameServices::Poll() {
         request.handler(answer, request.owner);
     }
     FlushPending();
+}
+
+std::vector<CloudAnswer> CloudGameServices::TakeArrived() {
+    std::vector<CloudAnswer> arrived = std::move(early_);
+    early_.clear();
+    if (!transport_) return arrived;
+    auto take = [&] {
+        for (CloudAnswer& answer : transport_->TakeAnswers()) arrived.push_back(std::move(answer));
+    };
+    take();
+    if (!waitForAnswers) return arrived;
+    // Every request of an earlier frame answered, or the longest wait over.
+    auto owed = [&] {
+        for (const auto& [id, request] : requests_) {
+            if (request.askedInFrame >= engine_.frameCount()) continue;
+            if (std::none_of(arrived.begin(), arrived.end(), [id](const CloudAnswer& a) { return a.id == id; }))
+                return true;
+        }
+        return false;
+    };
+    const auto until = Clock::now() + kLongestWait;
+    while (owed() && Clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        take();
+    }
+    return arrived;
 }
 
 void CloudGameServices::Forget(const void* owner) {
@@ -613,13 +636,15 @@ void CloudGameServices::FlushPending() {
                  {"record", EncodeBase64(device->data)},
                  {"cover", device->cover ? json(EncodeBase64(*device->cover)) : json(nullptr)}};
     flushing_ = true;
+    const int64_t base = next->second.revision;
     Send(nullptr, Authorized("PUT", "/v1/saves/" + name, body.dump()),
-         [this, name, generation](const CloudAnswer& answer, const void*) {
-             Flushed(name, generation, answer);
+         [this, name, generation, base](const CloudAnswer& answer, const void*) {
+             Flushed(name, generation, base, answer);
          });
 }
 
-void CloudGameServices::Flushed(const std::string& name, uint64_t generation, const CloudAnswer& answer) {
+void CloudGameServices::Flushed(const std::string& name, uint64_t generation, int64_t base,
+                                const CloudAnswer& answer) {
     flushing_ = false;
     if (!signedIn_ || !account_) return;  // signed out meanwhile: the commits were told then
     CloudSaveSync& sync = sync_[name];
@@ -642,9 +667,10 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, co
     if (answer.status == 409) {
         std::optional<CloudCopy> current = ParseCopy(answer.body, name);
         std::optional<StoredSavedGame> device = DeviceCopy(name);
-        if (!current) {
-            Log::Error("cloud: the service refused " + name + " as out of date without a readable copy");
-            ServiceSilent("409 without a copy");
+        // Out of date against the very revision it was based on: asking again would only go round.
+        if (!current || current->revision == base) {
+            Log::Error("cloud: the service refused " + name + " as out of date without a newer copy");
+            ServiceSilent("409 without a newer copy");
             return TellCommits(name, generation, SavedGameStatus::InternalError);
         }
         if (device && device->metadata.playedTimeMs >= current->copy.metadata.playedTimeMs) {

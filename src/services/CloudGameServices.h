@@ -54,6 +54,12 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     // spaces around are forgiven. None when it is not one.
     static std::optional<std::string> NormalTransferCode(const std::string& text);
 
+    // Headless runs keep scripted time: each frame waits (at most kLongestWait) for the answers to every
+    // request of the frames before, so a script's `wait` sees them as a player's clock would. The window
+    // and the browser never wait.
+    bool waitForAnswers = false;
+    static constexpr std::chrono::seconds kLongestWait{15};
+
     // Signs in to the account of this transfer code at the next SignIn (false: not a transfer code).
     bool UseTransferCode(const std::string& code);
 
@@ -103,6 +109,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     };
 
     void Send(const void* owner, CloudRequest request, Handler handler);
+    std::vector<CloudAnswer> TakeArrived();
     void Answer(const void* owner, std::function<void()> notify) {
         answers_.Add(0.0f, owner, std::move(notify));
     }
@@ -128,7 +135,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     void MarkPending(const std::string& name, int64_t baseRevision);
     void SaveSync();
     void FlushPending();
-    void Flushed(const std::string& name, uint64_t generation, const CloudAnswer& answer);
+    void Flushed(const std::string& name, uint64_t generation, int64_t base, const CloudAnswer& answer);
     void TellCommits(const std::string& name, uint64_t upTo, SavedGameStatus status);
     void ServiceAnswered();
     void ServiceSilent(const std::string& why);

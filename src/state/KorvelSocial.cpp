@@ -102,6 +102,16 @@ void KorvelSocial::DeleteAccount() {
     });
 }
 
+bool KorvelSocial::TakeDeletionFailure() {
+    if (deletion_ != Deletion::Failed) return false;
+    deletion_ = Deletion::Idle;
+    return true;
+}
+
+std::optional<CloudAccountView> KorvelSocial::cloudAccount() const {
+    return client().cloudAccount();
+}
+
 GameServices& KorvelSocial::client() const {
     return services ? *services : engine().gameServices();
 }
@@ -377,7 +387,6 @@ void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) 
 void KorvelSocial::SignOut() {
     if (!signedIn) return;
     signedIn = false;
-    if (deletion_ == Deletion::Failed) deletion_ = Deletion::Idle;
     waitingRecord_.reset();
     engine().prefs().SetInt(kAllowKey, 0);
     engine().prefs().DeleteKey(kCloudSavedKey);

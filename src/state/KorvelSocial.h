@@ -78,8 +78,11 @@ class KorvelSocial : public Component {
     // The player asked to delete the account on the game's own saves service (the options panel, after a
     // confirmation): every saved game of it is gone from the service for good, and this device signs out.
     void DeleteAccount();
-    enum class Deletion { Idle, Deleting, Failed };
-    Deletion deletion() const { return deletion_; }
+    bool deletingAccount() const { return deletion_ == Deletion::Deleting; }
+    // Whether the last deletion failed, told once.
+    bool TakeDeletionFailure();
+    // The account on the game's own saves service, where the client keeps one.
+    std::optional<CloudAccountView> cloudAccount() const;
     // When progress last reached the cloud (either saved game), if it ever did since the last sign-out.
     std::optional<Clock::time_point> lastCloudSave() const;
     // A write of the five values waits, or the extra saved game is being brought up to date.
@@ -145,6 +148,7 @@ class KorvelSocial : public Component {
 
     std::optional<ProgressValues> waitingRecord_;
     bool signInPending_ = false;
+    enum class Deletion { Idle, Deleting, Failed };
     Deletion deletion_ = Deletion::Idle;
     uint64_t writesDeliveredSeen_ = 0;  // the client's count of kept writes that reached the network
     int stateHook_ = 0;
