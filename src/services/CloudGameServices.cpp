@@ -26,9 +26,7 @@ using nlohmann::json;
 constexpr size_t kMaxBodyBytes = 1 << 20;
 constexpr size_t kBodyRoom = 4 << 10;
 constexpr size_t kMaxRecordBytes = (kMaxBodyBytes - kBodyRoom) / 4 * 3;
-// A service that gives no answer is asked again after a while, longer each time, never more than this.
 constexpr auto kFirstRetry = std::chrono::seconds(1);
-constexpr auto kLongestRetry = std::chrono::seconds(10);
 // A request made without a transport is answered by this build itself, under ids of its own.
 constexpr uint64_t kLocalIds = uint64_t{1} << 62;
 
@@ -223,7 +221,8 @@ std::vector<CloudAnswer> CloudGameServices::TakeArrived() {
     auto owed = [&] {
         for (const auto& [id, request] : requests_) {
             if (request.askedInFrame >= engine_.frameCount()) continue;
-            if (std::none_of(arrived.begin(), arrived.end(), [id](const CloudAnswer& a) { return a.id == id; }))
+            if (std::none_of(arrived.begin(), arrived.end(),
+                             [id](const CloudAnswer& a) { return a.id == id; }))
                 return true;
         }
         return false;
@@ -738,7 +737,8 @@ void CloudGameServices::ServiceSilent(const std::string& why) {
     if (!serviceSilent_)
         Log::Warning("cloud: the saves service does not answer (" + why + "); writes are kept");
     serviceSilent_ = true;
-    retryAfter_ = std::clamp<Clock::duration>(retryAfter_ * 2, kFirstRetry, kLongestRetry);
+    retryAfter_ =
+        std::min<Clock::duration>(std::max<Clock::duration>(retryAfter_ * 2, kFirstRetry), longestRetry);
     nextFlush_ = Clock::now() + retryAfter_;
 }
 

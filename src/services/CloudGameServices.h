@@ -59,6 +59,8 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     // and the browser never wait.
     bool waitForAnswers = false;
     static constexpr std::chrono::seconds kLongestWait{15};
+    // A service that gives no answer is asked again after a second, then twice as long each time, up to this.
+    std::chrono::steady_clock::duration longestRetry = std::chrono::seconds(10);
 
     // Signs in to the account of this transfer code at the next SignIn (false: not a transfer code).
     bool UseTransferCode(const std::string& code);

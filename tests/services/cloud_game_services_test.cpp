@@ -1,0 +1,314 @@
+// The cloud client against the real saves service (the dogbed-cloud program on a free loopback port, its
+// SQLite database in a temporary folder): progress carried from one phone to another by a transfer code,
+// a write another device got in first, the writes kept while the service is away, the account's deletion
+// from the options panel, and frames that go on while the network is slow.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/Log.h"
+#include "screens/ScreensFixture.h"
+#include "services/Base64.h"
+#include "services/CloudGameServices.h"
+#include "state/KorvelSocial.h"
+#include "support/CloudServiceProcess.h"
+
+namespace dogbed {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using testing::CloudServiceProcess;
+
+json ReadJson(const fs::path& file) {
+    std::optional<Bytes> bytes = ReadFile(file);
+    return bytes ? json::parse(bytes->begin(), bytes->end(), nullptr, false) : json();
+}
+
+// Steps the engine, and the clients that are not the engine's own, until the condition holds or `seconds`
+// of real time have passed (the network keeps real time, not the game's).
+bool StepUntil(HeadlessBackend& backend, const std::vector<CloudGameServices*>& others,
+               const std::function<bool()>& done, double seconds = 20.0) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        backend.Step();
+        for (CloudGameServices* other : others) other->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class CloudClientTest : public testing::ScreensFixture {
+  protected:
+    void SetUp() override {
+        if (std::string why = CloudServiceProcess::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+        ASSERT_TRUE(service.Start()) << "dogbed-cloud did not start";
+    }
+
+    // The game on this phone's data folder, with the cloud client as its services (signing in with the
+    // transfer code when one is given), up to its start screen.
+    void StartPhone(const fs::path& folder, const std::string& code = {}) {
+        HeadlessOptions options = testing::OptionsWithAssets(testing::ShippedAssets(), screenSize);
+        options.dataFolder = folder;
+        backend.reset();
+        backend = std::make_unique<HeadlessBackend>(options);
+        auto client = std::make_unique<CloudGameServices>(engine(), service.url(), engine().servicesFolder());
+        client->waitForAnswers = true;
+        client->longestRetry = std::chrono::milliseconds(200);  // the test need not wait like a player
+        if (!code.empty()) client->UseTransferCode(code);
+        engine().SetGameServices(std::move(client));
+        engine().Build([&] {
+            scene = BuildGameplayScene(engine());
+            screens = BuildScreens(engine(), scene);
+        });
+        Settle();
+        Quiet();
+    }
+    CloudGameServices& cloud() { return dynamic_cast<CloudGameServices&>(engine().gameServices()); }
+    KorvelSocial& social() { return *screens.social; }
+    // Until nothing is under way between the game and the service.
+    void Quiet(double seconds = 20.0) {
+        ASSERT_TRUE(StepUntil(
+            *backend, {},
+            [&] {
+                return cloud().requestsUnderway() == 0 && cloud().pendingAnswers() == 0 &&
+                       !social().isLoading && !social().isSaving && !social().cloudSaveWaiting();
+            },
+            seconds));
+        backend->RunFor(0.1f);
+    }
+
+    static void WriteProgressIn(const fs::path& folder, std::vector<int32_t> values) {
+        fs::create_directories(folder);
+        ASSERT_TRUE(Files::WriteAtomic(folder / "qmsaveP.dat", ObjectStream::WriteInt32Array(values)));
+    }
+    static std::optional<std::vector<int32_t>> ProgressIn(const fs::path& folder) {
+        auto bytes = ReadFile(folder / "qmsaveP.dat");
+        if (!bytes) return std::nullopt;
+        return ObjectStream::ReadInt32Array(*bytes).get();
+    }
+    // The token the services folder keeps for its account, and that of a phone's data folder.
+    static std::string TokenOf(const fs::path& servicesFolder) {
+        json session = ReadJson(servicesFolder / "session.json");
+        return session.is_object() ? session.value("/cloud/token"_json_pointer, "") : "";
+    }
+    static std::string TokenIn(const fs::path& dataFolder) { return TokenOf(dataFolder / "services"); }
+    // The five values the service holds for the account of this token.
+    std::optional<std::vector<int32_t>> ServiceRecord(const std::string& token) const {
+        CloudAnswer answer = service.Ask({"GET", "/v1/saves/SAVE_DATA", token, {}});
+        if (answer.status != 200) return std::nullopt;
+        std::string record = json::parse(answer.body).value("record", "");
+        std::optional<Bytes> bytes = DecodeBase64(record);
+        if (!bytes) return std::nullopt;
+        return ObjectStream::ReadInt32Array(*bytes).get();
+    }
+
+    CloudServiceProcess service;
+    TempFolder secondPhone;
+};
+
+// The first phone makes the account and saves a win; the second signs in with the transfer code (the
+// program's own --cloud and --cloud-code, headless) and merges, keeping the larger of each value; its
+// merge reaches the first phone at that one's next start.
+TEST_F(CloudClientTest, TwoPhonesCarryTheProgressThroughTheService) {
+    WriteProgressIn(data.path(), {0, 10, 12, 5, 7});
+    StartPhone(data.path());
+    ASSERT_TRUE(social().signedIn);
+    const std::string code = cloud().cloudAccount()->transferCode;
+    ASSERT_TRUE(CloudGameServices::NormalTransferCode(code)) << code;
+    scene.game->SetLevelData(2, 13);
+    scene.game->SaveData();
+    Quiet();
+    const std::string token = TokenIn(data.path());
+    EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 10, 13, 5, 7}));
+    backend.reset();
+
+    WriteProgressIn(secondPhone.path(), {0, 4, 0, 20, 0});
+#ifdef DOGBED_GAME_PROGRAM
+    const fs::path script = secondPhone.path() / "sign-in.txt", state = secondPhone.path() / "state.json";
+    ASSERT_TRUE(Files::WriteAtomic(script, "wait 3\nstate " + state.string() + "\n"));
+    const std::string command = std::string(DOGBED_GAME_PROGRAM) + " --headless --data-dir " +
+                                secondPhone.path().string() + " --cloud " + service.url() + " --cloud-code " +
+                                code + " --script " + script.string() + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    json dumped = ReadJson(state);
+    EXPECT_EQ(dumped["cloud"],
+              (json{{"url", service.url()}, {"signedIn", true}, {"transferCode", code}, {"pending", 0}}));
+    EXPECT_EQ(dumped["levelData"], json::parse("[0, 10, 13, 20, 7]"));
+#else
+    StartPhone(secondPhone.path(), code);
+    backend.reset();
+#endif
+    EXPECT_EQ(ProgressIn(secondPhone.path()), (std::vector<int32_t>{0, 10, 13, 20, 7}));
+    EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 10, 13, 20, 7}));
+    EXPECT_EQ(TokenIn(secondPhone.path()).empty(), false);
+
+    StartPhone(data.path());
+    EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 13, 20, 7}));
+    EXPECT_EQ(ProgressIn(data.path()), (std::vector<int32_t>{0, 10, 13, 20, 7}));
+}
+
+// Two clients of one account open the same saved game; the second writes first, so the first one's write
+// is refused as out of date (409). The copy played longer wins on the service and on the first phone.
+TEST_F(CloudClientTest, AWriteAnotherPhoneGotInFirstIsSettledByTheLongerPlayedTime) {
+    struct Case {
+        const char* what;
+        int64_t otherPlayedMs;
+        bool oursWins;
+    };
+    for (const Case& c : {Case{"this phone played longer", 1000, true},
+                          Case{"the other phone played longer", 900000, false}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder mine, theirs;
+        backend = std::make_unique<HeadlessBackend>();
+        CloudGameServices a(engine(), service.url(), mine.path()), b(engine(), service.url(), theirs.path());
+        a.waitForAnswers = b.waitForAnswers = true;
+        auto step = [&](const std::function<bool()>& done) { return StepUntil(*backend, {&a, &b}, done); };
+        std::optional<SignInStatus> signedA, signedB;
+        a.SignIn(this, [&](SignInStatus s) { signedA = s; });
+        ASSERT_TRUE(step([&] { return signedA.has_value(); }));
+        ASSERT_EQ(*signedA, SignInStatus::Success);
+        ASSERT_TRUE(b.UseTransferCode(a.cloudAccount()->transferCode));
+        b.SignIn(this, [&](SignInStatus s) { signedB = s; });
+        ASSERT_TRUE(step([&] { return signedB.has_value(); }));
+        ASSERT_EQ(*signedB, SignInStatus::Success);
+
+        auto open = [&](CloudGameServices& client) {
+            std::optional<SavedGame> opened;
+            client.OpenSavedGame(this, "SAVE_DATA", SavedGameSource::CacheOrNetwork,
+                                 SavedGameConflict::LongestPlayedTime,
+                                 [&](SavedGameStatus status, const SavedGame& game) {
+                                     EXPECT_EQ(status, SavedGameStatus::Success);
+                                     opened = game;
+                                 });
+            EXPECT_TRUE(step([&] { return opened.has_value(); }));
+            return opened.value_or(SavedGame{});
+        };
+        auto commit = [&](CloudGameServices& client, const SavedGame& game, const Bytes& record,
+                          int64_t played) {
+            std::optional<SavedGameStatus> written;
+            SavedGameUpdate update;
+            update.playedTimeMs = played;
+            update.description = "Saved game at noon";
+            client.CommitUpdate(this, game, update, record,
+                                [&](SavedGameStatus status, const SavedGame&) { written = status; });
+            EXPECT_TRUE(step([&] { return written.has_value(); }));
+            return written.value_or(SavedGameStatus::InternalError);
+        };
+        const Bytes ours = ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 40, 0, 0});
+        const Bytes other = ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 3, 0, 0});
+        SavedGame mineOpened = open(a), theirsOpened = open(b);
+        EXPECT_EQ(commit(b, theirsOpened, other, c.otherPlayedMs), SavedGameStatus::Success);
+        EXPECT_EQ(commit(a, mineOpened, ours, 60000),
+                  c.oursWins ? SavedGameStatus::Success : SavedGameStatus::InternalError);
+        EXPECT_EQ(a.pendingWrites(), 0);
+        EXPECT_EQ(ServiceRecord(TokenOf(mine.path())),
+                  ObjectStream::ReadInt32Array(c.oursWins ? ours : other).get());
+        // The phone's own copy is the winner too, so its next opening reads what the service holds.
+        EXPECT_EQ(ReadFile(mine.path() / "device/SAVE_DATA.dat"), c.oursWins ? ours : other);
+        backend.reset();
+    }
+}
+
+// With the service stopped, a save's write fails ("Cloud save failed") and is kept; once the service
+// answers again the client sends it and the player hears "Saved to the cloud". A write still kept when the
+// game ends goes at the next start.
+TEST_F(CloudClientTest, AWriteTheServiceCouldNotTakeIsKeptAndSentWhenItAnswers) {
+    StartPhone(data.path());
+    const std::string token = TokenIn(data.path());
+    service.Stop();
+    LogCapture log;
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaveFailed), 1u);
+    EXPECT_EQ(cloud().pendingWrites(), 1);
+    EXPECT_EQ(ReadJson(data.path() / "services/cloud-saves.json")["saves"]["SAVE_DATA"]["pending"], true);
+
+    ASSERT_TRUE(service.Start());
+    ASSERT_TRUE(StepUntil(*backend, {}, [&] { return cloud().pendingWrites() == 0; }));
+    EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 11, 0, 0, 0}));
+    Quiet();
+    EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaved), 1u);
+    EXPECT_TRUE(social().lastCloudSave().has_value());
+
+    service.Stop();
+    scene.game->AddCoins(1);
+    Quiet();
+    EXPECT_EQ(cloud().pendingWrites(), 1);
+    backend.reset();
+    ASSERT_TRUE(service.Start());
+    StartPhone(data.path());
+    ASSERT_TRUE(StepUntil(*backend, {}, [&] { return cloud().pendingWrites() == 0; }));
+    EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 12, 0, 0, 0}));
+}
+
+// The options panel shows the transfer code and its QR code; "Delete account", pressed twice, deletes the
+// account on the service for good and the phone forgets it.
+TEST_F(CloudClientTest, TheOptionsPanelShowsTheTransferCodeAndDeletesTheAccount) {
+    StartPhone(data.path());
+    const std::string token = TokenIn(data.path());
+    const std::string code = cloud().cloudAccount()->transferCode;
+    EnterLevel(2, 0);
+    ui().ButtonOpenOptions();
+    backend->Step();
+    EXPECT_EQ(TextOf("txtTransferCode"), "Transfer code " + code);
+    GameObject* qr = Find("cloudQr");
+    ASSERT_TRUE(qr);
+    EXPECT_EQ(qr->GetComponent<Image>()->sprite, CloudGameServices::kQrArt);
+    EXPECT_TRUE(engine().art().Has(CloudGameServices::kQrArt));
+    EXPECT_FALSE(Shown("ButtonDeleteAccount"));
+
+    ASSERT_TRUE(Tap("ButtonCloud"));
+    EXPECT_EQ(ui().txtCloud->text, "Sign out");
+    ASSERT_TRUE(Tap("ButtonDeleteAccount"));
+    EXPECT_TRUE(social().signedIn);
+    EXPECT_EQ(TextOf("txtTransferCode"), "Press again: the cloud saves go for good");
+    ASSERT_TRUE(Tap("ButtonDeleteAccount"));
+    Quiet();
+    EXPECT_FALSE(social().signedIn);
+    EXPECT_FALSE(Shown("cloudAccount"));
+    EXPECT_EQ(ui().txtCloud->text, "Cloud save");
+    EXPECT_EQ(ReadJson(data.path() / "services/session.json"), (json{{"signedIn", false}}));
+    EXPECT_EQ(service.Ask({"GET", "/v1/saves/SAVE_DATA", token, {}}).status, 401);
+    EXPECT_EQ(service.Ask({"POST", "/v1/sessions", {}, json{{"transferCode", code}}.dump()}).status, 401);
+}
+
+// A service that takes the connection and never answers holds up no frame: the game steps on with the
+// sign-in under way, and hears it failed once the connection goes.
+TEST(CloudClientFrames, FramesGoOnWhileTheServiceIsSlowToAnswer) {
+    if (std::string why = CloudServiceProcess::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    HeadlessBackend backend;
+    TempFolder folder;
+    CloudGameServices client(backend.engine(), url, folder.path());
+    std::optional<SignInStatus> signedIn;
+    client.SignIn(&backend, [&](SignInStatus s) { signedIn = s; });
+    for (int frame = 0; frame < 30; ++frame) {
+        backend.Step();
+        client.Poll();
+    }
+    EXPECT_FALSE(signedIn.has_value());
+    EXPECT_EQ(client.requestsUnderway(), 1u);
+    ::close(listener);
+    ASSERT_TRUE(StepUntil(backend, {&client}, [&] { return signedIn.has_value(); }));
+    EXPECT_EQ(*signedIn, SignInStatus::Failed);
+    EXPECT_FALSE(client.IsSignedIn());
+}
+
+}  // namespace
+}  // namespace dogbed
