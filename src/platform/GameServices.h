@@ -119,9 +119,9 @@ class GameServices {
     // A sign-in the player asked for outside the game (a transfer code given to the program or opened as a
     // link) waits for the next SignIn, which signs in to that account.
     virtual bool signInWaiting() const { return false; }
-    // How many writes that could not reach the network at first (and were answered as failed) have reached
-    // it since, kept and sent again by the client.
-    virtual uint64_t writesDeliveredLater() const { return 0; }
+    // The saved games whose write could not reach the network at first (and was answered as failed) and
+    // has reached it since, kept and sent again by the client; each is told once.
+    virtual std::vector<std::string> TakeDeliveredWrites() { return {}; }
 
     virtual void Forget(const void* owner) = 0;
     // Delivers the answers that are due; the engine calls it once per frame on the main thread.

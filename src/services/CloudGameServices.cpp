@@ -658,7 +658,7 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, in
         if (generation_[name] == generation) sync.pending = false;
         SaveSync();
         if (failedOnce_.erase(name) > 0) {
-            ++deliveredLater_;
+            deliveredLater_.push_back(name);
             Log::Info("cloud: the kept write of " + name + " reached the service");
         }
         return TellCommits(name, generation, SavedGameStatus::Success);

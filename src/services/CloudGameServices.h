@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -78,7 +79,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     std::optional<CloudAccountView> cloudAccount() const override;
     void DeleteAccount(const void* owner, DeleteCallback callback) override;
     bool signInWaiting() const override { return codeWaiting_.has_value(); }
-    uint64_t writesDeliveredLater() const override { return deliveredLater_; }
+    std::vector<std::string> TakeDeliveredWrites() override { return std::exchange(deliveredLater_, {}); }
     void Forget(const void* owner) override;
     void Poll() override;
 
@@ -163,7 +164,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     bool flushing_ = false;
     Clock::time_point nextFlush_{};
     Clock::duration retryAfter_{};
-    uint64_t deliveredLater_ = 0;
+    std::vector<std::string> deliveredLater_;
     std::map<std::string, bool> failedOnce_;  // a kept write already answered as failed
     bool serviceSilent_ = false;
 

@@ -71,10 +71,8 @@ void KorvelSocial::FollowCloudClient() {
         if (signedIn) SignOut();  // another account: what this run knows of the cloud is the old one's
         SignInAsked();
     }
-    if (const uint64_t delivered = services.writesDeliveredLater(); delivered != writesDeliveredSeen_) {
-        writesDeliveredSeen_ = delivered;
-        if (signedIn) CloudWriteOutcome(true);
-    }
+    for (const std::string& savedGame : services.TakeDeliveredWrites())
+        if (signedIn) CloudWriteOutcome(savedGame, true);
 }
 
 // The state dump's "cloud": the game's own saves service, when the client is its.

@@ -150,7 +150,6 @@ class KorvelSocial : public Component {
     bool signInPending_ = false;
     enum class Deletion { Idle, Deleting, Failed };
     Deletion deletion_ = Deletion::Idle;
-    uint64_t writesDeliveredSeen_ = 0;  // the client's count of kept writes that reached the network
     int stateHook_ = 0;
 };
 
