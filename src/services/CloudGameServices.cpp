@@ -593,6 +593,12 @@ void CloudGameServices::CommitUpdate(const void* owner, const SavedGame& game, c
     copy.metadata.hasCover = copy.cover.has_value();
     if (!KeepDeviceCopy(opened.name, copy)) return answer(SavedGameStatus::InternalError, SavedGame{});
     MarkPending(opened.name, opened.baseRevision);
+    // What joins this write with another device's that gets in first; a write kept from an earlier run has
+    // none and is settled by the played time alone.
+    if (update.mergeWithStored)
+        joins_[opened.name] = update.mergeWithStored;
+    else
+        joins_.erase(opened.name);
     SavedGame committed;
     committed.metadata = copy.metadata;
     commits_[opened.name].push_back({owner, std::move(callback), committed, generation_[opened.name]});
@@ -655,7 +661,10 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, in
         else
             Log::Warning("cloud: the service took " + name + " without saying its revision");
         // A commit made while this one was on its way is still to go.
-        if (generation_[name] == generation) sync.pending = false;
+        if (generation_[name] == generation) {
+            sync.pending = false;
+            joins_.erase(name);
+        }
         SaveSync();
         if (failedOnce_.erase(name) > 0) {
             deliveredLater_.push_back(name);
@@ -671,6 +680,23 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, in
             Log::Error("cloud: the service refused " + name + " as out of date without a newer copy");
             ServiceSilent("409 without a newer copy");
             return TellCommits(name, generation, SavedGameStatus::InternalError);
+        }
+        if (auto join = joins_.find(name); device && join != joins_.end()) {
+            // The two are joined, and the joined copy, with the longer played time, goes on the new revision.
+            std::optional<Bytes> joined = join->second(current->copy.data);
+            if (joined && joined->size() <= kMaxRecordBytes) {
+                Log::Info("cloud: " + name +
+                          " was written by another device meanwhile; sending the two joined");
+                device->data = std::move(*joined);
+                device->metadata.playedTimeMs =
+                    std::max(device->metadata.playedTimeMs, current->copy.metadata.playedTimeMs);
+                KeepDeviceCopy(name, *device);
+                sync.revision = current->revision;
+                SaveSync();
+                return;
+            }
+            Log::Warning("cloud: " + name + " cannot be joined with another device's newer copy");
+            joins_.erase(join);
         }
         if (device && device->metadata.playedTimeMs >= current->copy.metadata.playedTimeMs) {
             // Another device wrote first, but this copy was played longer: it goes again, on the new

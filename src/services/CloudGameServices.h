@@ -161,6 +161,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     CloudSyncTable sync_;
     std::map<std::string, uint64_t> generation_;  // counts the commits of each saved game in this run
     std::map<std::string, std::vector<CommitWaiter>> commits_;
+    std::map<std::string, std::function<std::optional<Bytes>(const Bytes&)>> joins_;  // of the newest commits
     bool flushing_ = false;
     Clock::time_point nextFlush_{};
     Clock::duration retryAfter_{};

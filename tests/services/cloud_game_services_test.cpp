@@ -155,15 +155,19 @@ TEST_F(CloudClientTest, TwoPhonesCarryTheProgressThroughTheService) {
 }
 
 // Two clients of one account open the same saved game; the second writes first, so the first one's write
-// is refused as out of date (409). The copy played longer wins on the service and on the first phone.
+// is refused as out of date (409). A write that can join its bytes with the stored ones sends the two
+// joined; otherwise the copy played longer wins, on the service and on the first phone.
 TEST_F(CloudClientTest, AWriteAnotherPhoneGotInFirstIsSettledByTheLongerPlayedTime) {
+    const std::vector<int32_t> ours{0, 10, 40, 0, 0}, other{0, 10, 3, 9, 0}, joined{0, 10, 40, 9, 0};
     struct Case {
         const char* what;
         int64_t otherPlayedMs;
-        bool oursWins;
+        bool joins;  // the commit joins its bytes with the stored ones, as the game's do
+        std::vector<int32_t> kept;
     };
-    for (const Case& c : {Case{"this phone played longer", 1000, true},
-                          Case{"the other phone played longer", 900000, false}}) {
+    for (const Case& c : {Case{"this phone played longer", 1000, false, ours},
+                          Case{"the other phone played longer", 900000, false, other},
+                          Case{"the two are joined", 900000, true, joined}}) {
         SCOPED_TRACE(c.what);
         TempFolder mine, theirs;
         backend = std::make_unique<HeadlessBackend>();
@@ -190,28 +194,34 @@ TEST_F(CloudClientTest, AWriteAnotherPhoneGotInFirstIsSettledByTheLongerPlayedTi
             EXPECT_TRUE(step([&] { return opened.has_value(); }));
             return opened.value_or(SavedGame{});
         };
-        auto commit = [&](CloudGameServices& client, const SavedGame& game, const Bytes& record,
-                          int64_t played) {
+        auto commit = [&](CloudGameServices& client, const SavedGame& game,
+                          const std::vector<int32_t>& values, int64_t played, bool joins) {
             std::optional<SavedGameStatus> written;
             SavedGameUpdate update;
             update.playedTimeMs = played;
             update.description = "Saved game at noon";
+            const Bytes record = ObjectStream::WriteInt32Array(values);
+            if (joins)
+                update.mergeWithStored = [values](const Bytes& stored) -> std::optional<Bytes> {
+                    auto theirs = ObjectStream::ReadInt32Array(stored);
+                    if (!theirs || theirs->size() != values.size()) return std::nullopt;
+                    std::vector<int32_t> larger = values;
+                    for (size_t i = 0; i < larger.size(); ++i) larger[i] = std::max(larger[i], (*theirs)[i]);
+                    return ObjectStream::WriteInt32Array(larger);
+                };
             client.CommitUpdate(this, game, update, record,
                                 [&](SavedGameStatus status, const SavedGame&) { written = status; });
             EXPECT_TRUE(step([&] { return written.has_value(); }));
             return written.value_or(SavedGameStatus::InternalError);
         };
-        const Bytes ours = ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 40, 0, 0});
-        const Bytes other = ObjectStream::WriteInt32Array(std::vector<int32_t>{0, 10, 3, 0, 0});
         SavedGame mineOpened = open(a), theirsOpened = open(b);
-        EXPECT_EQ(commit(b, theirsOpened, other, c.otherPlayedMs), SavedGameStatus::Success);
-        EXPECT_EQ(commit(a, mineOpened, ours, 60000),
-                  c.oursWins ? SavedGameStatus::Success : SavedGameStatus::InternalError);
+        EXPECT_EQ(commit(b, theirsOpened, other, c.otherPlayedMs, false), SavedGameStatus::Success);
+        EXPECT_EQ(commit(a, mineOpened, ours, 60000, c.joins),
+                  c.kept == other ? SavedGameStatus::InternalError : SavedGameStatus::Success);
         EXPECT_EQ(a.pendingWrites(), 0);
-        EXPECT_EQ(ServiceRecord(TokenOf(mine.path())),
-                  ObjectStream::ReadInt32Array(c.oursWins ? ours : other).get());
-        // The phone's own copy is the winner too, so its next opening reads what the service holds.
-        EXPECT_EQ(ReadFile(mine.path() / "device/SAVE_DATA.dat"), c.oursWins ? ours : other);
+        EXPECT_EQ(ServiceRecord(TokenOf(mine.path())), c.kept);
+        // The phone's own copy is the one kept too, so its next opening reads what the service holds.
+        EXPECT_EQ(ReadFile(mine.path() / "device/SAVE_DATA.dat"), ObjectStream::WriteInt32Array(c.kept));
         backend.reset();
     }
 }
