@@ -5,6 +5,10 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -82,7 +86,21 @@ Error NoStart(std::string reason) {
 
 }  // namespace
 
+namespace {
+
+// glibc serves a large block from the heap once a block that large was freed (its mmap threshold follows
+// the largest freed), and a heap seldom shrinks: the pictures rasterised and let go as the screens change
+// left their memory resident. Large blocks are mapped and unmapped on their own instead.
+void ReturnLargeBlocks() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
+
 Status SdlApp::Init(const SdlAppOptions& options) {
+    ReturnLargeBlocks();
     if (Status sdl = StartSdl(options); !sdl) return sdl;
     if (Status renderer = OpenRenderer(options); !renderer) return renderer;
     StartEngine(options);

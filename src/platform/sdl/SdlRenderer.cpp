@@ -2,6 +2,7 @@
 // fills, and batched triangles for turned ones.
 #include "platform/sdl/SdlRenderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Engine.h"
@@ -20,6 +21,15 @@ SDL_Vertex ToSdlVertex(const DrawVertex& v) {
 }  // namespace
 
 namespace {
+
+// The art kept for a screen of w x h pixels: a screen's worth. The busiest screen draws more than that at
+// once, and what a frame draws is never dropped; the budget is what may stay of the screens left behind,
+// whose pictures go as the next one's are rasterised. (At 1440 x 3120 a screen is 18 MB.)
+size_t TextureBudget(int w, int h) {
+    constexpr size_t kLeast = 8u << 20;
+    const size_t screen = static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1)) * 4;
+    return std::max(kLeast, screen);
+}
 
 std::unique_ptr<LayeredOutput> LayersFor(SDL_Surface* output) {
     if (!output || !LayeredOutput::Suits(output)) return nullptr;
@@ -41,6 +51,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Engine& engine, const std::
       keptOutput_(keptOutput) {
     if (!layerRenderer_) layered_.reset();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    // A texture let go may come back at the same address with other pixels: its handle goes with it, so
+    // the one made there next gets a new handle and no command of the frame before matches it.
+    textures_.onDrop = [this](SDL_Texture* texture) { ForgetHandle(texture); };
+    texts_.onDrop = [this](SDL_Texture* texture) { ForgetHandle(texture); };
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -69,6 +83,13 @@ TextureHandle SceneRenderer::HandleOf(SDL_Texture* texture) {
         ++nextHandle_;
     }
     return it->second;
+}
+
+void SceneRenderer::ForgetHandle(SDL_Texture* texture) {
+    auto it = handles_.find(texture);
+    if (it == handles_.end()) return;
+    byHandle_.erase(it->second);
+    handles_.erase(it);
 }
 
 SDL_Texture* SceneRenderer::TextureOf(TextureHandle handle) const {
@@ -100,21 +121,13 @@ DrawTexture SceneRenderer::Text(const std::string& text, int pixelSize, int outl
 bool SceneRenderer::Draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (w != outputWidth_ || h != outputHeight_) whole_ = true;
+    if (w != outputWidth_ || h != outputHeight_) {
+        whole_ = true;
+        textures_.SetBudget(TextureBudget(w, h));
+    }
     outputWidth_ = w;
     outputHeight_ = h;
-    // A texture let go may come back at the same address with other pixels: the handles of this frame's
-    // textures are new ones then, so no command of the frame before matches one drawn with them.
-    const int64_t dropped = textures_.dropped() + texts_.dropped();
-    if (dropped != texturesDropped_) {
-        handles_.clear();
-        byHandle_.clear();
-    }
-    texturesDropped_ = dropped;
     drawer_.Build(*this, w, h, &list_);
-    // Let go while the list was made (art drawn anew): a texture of this list may have a handle of the
-    // one it replaced, so the whole frame is drawn, and the handles start afresh next frame.
-    if (textures_.dropped() + texts_.dropped() != dropped) whole_ = true;
     if (!(drawer_.clearColor() == clear_)) whole_ = true;
     clear_ = drawer_.clearColor();
     if (layered_) return DrawLayered(w, h);

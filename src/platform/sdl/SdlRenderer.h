@@ -62,6 +62,7 @@ class SceneRenderer : private DrawResources {
     DrawTexture Text(const std::string& text, int pixelSize, int outline, int wrapWidth, int align) override;
     // The engine's handle for one of the caches' textures.
     TextureHandle HandleOf(SDL_Texture* texture);
+    void ForgetHandle(SDL_Texture* texture);
     SDL_Texture* TextureOf(TextureHandle handle) const;
     // Draws the list's commands from `first` on that touch `area`, clipped to it, over `clear`.
     void DrawArea(const PixelRect& area, size_t first, Rgba8 clear);
@@ -101,7 +102,6 @@ class SceneRenderer : private DrawResources {
     int tileHeight_ = 0;
     bool whole_ = true;
     Rgba8 clear_{0, 0, 0, 255};
-    int64_t texturesDropped_ = -1;
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     int64_t pixelsLastFrame_ = 0;

@@ -10,8 +10,11 @@
 
 namespace dogbed {
 namespace {
-constexpr int64_t kUnusedFrames = 180;
-}
+// A line not drawn for half a second goes: a screen's texts are left behind with it, and a line is quick to
+// render again. (At 1440 x 3120 a screen's texts take some 3 MB.)
+constexpr int64_t kUnusedFrames = 30;
+constexpr int64_t kSweepEvery = 10;
+}  // namespace
 
 TextCache::TextCache(SDL_Renderer* renderer, const std::filesystem::path& fontFile) : renderer_(renderer) {
     Result<std::string> bytes = Files::ReadText(fontFile, ReadLimit::kMedia);
@@ -74,10 +77,13 @@ TextTexture TextCache::Get(const std::string& text, int pixelSize, int outline, 
 
 void TextCache::EndFrame() {
     ++frame_;
-    if (frame_ % 60 != 0) return;
+    if (frame_ % kSweepEvery != 0) return;
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > kUnusedFrames) {
-            if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+            if (it->second.tex.texture) {
+                if (onDrop) onDrop(it->second.tex.texture);
+                SDL_DestroyTexture(it->second.tex.texture);
+            }
             ++dropped_;
             it = entries_.erase(it);
         } else {

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -32,6 +33,8 @@ class TextCache {
     void EndFrame();
     // How many textures were let go so far.
     int64_t dropped() const { return dropped_; }
+    // Told of each texture just before it is destroyed (its address may come back for another).
+    std::function<void(SDL_Texture*)> onDrop;
 
     // Fonts sizes go in steps so that a text that grows in an animation opens only a few sizes.
     static int SizeStep(float pixels);

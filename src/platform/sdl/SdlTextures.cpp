@@ -83,6 +83,7 @@ TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pi
         size =
             exact ? std::clamp(static_cast<int>(std::ceil(longer - 0.01f)), 1, kMaxStep) : SizeStep(longer);
     int revision = art_.revision(name);
+    nameDrawn_[name] = Drawn{frame_, size};
     auto it = entries_.find(Key(name, size));
     if (it != entries_.end() && it->second.revision == revision) {
         it->second.lastUsed = frame_;
@@ -101,6 +102,8 @@ TextureRef TextureCache::Get(const std::string& name, float pixelWidth, float pi
         }
     }
     wishes_.erase(name);
+    // Art that scales is rasterised into at most a size x size square.
+    MakeRoom(size > 0 ? static_cast<size_t>(size) * static_cast<size_t>(size) * 4 : 0);
     bool scalable = true;
     TextureRef ref = Rasterise(name, size, &scalable);
     if (!scalable) {
@@ -132,6 +135,7 @@ TextureCache::Entry* TextureCache::Nearest(const std::string& name, int size, in
 void TextureCache::Drop(std::map<Key, Entry>::iterator it) {
     opaque_.erase(it->second.ref.texture);
     if (it->second.ref.texture && it->second.ref.texture != placeholder_) {
+        if (onDrop) onDrop(it->second.ref.texture);
         SDL_DestroyTexture(it->second.ref.texture);
         ++dropped_;
     }
@@ -205,19 +209,33 @@ TextureRef TextureCache::Placeholder() {
     return ref;
 }
 
-void TextureCache::EndFrame() {
-    if (bytes_ > budget_) {
-        std::vector<std::map<Key, Entry>::iterator> byAge;
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->second.lastUsed < frame_ && it->second.bytes > 0) byAge.push_back(it);
-        }
-        std::sort(byAge.begin(), byAge.end(),
-                  [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
-        for (auto it : byAge) {
-            if (bytes_ <= budget_) break;
-            Drop(it);
-        }
+bool TextureCache::Kept(const Key& key, const Entry& entry) const {
+    if (entry.lastUsed >= frame_ || entry.bytes == 0) return true;
+    // Sizes near one drawn now, drawn lately: an animation's, which come round again (a button that
+    // pulses a few per cent). A picture drawn at another size altogether (the rug behind another screen's
+    // bed) is not kept for it.
+    auto drawn = nameDrawn_.find(std::get<0>(key));
+    if (drawn == nameDrawn_.end() || drawn->second.frame < frame_ - 1) return false;
+    const int size = std::get<1>(key), now = drawn->second.size;
+    return entry.lastUsed >= frame_ - kAnimationFrames && 10 * std::abs(size - now) <= now;
+}
+
+void TextureCache::MakeRoom(size_t incoming) {
+    if (bytes_ + incoming <= budget_) return;
+    std::vector<std::map<Key, Entry>::iterator> byAge;
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (!Kept(it->first, it->second)) byAge.push_back(it);
     }
+    std::sort(byAge.begin(), byAge.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (auto it : byAge) {
+        if (bytes_ + incoming <= budget_) break;
+        Drop(it);
+    }
+}
+
+void TextureCache::EndFrame() {
+    MakeRoom(0);
     ++frame_;
 }
 

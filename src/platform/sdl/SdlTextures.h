@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -26,7 +27,8 @@ struct TextureRef {
 
 class TextureCache {
   public:
-    // About what the art of a few screens takes at 1536 x 2048.
+    // About what the art of a few screens takes at 1536 x 2048. The renderer sets one after the screen's
+    // size (SetBudget).
     static constexpr size_t kDefaultBudget = 40u << 20;
 
     TextureCache(SDL_Renderer* renderer, const ArtLibrary& art, const Assets& assets,
@@ -41,8 +43,13 @@ class TextureCache {
     // (particles, which change size all the time).
     TextureRef Get(const std::string& name, float pixelWidth, float pixelHeight, bool exact = true);
     // Keeps to the budget, dropping the least recently used pictures (never one of this frame); call
-    // once per frame, after drawing.
+    // once per frame, after drawing. Room is also made before a picture is rasterised, so the pictures
+    // of a screen left behind go before the next screen's come, not after.
     void EndFrame();
+    void SetBudget(size_t bytes) { budget_ = bytes; }
+    size_t budget() const { return budget_; }
+    // Told of each texture just before it is destroyed (its address may come back for another).
+    std::function<void(SDL_Texture*)> onDrop;
     // Off: every size asked gets a picture of its own at once, as for a frame kept as a picture (a
     // screenshot), which has no next frame to mend a borrowed one.
     void SetBorrowing(bool borrowing) { borrowing_ = borrowing; }
@@ -73,12 +80,24 @@ class TextureCache {
     // The picture of this name nearest in size, or null.
     Entry* Nearest(const std::string& name, int size, int revision);
     void Drop(std::map<Key, Entry>::iterator it);
+    // Drops the least recently used pictures not kept until `incoming` more bytes fit.
+    void MakeRoom(size_t incoming);
+    // Whether the budget leaves this picture alone: it was drawn this frame, or it is within a tenth of
+    // the size its art is drawn at now and was drawn itself within kAnimationFrames.
+    bool Kept(const Key& key, const Entry& entry) const;
+    static constexpr int64_t kAnimationFrames = 120;
 
     SDL_Renderer* renderer_;
     const ArtLibrary& art_;
     const Assets& assets_;
     std::map<Key, Entry> entries_;
-    std::map<std::string, Wish> wishes_;  // the size each name was last asked for without a picture
+    std::map<std::string, Wish> wishes_;
+    struct Drawn {
+        int64_t frame = 0;
+        int size = 0;
+    };
+    std::map<std::string, Drawn> nameDrawn_;  // when and at what size each name was last drawn  // the size
+                                              // each name was last asked for without a picture
     std::unordered_set<SDL_Texture*> opaque_;
     std::set<std::string> fixedSize_;  // bitmap art: one picture whatever the size asked
     std::map<std::string, bool> reported_;

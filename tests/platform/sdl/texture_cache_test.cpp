@@ -62,21 +62,48 @@ TEST_F(TextureCacheTest, APictureLessThanHalfTheSizeAskedIsNotBorrowed) {
 TEST_F(TextureCacheTest, TheBudgetDropsTheLeastRecentlyUsedButNeverThisFramesOnes) {
     const size_t picture = 50 * 50 * 4;
     TextureCache& textures = Cache(2 * picture);
-    textures.Get("a", 50, 50);
+    std::vector<SDL_Texture*> told;
+    textures.onDrop = [&told](SDL_Texture* texture) { told.push_back(texture); };
+    SDL_Texture* a = textures.Get("a", 50, 50).texture;
     textures.EndFrame();
     SDL_Texture* b = textures.Get("b", 50, 50).texture;
     textures.EndFrame();
-    textures.Get("c", 50, 50);  // three pictures, room for two: "a" goes, the oldest
-    textures.EndFrame();
+    // Three pictures, room for two: "a" goes, the oldest, and before "c" is rasterised, so the pictures of
+    // a screen left behind and the next one's are never all held at once.
+    textures.Get("c", 50, 50);
     EXPECT_EQ(textures.size(), 2u);
     EXPECT_LE(textures.bytes(), 2 * picture);
+    textures.EndFrame();
+    EXPECT_EQ(textures.size(), 2u);
     EXPECT_EQ(textures.dropped(), 1);
+    EXPECT_EQ(told, std::vector<SDL_Texture*>{a});    // the renderer forgets its handle
     EXPECT_EQ(textures.Get("b", 50, 50).texture, b);  // still there
     // One frame that needs more than the budget keeps all it drew.
     textures.Get("a", 50, 50);
     textures.Get("c", 50, 50);
     textures.EndFrame();
     EXPECT_EQ(textures.size(), 3u);
+}
+
+// An animation's sizes come round again (a button that pulses a few per cent): over the budget, the sizes
+// near the one drawn now stay, while a size far from it (another screen's) goes.
+TEST_F(TextureCacheTest, OverTheBudgetAPulsingPicturesSizesStayAndOthersGo) {
+    TextureCache& textures = Cache(50 * 50 * 4);
+    auto draw = [&](float size, int frames) {
+        SDL_Texture* texture = nullptr;
+        for (int i = 0; i < frames; ++i) {
+            texture = textures.Get("a", size, size).texture;
+            textures.EndFrame();
+        }
+        return texture;
+    };
+    draw(30, 1);
+    SDL_Texture* small = draw(50, 2);
+    SDL_Texture* large = draw(53, 2);
+    EXPECT_EQ(textures.size(), 2u);  // the far size (30) went; 50 stays beside 53
+    EXPECT_EQ(draw(50, 1), small);
+    EXPECT_EQ(draw(53, 1), large);
+    EXPECT_EQ(textures.dropped(), 1);
 }
 
 }  // namespace
