@@ -89,6 +89,7 @@ int RunWindowProgram(const WindowProgram& program, const WindowProgramArguments&
             return 1;
         }
         app = std::move(*started);
+        app->EndProcessWithApp();
         return Run(program, *app, args, buildScene);
     } catch (const std::exception& e) {
         Log::Error(std::string(program.name) + " stopped: " + e.what());

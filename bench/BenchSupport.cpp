@@ -5,6 +5,9 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cmath>
@@ -116,8 +119,16 @@ glm::vec2 SweepPoint(float t) {
     return ToScreen(glm::vec3(std::sin(t) * 3.0f, -3.0f + std::cos(t * 0.7f) * 2.5f, 0.0f));
 }
 
-ProcessRun RunGameScript(const std::vector<std::string>& lines, int width, int height) {
-    TempFolder folder("dogbed-bench");
+namespace {
+
+struct Spawned {
+    pid_t pid = 0;
+    std::chrono::steady_clock::time_point start;
+};
+
+// The game program headless on a script of these lines in `folder`, its data folder there too.
+Spawned SpawnGameScript(const TempFolder& folder, const std::vector<std::string>& lines, int width,
+                        int height) {
     std::filesystem::path script = folder.path() / "script.txt";
     {
         std::ofstream out(script);
@@ -136,19 +147,48 @@ ProcessRun RunGameScript(const std::vector<std::string>& lines, int width, int h
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    ProcessRun run;
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-    }
+    Spawned spawned;
+    spawned.start = std::chrono::steady_clock::now();
+    if (posix_spawn(&spawned.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) spawned.pid = 0;
     posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+}  // namespace
+
+ProcessRun RunGameScript(const std::vector<std::string>& lines, int width, int height) {
+    TempFolder folder("dogbed-bench");
+    Spawned spawned = SpawnGameScript(folder, lines, width, height);
+    ProcessRun run;
+    int status = 0;
+    rusage usage{};
+    if (spawned.pid > 0 && wait4(spawned.pid, &status, 0, &usage) == spawned.pid) {
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - spawned.start).count();
+        run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return run;
+}
+
+ProcessRun QuitOnSigterm(int width, int height) {
+    TempFolder folder("dogbed-bench");
+    const std::filesystem::path ready = folder.path() / "ready.png";
+    Spawned spawned = SpawnGameScript(folder, {"frames 90", "screenshot " + ready.string(), "frames 216000"},
+                                      width, height);
+    ProcessRun run;
+    if (spawned.pid <= 0) return run;
+    // The screenshot is written whole under its own name or not at all.
+    std::error_code ec;
+    for (int i = 0; i < 30000 && !std::filesystem::exists(ready, ec); ++i) usleep(1000);
+    const auto signalled = std::chrono::steady_clock::now();
+    kill(spawned.pid, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    if (wait4(spawned.pid, &status, 0, &usage) == spawned.pid) {
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM;
+    }
     return run;
 }
 

@@ -37,5 +37,9 @@ struct ProcessRun {
 };
 // Runs the game program headless on a script of these lines, with a fresh data folder.
 ProcessRun RunGameScript(const std::vector<std::string>& lines, int width, int height);
+// Starts the game program headless on the start screen, sends it SIGTERM once it has drawn it, and gives
+// the time from the signal to the process's exit (`seconds`; ok when it ended as a script stopped by the
+// signal does).
+ProcessRun QuitOnSigterm(int width, int height);
 
 }  // namespace dogbed::bench

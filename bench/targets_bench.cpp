@@ -1,6 +1,6 @@
 // The game's speed and memory targets, one benchmark each: a frame of the busiest hard level with a dog
-// held mid-drag, start-up to the first drawn frame, peak memory over a tour of six screens, the window's
-// CPU when left alone, and a level load once its set has been read. Run on one core:
+// held mid-drag, start-up to the first drawn frame, peak memory over a tour of six screens, quitting, the
+// window's CPU when left alone, and a level load once its set has been read. Run on one core:
 //
 //   taskset -c 2 build/release/bench/dogbed_bench --benchmark_filter=Target
 //   xvfb-run -a taskset -c 2 build/release/bench/dogbed_bench --benchmark_filter=TargetIdle
@@ -84,6 +84,17 @@ BENCHMARK(BM_TargetPeakMemorySixScreens)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// From SIGTERM to the game program's exit on the start screen, nothing being saved: the window closed
+// or Escape there end the same way.
+void BM_TargetQuit(benchmark::State& state) {
+    for (auto _ : state) {
+        ProcessRun run = QuitOnSigterm(1080, 1920);
+        if (!run.ok) return state.SkipWithError("the game did not end on SIGTERM as a script stopped does");
+        state.SetIterationTime(run.seconds);
+    }
+}
+BENCHMARK(BM_TargetQuit)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 double ProcessCpuSeconds() {
     rusage usage{};

@@ -286,6 +286,8 @@ SdlApp::~SdlApp() {
         engine_->SetScreenCapture(nullptr);
     }
     scene_.reset();
+    if (audio_ && endsProcess_) audio_->LeaveOpenAtExit();
+    const bool audioLeftOpen = audio_ && audio_->leftOpen();
     audio_.reset();
     engine_.reset();
     tempData_.reset();
@@ -295,7 +297,11 @@ SdlApp::~SdlApp() {
     if (sdlStarted_) {
         TTF_Quit();
         IMG_Quit();
-        SDL_Quit();
+        // SDL_Quit would close the audio device left open, and wait for it.
+        if (audioLeftOpen)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        else
+            SDL_Quit();
     }
 }
 

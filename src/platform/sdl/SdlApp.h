@@ -62,6 +62,11 @@ class SdlApp {
     // After a step: draws the frame as the window loop does and presents it.
     void ShowFrame();
 
+    // The program ends once this app is gone: what the game keeps is written as always when the engine
+    // goes, but the audio device is left for the process's end to close (SdlAudio::LeaveOpenAtExit), so
+    // quitting takes no longer than the game's own shutting down.
+    void EndProcessWithApp() { endsProcess_ = true; }
+
     // Turns one SDL event into engine input; true when it asks the program to quit. Run pumps SDL's queue
     // through it.
     bool HandleEvent(const SDL_Event& event);
@@ -112,6 +117,7 @@ class SdlApp {
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);
 
     bool sdlStarted_ = false;
+    bool endsProcess_ = false;
     bool hidden_ = false;
     bool windowSurface_ = false;  // drawing into the window's own pixels (the software path)
     bool background_ = false;

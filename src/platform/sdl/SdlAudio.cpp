@@ -49,7 +49,9 @@ SdlAudio::~SdlAudio() {
     for (auto& [path, chunk] : chunks_) {
         if (chunk) Mix_FreeChunk(chunk);
     }
-    Mix_CloseAudio();
+    // Left open, the mixer's callback goes on mixing silence (no channel plays, no chunk is left) until
+    // the process ends.
+    if (!leaveOpen_) Mix_CloseAudio();
 }
 
 Mix_Chunk* SdlAudio::Load(const AudioClip& clip) {
