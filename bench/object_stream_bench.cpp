@@ -1,4 +1,5 @@
-// Speed of the object stream: decoding a size set's piece set list and grid list, and writing them.
+// Speed of the object stream: decoding a size set's piece set list and grid list (made here, and the hard
+// set's as shipped), and writing them.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -87,6 +88,40 @@ void BM_ReadGridList300(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ReadGridList300)->Unit(benchmark::kMicrosecond);
+
+const std::vector<uint8_t>& HardSetGrids() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::ifstream in(std::string(DOGBED_SOURCE_DIR) + "/assets/levels/dataGrids2.txt", std::ios::binary);
+        return std::vector<uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }();
+    return bytes;
+}
+
+// The hard set's grid list as the game ships it (300 levels, 8 KB), read as the game reads it (a
+// GridTable) or into a GridList (the editor's and the tools').
+template <class List>
+void ReadHardSetGrids(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = HardSetGrids();
+    if (bytes.empty()) return state.SkipWithError("assets/levels/dataGrids2.txt not found");
+    size_t levels = 0;
+    for (auto _ : state) {
+        auto read = ObjectStream::Decode<List>(bytes);
+        if (!read) return state.SkipWithError(read.error().message.c_str());
+        levels = read->value.size();
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["levels"] = static_cast<double>(levels);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ReadGridTableHardSet(benchmark::State& state) {
+    ReadHardSetGrids<GridTable>(state);
+}
+BENCHMARK(BM_ReadGridTableHardSet)->Unit(benchmark::kMicrosecond);
+void BM_ReadGridListHardSet(benchmark::State& state) {
+    ReadHardSetGrids<GridList>(state);
+}
+BENCHMARK(BM_ReadGridListHardSet)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteBlockList300(benchmark::State& state) {
     static const auto sets = ThreeHundredLevels();

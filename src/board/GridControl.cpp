@@ -65,7 +65,7 @@ Result<GridString> GridControl::ReadLevel(int32_t world, int32_t level) {
     Log::Info("GridList " + std::to_string(gridList.size()));
     if (level < 0 || level >= static_cast<int32_t>(gridList.size()))
         return fail("the grid list has " + std::to_string(gridList.size()) + " levels");
-    const auto& entry = gridList[static_cast<size_t>(level)];
+    const std::optional<std::string_view> entry = gridList.at(static_cast<size_t>(level));
     if (!entry) return fail("the level has no grid string");
     Result<GridString> grid = ParseGridString(*entry);
     if (!grid) return fail(grid.error().message);  // it quotes the grid string

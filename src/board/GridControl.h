@@ -49,7 +49,7 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     std::array<std::string, 4> gridText{};  // asset paths of the grid lists, by level set (3: Twist)
 
     // The loaded level.
-    std::vector<std::optional<std::string>> gridList;
+    GridTable gridList;
     int32_t columns = 0;
     int32_t rows = 0;
     glm::vec3 gridOrigin{0.0f};
@@ -97,7 +97,7 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     // new shape (dogs in the bed keep their cells, dogs at rest in the tray go to their new places).
     void FitToScreen();
     int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the screen the level on screen was laid out for
-    DecodedSets<GridList> decodedGrids_;
+    DecodedSets<GridTable> decodedGrids_;
     std::string gridListFrom_;  // the asset gridList holds
     Result<GridString> ReadLevel(int32_t world, int32_t level);
     void WarnIfUnfit(const GridString& grid, const std::string& name) const;

@@ -17,6 +17,47 @@ namespace dogbed {
 
 // One grid string per level; an absent entry is a null in the stream.
 using GridList = std::vector<std::optional<std::string>>;
+// A grid list kept in one piece, every grid string's text in one buffer: what the game reads a level set's
+// grid list into, with two allocations where a GridList takes one per level.
+class GridTable {
+  public:
+    GridTable() = default;
+    explicit GridTable(const GridList& list);
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    // Entry i (below size()): its text, or nothing for a null entry.
+    std::optional<std::string_view> at(size_t i) const {
+        const Entry& e = entries_[i];
+        if (!e.present) return std::nullopt;
+        return std::string_view(text_).substr(e.begin, e.size);
+    }
+    std::optional<std::string_view> operator[](size_t i) const { return at(i); }
+    GridList ToList() const;
+
+    void Reserve(size_t entries, size_t textBytes) {
+        entries_.reserve(entries);
+        text_.reserve(textBytes);
+    }
+    void Add(std::string_view text) {
+        entries_.push_back(
+            Entry{static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(text.size()), true});
+        text_.append(text);
+    }
+    void AddNull() { entries_.push_back(Entry{static_cast<uint32_t>(text_.size()), 0, false}); }
+
+    bool operator==(const GridTable& other) const { return ToList() == other.ToList(); }
+
+  private:
+    struct Entry {
+        uint32_t begin;
+        uint32_t size;
+        bool present;
+    };
+    std::string text_;
+    std::vector<Entry> entries_;
+};
+
 // The pieces of one level's solution; an absent entry is a null in the stream.
 using PieceSet = std::vector<std::optional<Block>>;
 // One piece set per level; an absent entry is a null in the stream.
@@ -65,6 +106,8 @@ class ObjectStream {
     static std::vector<uint8_t> WriteInt32Array(std::span<const int32_t> values);
 
     static Result<GridList> ReadGridList(std::span<const uint8_t> bytes);
+    // The same list into one buffer (quicker: a level set's grid list is read at every start).
+    static Result<GridTable> ReadGridTable(std::span<const uint8_t> bytes);
     // Strings are written as UTF-8; a byte sequence that is not valid UTF-8 is written with U+FFFD in
     // place of each bad sequence, so that every stream we write can be read back.
     static std::vector<uint8_t> WriteGridList(const GridList& entries);
@@ -78,9 +121,14 @@ class ObjectStream {
     static Result<AnyGraph> ReadAny(std::span<const uint8_t> bytes);
 
     // Any of the reads above, with where the stream ended: for files that must hold nothing else, or
-    // should say when they do. T is std::vector<int32_t>, GridList, BlockList or AnyGraph.
+    // should say when they do. T is std::vector<int32_t>, GridList, GridTable, BlockList or AnyGraph.
     template <class T>
     static Result<Decoded<T>> Decode(std::span<const uint8_t> bytes);
+
+  private:
+    // Through the table of records, which takes every layout.
+    template <class T>
+    static Result<Decoded<T>> DecodeGeneral(std::span<const uint8_t> bytes);
 };
 
 }  // namespace dogbed

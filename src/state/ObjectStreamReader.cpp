@@ -2,8 +2,10 @@
 // table of records, by member names, and copies it out.
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "state/ObjectStream.h"
+#include "state/ObjectStreamGrids.h"
 #include "state/ObjectStreamRecords.h"
 
 namespace dogbed {
@@ -410,6 +412,25 @@ Result<T> ValueOf(Result<Decoded<T>> decoded) {
 
 template <class T>
 Result<Decoded<T>> ObjectStream::Decode(std::span<const uint8_t> bytes) {
+    if constexpr (std::is_same_v<T, GridList> || std::is_same_v<T, GridTable>) {
+        if (std::optional<Decoded<GridTable>> plain = nrbf::ReadPlainGridList(bytes)) {
+            if constexpr (std::is_same_v<T, GridTable>)
+                return std::move(*plain);
+            else
+                return Decoded<GridList>{plain->value.ToList(), plain->end};
+        }
+    }
+    if constexpr (std::is_same_v<T, GridTable>) {
+        Result<Decoded<GridList>> list = Decode<GridList>(bytes);
+        if (!list) return list.error();
+        return Decoded<GridTable>{GridTable(list->value), list->end};
+    } else {
+        return DecodeGeneral<T>(bytes);
+    }
+}
+
+template <class T>
+Result<Decoded<T>> ObjectStream::DecodeGeneral(std::span<const uint8_t> bytes) {
     auto records = nrbf::ReadRecords(bytes);
     if (!records.table) return Damaged(std::move(records.error));
     ShapeReader reader(*records.table, bytes.size());
@@ -421,6 +442,7 @@ Result<Decoded<T>> ObjectStream::Decode(std::span<const uint8_t> bytes) {
 
 template Result<Decoded<std::vector<int32_t>>> ObjectStream::Decode(std::span<const uint8_t>);
 template Result<Decoded<GridList>> ObjectStream::Decode(std::span<const uint8_t>);
+template Result<Decoded<GridTable>> ObjectStream::Decode(std::span<const uint8_t>);
 template Result<Decoded<BlockList>> ObjectStream::Decode(std::span<const uint8_t>);
 template Result<Decoded<AnyGraph>> ObjectStream::Decode(std::span<const uint8_t>);
 
@@ -434,6 +456,10 @@ Result<std::vector<int32_t>> ObjectStream::ReadInt32Array(std::span<const uint8_
 
 Result<GridList> ObjectStream::ReadGridList(std::span<const uint8_t> bytes) {
     return ValueOf(Decode<GridList>(bytes));
+}
+
+Result<GridTable> ObjectStream::ReadGridTable(std::span<const uint8_t> bytes) {
+    return ValueOf(Decode<GridTable>(bytes));
 }
 
 Result<BlockList> ObjectStream::ReadBlockList(std::span<const uint8_t> bytes) {

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "state/ObjectStream.h"
+#include "state/ObjectStreamGrids.h"
 #include "state/object_stream_bytes.h"
 
 namespace dogbed {
@@ -277,6 +279,53 @@ TEST(ObjectStreamReader, GridListsInEveryAllowedForm) {
         ASSERT_TRUE(read) << c.name << ": " << read.error().message;
         EXPECT_EQ(*read, c.expected) << c.name;
     }
+}
+
+// The quick grid reader takes only the writers' own layout and must then give exactly what the general
+// reader gives: the shipped grid lists, streams of our writer, and every one-byte change of one (most of
+// which it leaves to the general reader).
+TEST(ObjectStreamReader, TheQuickGridReaderAgreesWithTheGeneralOne) {
+    auto general = [](std::span<const uint8_t> bytes) -> std::optional<Decoded<GridList>> {
+        auto any = ObjectStream::Decode<AnyGraph>(bytes);
+        if (!any || !std::holds_alternative<GridList>(any->value)) return std::nullopt;
+        return Decoded<GridList>{std::get<GridList>(any->value), any->end};
+    };
+    std::vector<std::vector<uint8_t>> streams;
+    for (const char* set : {"0", "1", "2", "T"}) {
+        std::ifstream in(std::string(DOGBED_SOURCE_DIR) + "/assets/levels/dataGrids" + set + ".txt",
+                         std::ios::binary);
+        streams.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_GT(streams.back().size(), 1000u) << set;
+    }
+    const std::vector<uint8_t> small = ObjectStream::WriteGridList({"4,4,1,2", "\xC3\xA9", ""});
+    streams.push_back(small);
+    streams.push_back(ObjectStream::WriteGridList({std::string(300, 'x'), "6,6,0"}));
+    streams.push_back(ObjectStream::WriteGridList({}));
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const auto quick = nrbf::ReadPlainGridList(streams[i]);
+        ASSERT_TRUE(quick) << "stream " << i << " is in the writers' layout";
+        const auto slow = general(streams[i]);
+        ASSERT_TRUE(slow) << "stream " << i;
+        EXPECT_EQ(quick->value.ToList(), slow->value) << "stream " << i;
+        EXPECT_EQ(quick->end, slow->end) << "stream " << i;
+    }
+    int taken = 0;
+    for (size_t at = 0; at < small.size(); ++at) {
+        for (uint8_t change : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+            std::vector<uint8_t> bytes = small;
+            bytes[at] ^= change;
+            const auto quick = nrbf::ReadPlainGridList(bytes);
+            if (!quick) continue;
+            ++taken;
+            const auto slow = general(bytes);
+            ASSERT_TRUE(slow) << "byte " << at << " ^ " << int{change} << " read quickly, not generally";
+            EXPECT_EQ(quick->value.ToList(), slow->value) << "byte " << at << " ^ " << int{change};
+            EXPECT_EQ(quick->end, slow->end) << "byte " << at << " ^ " << int{change};
+        }
+    }
+    EXPECT_GT(taken, 0);  // changed strings and values it does take
+    // A null entry is the general reader's.
+    EXPECT_FALSE(nrbf::ReadPlainGridList(ObjectStream::WriteGridList({"a", std::nullopt})));
 }
 
 TEST(ObjectStreamReader, IntegerArrayAsBinaryArray) {
