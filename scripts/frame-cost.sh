@@ -4,23 +4,33 @@
 # quickest of three runs each.
 #   scripts/frame-cost.sh held 1080x1920      # the first hard level, a dog held still over the bed
 #   scripts/frame-cost.sh start 1080x1920     # the start screen
+#   scripts/frame-cost.sh drag 1080x1920      # the same dog dragged to and fro over the bed, a move a frame
 # PROGRAM (default build/release/apps/dogbed), CORE (default 2) and FRAMES (default 600) may be set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scene="${1:?usage: frame-cost.sh held|start WxH}"
-size="${2:?usage: frame-cost.sh held|start WxH}"
+scene="${1:?usage: frame-cost.sh held|start|drag WxH}"
+size="${2:?usage: frame-cost.sh held|start|drag WxH}"
 program="${PROGRAM:-build/release/apps/dogbed}"
 frames="${FRAMES:-600}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+held=$'frames 60\nclick ButtonStart\nframes 60\nclick ButtonModeSelect4\nframes 60\nclick LevelButton0\nframes 90\ndown 0 1 -4\nframes 5\nmove 0 0.5 -1\nframes 30'
 case "$scene" in
-    held) opening=$'frames 60\nclick ButtonStart\nframes 60\nclick ButtonModeSelect4\nframes 60\nclick LevelButton0\nframes 90\ndown 0 1 -4\nframes 5\nmove 0 0.5 -1\nframes 30' ;;
+    held | drag) opening="$held" ;;
     start) opening=$'frames 90' ;;
-    *) echo "unknown scene '$scene' (held or start)" >&2; exit 2 ;;
+    *) echo "unknown scene '$scene' (held, start or drag)" >&2; exit 2 ;;
 esac
 printf '%s\n' "$opening" >"$work/without.txt"
-printf '%s\nframes %d\n' "$opening" "$frames" >"$work/with.txt"
+if [[ "$scene" == drag ]]; then
+    # A move and a frame, the dog swinging across the bed and back every two seconds.
+    { printf '%s\n' "$opening"
+      awk -v n="$frames" 'BEGIN { for (i = 1; i <= n; i++) {
+          t = i / 120.0; printf "move 0 %.3f %.3f\nframes 1\n", 0.5 + 2.5 * sin(t * 3.14159), -1 + 1.5 * cos(t * 2.1) } }'
+    } >"$work/with.txt"
+else
+    printf '%s\nframes %d\n' "$opening" "$frames" >"$work/with.txt"
+fi
 
 quickest() {
     local best=""
