@@ -31,6 +31,13 @@ scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target dogbed-cloud -j "$(nproc)"
 scripts/web.sh --build-only
+# The large files also as brotli and gzip beside them, made again when the build is newer: dogbed-cloud
+# sends those to browsers that take them (a phone then loads the game in a third of the bytes).
+for file in build/web/*.wasm build/web/*.js build/web/*.data build/web/*.html; do
+  [ -f "$file" ] || continue
+  [ "$file.br" -nt "$file" ] || { brotli -f -q 9 -o "$file.br" "$file" && touch "$file.br"; }
+  [ "$file.gz" -nt "$file" ] || { gzip -f -k -9 "$file" && touch "$file.gz"; }
+done
 
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Korvel/DogBed-cloud"
 mkdir -p "$data"
