@@ -190,7 +190,8 @@ void SdlApp::LogRendererChoice(const std::string& why) {
     if (SDL_GetRendererInfo(renderer_, &info) != 0) return;
     std::string chosen = std::string("renderer ") + info.name;
     if (windowSurface_) chosen += " on the window's own pixels";
-    Log::Info(why.empty() ? chosen : chosen + " (" + why + ")");
+    // Said once the engine has opened the log file, so that the line is in dogbed.log too.
+    rendererChoice_ = why.empty() ? chosen : chosen + " (" + why + ")";
 }
 
 bool SdlApp::OpenWindowSurfaceRenderer() {
@@ -259,6 +260,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     engine_ = std::make_unique<Engine>(config);
     Log::Info("data folder " + config.dataFolder.string() + ", assets " + config.assetsRoot.string() +
               ", game services " + engine_->servicesFolder().string());
+    if (!rendererChoice_.empty()) Log::Info(rendererChoice_);
 
     engine_->art().LoadManifest(engine_->assets());
     audio_ = std::make_unique<SdlAudio>(engine_->assets());

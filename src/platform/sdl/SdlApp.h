@@ -119,6 +119,7 @@ class SdlApp {
     bool sdlStarted_ = false;
     bool endsProcess_ = false;
     bool hidden_ = false;
+    std::string rendererChoice_;  // the renderer's line for the log
     bool windowSurface_ = false;  // drawing into the window's own pixels (the software path)
     bool background_ = false;
     SDL_Window* window_ = nullptr;

@@ -250,5 +250,26 @@ TEST(SdlRendererChoice, OpenGlOnTheProcessorIsLeftForTheSoftwareRenderer) {
     for (auto [name, software] : names) EXPECT_EQ(SdlApp::IsSoftwareRasteriser(name), software) << name;
 }
 
+// Which renderer draws is in the data folder's log, not only on the terminal: the renderer is chosen before
+// the engine opens that file.
+TEST(SdlRendererChoice, IsWrittenToTheLogFile) {
+    Log::SetEcho(false);
+    TempFolder data("dogbed-renderer-log");
+    {
+        SdlAppOptions options;
+        options.headless = true;
+        options.width = 90;
+        options.height = 160;
+        options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
+        options.dataFolder = data.path();
+        Result<std::unique_ptr<SdlApp>> app = SdlApp::Create(options);
+        ASSERT_TRUE(app) << app.error().message;
+    }
+    Log::SetEcho(true);
+    std::ifstream log(data.path() / "dogbed.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("renderer software (headless)"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace dogbed
