@@ -311,8 +311,9 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
             [&ui, i] { ui.LevelLoadStart(i); }, kFace);
         button.GetComponent<Button>()->onRefusedPress = [&ui, i] { ui.LockedLevelPressed(i); };
         l.LabelIn(button, "number", std::to_string(i + 1), 92.0f, kInk, {10.0f, 60.0f, 10.0f, 30.0f});
-        // A won level's best, as stars under its number.
-        const float stars[][3] = {{-42.0f, -52.0f, 34.0f}, {0.0f, -56.0f, 40.0f}, {42.0f, -52.0f, 34.0f}};
+        // A won level's best, as stars under its number; the ones not earned are a darker tone of the face.
+        // At least 40 canvas units (20 pixels on a 540 x 960 phone), so each reads on its own.
+        const float stars[][3] = {{-54.0f, -56.0f, 46.0f}, {0.0f, -62.0f, 54.0f}, {54.0f, -56.0f, 46.0f}};
         for (int k = 0; k < 3; ++k) {
             l.PictureAt(button, "star" + std::to_string(k), ui.spriteStarFull, kCentre,
                         {stars[k][0], stars[k][1]}, vec2(stars[k][2]))

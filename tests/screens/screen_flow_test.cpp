@@ -334,6 +334,12 @@ TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
     EXPECT_EQ(stars(0), 3);
     EXPECT_EQ(stars(1), 3);
     EXPECT_EQ(stars(2), 1);
+    for (int k = 0; k < 3; ++k) {
+        // At least 40 canvas units: 20 pixels on a 540 x 960 phone.
+        const UIRect::Frame frame =
+            ui().levelButtons[2]->FindChild("star" + std::to_string(k))->GetComponent<UIRect>()->canvasFrame();
+        EXPECT_GE(std::min(frame.size.x * frame.scale.x, frame.size.y * frame.scale.y), 40.0f) << "star " << k;
+    }
     EXPECT_FALSE(ui().levelButtons[3]->FindChild("star0")->activeSelf());  // the next level: not won yet
     EXPECT_FALSE(ui().levelButtons[4]->FindChild("star0")->activeSelf());
 }
