@@ -211,6 +211,11 @@ void BuildStart(Layout& l, GameObject& canvas, UIControl& ui) {
                              },
                              nullptr, true});
     pulse.Play("Pulse");
+    // Straight back into the last level started, once there is one.
+    ui.btnContinue =
+        &l.WideButton(panel, "ButtonContinue", "button_wide_orange", "Continue", kOrangeEdge, kCentre,
+                      {0.0f, -490.0f}, {560.0f, 170.0f}, [&ui] { ui.ButtonContinue(); });
+    ui.btnContinue->SetActive(false);
     ui.panelStart = &panel;
 }
 

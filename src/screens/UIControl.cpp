@@ -81,6 +81,7 @@ void UIControl::Start() {
     ApplyStartState();
     ApplySoundPreference();
     ShowCoats(engine().prefs().GetIntInRange(kColourBlindKey, 0, 0, 1) == 1);
+    ShowContinueButton();
 }
 
 void UIControl::Update() {
@@ -330,6 +331,7 @@ void UIControl::FadeOutComplete() {
 
 void UIControl::ShowStartScreen() {
     ui::Show(panelStart, true);
+    ShowContinueButton();
     ui::Show(panelModeSelect, false);
     ui::Show(uiFloor, true);
     CamUI();

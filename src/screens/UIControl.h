@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Calendar.h"
@@ -63,6 +64,7 @@ class UIControl : public Component, public GameScreens {
     // After the last level of a set: the set's hearts and a way back to the sets.
     GameObject* panelSetComplete = nullptr;
     GameObject* soundOn = nullptr;
+    GameObject* btnContinue = nullptr;
     GameObject *colourBlindOn = nullptr, *colourBlindOff = nullptr;  // the two faces of its switch
     // Draws every dog again in the usual or the colour-blind coats (set by the scene, which owns the art).
     std::function<void(bool colourBlind)> repaintCoats;
@@ -145,6 +147,8 @@ class UIControl : public Component, public GameScreens {
 
     // Screen flow.
     void ButtonStart();
+    // The start screen's Continue: the last level started, in its set (shown once a level was started).
+    void ButtonContinue();
     void ButtonBackToStart();
     void ButtonModeSelect(int32_t modeInt);
     void ButtonBack();
@@ -223,6 +227,12 @@ class UIControl : public Component, public GameScreens {
     void OnDestroy() override;
 
   private:
+    struct LevelChoice {
+        int32_t set = 2;  // as modeIndex
+        int32_t level = 0;
+    };
+    std::optional<LevelChoice> LastLevelPlayed() const;
+    void ShowContinueButton();
     void ShowCoats(bool colourBlind);
     bool colourBlindShown_ = false;  // the coats the dogs are drawn in now
     void ApplyStartState();

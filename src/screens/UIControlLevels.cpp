@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 #include "platform/Shake.h"
 #include "platform/UI.h"
 #include "screens/LevelHearts.h"
@@ -16,6 +17,8 @@ namespace dogbed {
 namespace {
 
 constexpr float kLockShake = 14.0f;  // canvas units each way
+// The set of the last level started (2 to 5, as modeIndex): what the start screen's Continue opens.
+constexpr const char* kLastSetKey = "LastSet";
 
 struct SetNames {
     const char* lastLevelKey;
@@ -140,7 +143,34 @@ void UIControl::LevelLoadStart(int32_t levelNum) {
     FadeOut();
     Log::Info("FadeOutStarted");
     Log::Info("Level To Load" + std::to_string(level));
-    if (const SetNames* names = NamesOf(modeIndex)) engine().prefs().SetInt(names->lastLevelKey, level);
+    if (const SetNames* names = NamesOf(modeIndex)) {
+        engine().prefs().SetInt(names->lastLevelKey, level);
+        engine().prefs().SetInt(kLastSetKey, modeIndex);
+    }
+}
+
+std::optional<UIControl::LevelChoice> UIControl::LastLevelPlayed() const {
+    Preferences& prefs = engine().prefs();
+    if (!prefs.HasKey(kLastSetKey)) return std::nullopt;
+    const int32_t set = prefs.GetIntInRange(kLastSetKey, 0, 2, GameControl::kTwistWorld);
+    const SetNames* names = NamesOf(set);
+    if (!names || !prefs.HasKey(names->lastLevelKey)) return std::nullopt;
+    int32_t level = prefs.GetIntInRange(names->lastLevelKey, 0, 0, kLevelsPerSet - 1);
+    // Never past the next level to play (the progress may have been reset since).
+    if (GameControl* g = game()) level = std::min(level, std::min(g->levelsUnlocked(set), kLevelsPerSet - 1));
+    return LevelChoice{set, level};
+}
+
+void UIControl::ShowContinueButton() {
+    ui::Show(btnContinue, LastLevelPlayed().has_value());
+}
+
+void UIControl::ButtonContinue() {
+    const std::optional<LevelChoice> last = LastLevelPlayed();
+    if (!last) return;
+    modeIndex = last->set;
+    startIndex = last->level / kLevelsPerPage * kLevelsPerPage;
+    LevelLoadStart(last->level - startIndex);
 }
 
 }  // namespace dogbed

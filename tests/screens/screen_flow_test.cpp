@@ -574,6 +574,31 @@ TEST_F(ScreenFlowTest, TheColourBlindCoatsSwitchIsKeptAndRepaintsTheDogs) {
     EXPECT_FALSE(paintedIn("dog/4/body", kSkyBlue));
 }
 
+// The start screen's Continue appears once a level was started and opens the last one started, in its set,
+// from this run or an earlier one.
+TEST_F(ScreenFlowTest, ContinueOpensTheLastLevelStarted) {
+    Build();
+    WriteProgress({0, 10, 5, 3, 0});
+    Settle();
+    EXPECT_FALSE(Shown("ButtonContinue")) << "nothing started yet";
+    EnterLevel(3, 2);
+    ui().ButtonBackToStart();
+    Settle();
+    EnterLevel(2, 4);
+    ui().ButtonBackToStart();
+    Settle();
+    TapAndSettle("ButtonContinue");
+    EXPECT_TRUE(Shown("panelGame"));
+    EXPECT_EQ(scene.game->world, 2);
+    EXPECT_EQ(scene.game->level, 4);
+    EXPECT_EQ(TextOf("titleLevel"), "Level - 5");
+
+    Start();
+    TapAndSettle("ButtonContinue");
+    EXPECT_EQ(scene.game->world, 2);
+    EXPECT_EQ(scene.game->level, 4) << "from the next start too";
+}
+
 TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
     Start();
     std::string before = ui().debugTextContent();
