@@ -151,17 +151,15 @@ class CloudServer::Http : public httplib::Server {
     void SignIn(const httplib::Request& req, httplib::Response& res) {
         auto parsed = ParseSessionRequest(req.body);
         if (auto* bad = std::get_if<BadRequest>(&parsed)) return Refuse(res, 400, bad->reason);
-        auto now = CodeGuessLimit::Clock::now();
-        auto wait = guesses_.Admit(req.remote_addr, now);
-        if (wait > CodeGuessLimit::Clock::duration::zero()) {
-            auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-            res.set_header("Retry-After", std::to_string(seconds));
+        auto outcome = store_.SignIn(std::get<std::string>(parsed), req.remote_addr);
+        if (auto* limited = std::get_if<TooManyTries>(&outcome)) {
+            res.set_header("Retry-After", std::to_string((limited->waitMs + 999) / 1000));
             return Refuse(res, 429, "too many wrong transfer codes from this address; try again in a minute");
         }
-        auto session = store_.SignIn(std::get<std::string>(parsed));
-        if (!session) return Refuse(res, 401, "no account has this transfer code");
-        guesses_.Forgive(req.remote_addr, now);
-        Answer(res, 200, json{{"accountId", session->accountId}, {"token", session->token}});
+        if (std::holds_alternative<WrongCode>(outcome))
+            return Refuse(res, 401, "no account has this transfer code");
+        const Session& session = std::get<Session>(outcome);
+        Answer(res, 200, json{{"accountId", session.accountId}, {"token", session.token}});
     }
 
     void ShowAccount(const httplib::Request& req, httplib::Response& res) {
@@ -246,7 +244,6 @@ class CloudServer::Http : public httplib::Server {
     SaveStore& store_;
     ServerOptions options_;
     std::optional<SiteFiles> site_;
-    CodeGuessLimit guesses_;
 };
 
 CloudServer::CloudServer(SaveStore& store, ServerOptions options)

@@ -2,7 +2,6 @@
 // beside it on the same origin. JSON in and out; every refusal is a status with {"error": "..."}.
 #pragma once
 
-#include "cloud/CodeGuessLimit.h"
 #include "cloud/SaveStore.h"
 #include "cloud/SiteFiles.h"
 

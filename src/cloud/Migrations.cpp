@@ -39,6 +39,19 @@ CREATE TABLE achievements (
     PRIMARY KEY (account_id, achievement_id)
 );
 )sql"},
+        // Wrong transfer codes per client address, in the database so that every service process sharing
+        // it counts the same tries; a guard row per address makes one address's tries wait for each other.
+        {2, R"sql(
+CREATE TABLE code_guards (
+    address TEXT PRIMARY KEY,
+    touched_ms BIGINT NOT NULL
+);
+CREATE TABLE wrong_codes (
+    address TEXT NOT NULL,
+    tried_ms BIGINT NOT NULL
+);
+CREATE INDEX wrong_codes_by_address ON wrong_codes (address, tried_ms);
+)sql"},
     };
     return migrations;
 }

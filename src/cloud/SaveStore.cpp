@@ -5,6 +5,9 @@
 
 #include "cloud/Secrets.h"
 
+#include <sodium.h>
+
+#include <algorithm>
 #include <chrono>
 
 namespace dogbed::cloud {
@@ -69,19 +72,58 @@ NewAccount SaveStore::CreateAccount() {
     return account;
 }
 
-std::optional<Session> SaveStore::SignIn(const std::string& canonicalCode) {
-    std::optional<Session> session;
+std::variant<Session, WrongCode, TooManyTries> SaveStore::SignIn(const std::string& canonicalCode,
+                                                                 const std::string& address) {
+    constexpr std::int64_t kMinuteMs = 60000;
+    std::int64_t now = NowMs();
+    // The last wrong tries of the address within the minute, newest first: the oldest of the ten leaving
+    // the minute lets the next try in.
+    auto limited = [&](SqlTransaction& tx) -> std::optional<TooManyTries> {
+        auto rows = tx.Run(
+            "SELECT tried_ms FROM wrong_codes WHERE address = $1 AND tried_ms > $2 ORDER BY tried_ms DESC "
+            "LIMIT $3",
+            {address, now - kMinuteMs, std::int64_t{kWrongCodesPerMinute}});
+        if (rows.size() < static_cast<size_t>(kWrongCodesPerMinute)) return std::nullopt;
+        return TooManyTries{std::max<std::int64_t>(1, Number(rows.back()[0]) + kMinuteMs - now)};
+    };
+    // An address already over the limit costs no write.
+    std::optional<TooManyTries> early;
+    database_.Read([&](SqlTransaction& tx) { early = limited(tx); });
+    if (early) return *early;
+
+    std::variant<Session, WrongCode, TooManyTries> outcome = WrongCode{};
     std::string codeHash = SecretHash(canonicalCode);
     database_.Write([&](SqlTransaction& tx) {
-        session.reset();
+        // Holds the address's guard row to the end: its tries from other service processes wait here.
+        tx.Run(
+            "INSERT INTO code_guards (address, touched_ms) VALUES ($1, $2) "
+            "ON CONFLICT (address) DO UPDATE SET touched_ms = excluded.touched_ms",
+            {address, now});
+        if (auto over = limited(tx)) {
+            outcome = *over;
+            return;
+        }
+        tx.Run("DELETE FROM wrong_codes WHERE address = $1 AND tried_ms <= $2", {address, now - kMinuteMs});
         auto rows = tx.Run("SELECT id, code_hash FROM accounts WHERE code_hash = $1", {codeHash});
-        if (rows.empty() || !SameHash(rows[0][1].value_or(""), codeHash)) return;
+        if (rows.empty() || !SameHash(rows[0][1].value_or(""), codeHash)) {
+            tx.Run("INSERT INTO wrong_codes (address, tried_ms) VALUES ($1, $2)", {address, now});
+            outcome = WrongCode{};
+            return;
+        }
         Session found{rows[0][0].value_or(""), NewToken()};
         tx.Run("INSERT INTO tokens (token_hash, account_id, created_ms) VALUES ($1, $2, $3)",
-               {SecretHash(found.token), found.accountId, NowMs()});
-        session = std::move(found);
+               {SecretHash(found.token), found.accountId, now});
+        outcome = std::move(found);
     });
-    return session;
+    // Now and then the guards of addresses quiet for an hour go, in a transaction of their own so that it
+    // never holds one address's guard while waiting for another's.
+    if (randombytes_uniform(64) == 0) {
+        database_.Write([&](SqlTransaction& tx) {
+            tx.Run("DELETE FROM code_guards WHERE touched_ms < $1", {now - 60 * kMinuteMs});
+            tx.Run("DELETE FROM wrong_codes WHERE tried_ms < $1", {now - kMinuteMs});
+        });
+    }
+    return outcome;
 }
 
 std::optional<std::string> SaveStore::ReadAccount(const std::string& token) {

@@ -32,6 +32,13 @@ struct StoredSave {
     std::optional<std::string> cover;
 };
 
+// No account has the transfer code; the try is counted against the address it came from.
+struct WrongCode {};
+// The address has had its wrong tries for this minute; it may try again in `waitMs`.
+struct TooManyTries {
+    std::int64_t waitMs = 0;
+};
+
 // The token belongs to no account (never did, or the account was deleted).
 struct Unauthorized {};
 struct NotFound {};
@@ -43,13 +50,18 @@ struct Conflict {
     StoredSave current;
 };
 
+inline constexpr int kWrongCodesPerMinute = 10;
+
 class SaveStore {
   public:
     explicit SaveStore(Database& database);
 
     NewAccount CreateAccount();
-    // The same account on another device, with a token of its own; nothing when no account has the code.
-    std::optional<Session> SignIn(const std::string& canonicalCode);
+    // The same account on another device, with a token of its own. At most kWrongCodesPerMinute wrong
+    // codes are tried from one client address in any minute: past that, every try (a right code too) is
+    // TooManyTries until the oldest of them is a minute old.
+    std::variant<Session, WrongCode, TooManyTries> SignIn(const std::string& canonicalCode,
+                                                          const std::string& address);
     // The id of the account a token belongs to.
     std::optional<std::string> ReadAccount(const std::string& token);
     std::variant<Unauthorized, NotFound, StoredSave> ReadSave(const std::string& token,

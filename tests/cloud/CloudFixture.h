@@ -108,22 +108,34 @@ inline json SaveBody(std::int64_t base, std::int64_t playedTimeMs, const std::st
                 {"cover", cover}};
 }
 
-// The service on one database or the other: each test runs on both.
+// The service on one database or the other: each test runs on both. On PostgreSQL each test has a
+// schema of its own (dropped after it), so that no test sees another's data, nor the wrong transfer
+// codes an earlier test tried from the same loopback address.
 class CloudTest : public testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        std::string database;
         if (GetParam() == "postgres") {
-            database = PostgresTestUrl();
-            if (database.empty()) {
+            std::string url = PostgresTestUrl();
+            if (url.empty()) {
                 GTEST_SKIP() << "DOGBED_TEST_POSTGRES_URL is not set (scripts/test.sh starts a PostgreSQL "
                                 "and sets it)";
             }
             if (!PostgresBuiltIn()) GTEST_SKIP() << "this build has no PostgreSQL (libpqxx was not found)";
+            InitSecrets();
+            schema_ = "test_" + NewAccountId().substr(0, 16);
+            admin_ = OpenDatabase(url);
+            admin_->Write([&](SqlTransaction& tx) { tx.Run("CREATE SCHEMA " + schema_); });
+            database_ =
+                url + (url.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
         } else {
-            database = (scratch_.path() / "cloud.sqlite").string();
+            database_ = (scratch_.path() / "cloud.sqlite").string();
         }
-        service_ = std::make_unique<RunningService>(database, Options());
+        service_ = std::make_unique<RunningService>(database_, Options());
+    }
+
+    void TearDown() override {
+        service_.reset();
+        if (admin_) admin_->Write([&](SqlTransaction& tx) { tx.Run("DROP SCHEMA " + schema_ + " CASCADE"); });
     }
 
     virtual ServerOptions Options() { return {}; }
@@ -152,6 +164,9 @@ class CloudTest : public testing::TestWithParam<std::string> {
     }
 
     ScratchFolder scratch_;
+    std::string database_;  // what --database would say
+    std::string schema_;
+    std::unique_ptr<Database> admin_;
     std::unique_ptr<RunningService> service_;
 };
 

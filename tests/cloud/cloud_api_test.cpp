@@ -329,6 +329,24 @@ TEST_P(CloudTest, AnAchievementsProgressNeverGoesBack) {
     EXPECT_EQ(device.client.Get("/v1/health")->status, 200);
 }
 
+TEST_P(CloudTest, TwoServicesSharingADatabaseCountTheSameWrongCodes) {
+    RunningService other(database_);
+    httplib::Client first = service_->Client();
+    httplib::Client second = other.Client();
+    for (int i = 0; i < kWrongCodesPerMinute; ++i) {
+        httplib::Client& client = i % 2 ? second : first;
+        auto wrong = client.Post("/v1/sessions",
+                                 json{{"transferCode", "2222-3333-4444-55" + std::to_string(10 + i)}}.dump(),
+                                 "application/json");
+        ASSERT_EQ(wrong->status, 401) << wrong->body;
+    }
+    for (httplib::Client* client : {&first, &second}) {
+        auto limited = client->Post("/v1/sessions", json{{"transferCode", "2222-3333-4444-5555"}}.dump(),
+                                    "application/json");
+        EXPECT_EQ(limited->status, 429);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, CloudTest, testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 

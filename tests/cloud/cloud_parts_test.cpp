@@ -37,7 +37,9 @@ TEST(CloudSecrets, Base64TakesOnlyWhatItWrote) {
          {std::string(), std::string("\0", 1), std::string("ab"), std::string("\xff\xfe\xfd")}) {
         EXPECT_EQ(FromBase64(ToBase64(bytes)), bytes);
     }
-    for (const char* bad : {"A", "AA", "AAA", "AA==A", "A===", "AA AA", "AA\nAA", "-_-_", "\xca" "AECAw=="}) {
+    for (const char* bad : {"A", "AA", "AAA", "AA==A", "A===", "AA AA", "AA\nAA", "-_-_",
+                            "\xca"
+                            "AECAw=="}) {
         EXPECT_EQ(FromBase64(bad), std::nullopt) << bad;
     }
 }
