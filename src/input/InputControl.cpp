@@ -55,6 +55,7 @@ void InputControl::Update() {
     if (selectId_ && !selectedPiece()) Deselect();      // the level it belonged to has gone
     if (pressing_ && !objectSelected) EndPress(false);  // a panel or the win took the touch away
     if (pressing_) pressTime_ += engine().deltaTime();
+    if (keyboardHolds) return;
     if (engine().input().GetKeyDown("R") && selectId_ && !rotating_) {
         if (pressing_) EndPress(false);
         if (objectSelected)
@@ -310,6 +311,12 @@ void InputControl::SetTouch(bool t) {
     canTouch = t;
     if (!t) objectSelected = false;
     if (!t && pressing_) EndPress(false);
+}
+
+void InputControl::SelectForKeys(GameObject& dog) {
+    if (pressing_) EndPress(false);
+    objectSelected = false;
+    selectId_ = dog.id();
 }
 
 GameObject* InputControl::getSelectedObj() const {

@@ -23,11 +23,15 @@ class InputControl : public Component {
     // The input lock that the board, the panels and the tutorial set.
     bool canTouch = true;
     bool objectSelected = false;
+    // The keyboard holds a dog (KeyboardPlay): touches and the turn key are left alone meanwhile.
+    bool keyboardHolds = false;
 
     void CheckTouch(glm::vec2 touchOrigin, int32_t tIndex);
     glm::vec2 getTouchPosition(glm::vec3 touchPosition) const;
     void SetTouch(bool t);
     GameObject* getSelectedObj() const;
+    // The keyboard took this dog: it is the one the turn key turns afterwards, as the dog touched last.
+    void SelectForKeys(GameObject& dog);
 
     // For tests and the developer tools.
     GameObject* selectedObject() const;

@@ -46,6 +46,10 @@ class Input {
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<size_t>(index)); }
     const std::vector<Touch>& touches() const { return touches_; }
     bool GetKeyDown(const std::string& name) const { return keysDown_.contains(name); }
+    // The key went down in this frame, and from now on in this frame it counts as used: components that
+    // step later in the frame no longer see it (the dog the keyboard holds takes Escape before the back
+    // button does).
+    bool UseKeyDown(const std::string& name) { return keysDown_.erase(name) > 0; }
 
     // The primary pointer is the first finger that is down (the mouse on desktop).
     bool GetPointerDown() const;

@@ -26,18 +26,10 @@ nlohmann::json ViewState(Engine& engine) {
 // Every button a tap on its middle reaches now, as [left, top, width, height] in pixels from the top-left.
 nlohmann::json ButtonRects(const std::vector<UIElement>& elements, int screenHeight) {
     nlohmann::json rects = nlohmann::json::object();
-    for (const UIElement& element : elements) {
-        if (!element.button || !element.canvas || element.object->name.empty() ||
-            rects.contains(element.object->name))
-            continue;
-        if (!element.button->canClick()) continue;
-        const float scale = element.canvas->scaleFactor();
-        const glm::vec2 lo = glm::min(element.frame.min, element.frame.max()) * scale;
-        const glm::vec2 hi = glm::max(element.frame.min, element.frame.max()) * scale;
-        const UIElement* top = UISystem::HitTest(elements, (lo + hi) * 0.5f);
-        if (!top || UISystem::ButtonOf(*top) != element.button) continue;
-        rects[element.object->name] = {lo.x, static_cast<float>(screenHeight) - hi.y, hi.x - lo.x,
-                                       hi.y - lo.y};
+    for (const ReachableButton& reach : UISystem::ReachableButtons(elements)) {
+        if (reach.object->name.empty() || rects.contains(reach.object->name)) continue;
+        rects[reach.object->name] = {reach.min.x, static_cast<float>(screenHeight) - reach.max.y,
+                                     reach.max.x - reach.min.x, reach.max.y - reach.min.y};
     }
     return rects;
 }
@@ -216,6 +208,23 @@ int UISystem::AddStateHook(StateHook hook) {
 
 void UISystem::RemoveStateHook(int handle) {
     stateHooks_.erase(handle);
+}
+
+std::vector<ReachableButton> UISystem::ReachableButtons(const std::vector<UIElement>& elements) {
+    std::vector<ReachableButton> reachable;
+    for (const UIElement& element : elements) {
+        if (!element.button || !element.canvas || !element.button->canClick()) continue;
+        if (std::any_of(reachable.begin(), reachable.end(),
+                        [&](const ReachableButton& r) { return r.button == element.button; }))
+            continue;
+        const float scale = element.canvas->scaleFactor();
+        const glm::vec2 lo = glm::min(element.frame.min, element.frame.max()) * scale;
+        const glm::vec2 hi = glm::max(element.frame.min, element.frame.max()) * scale;
+        const UIElement* top = HitTest(elements, (lo + hi) * 0.5f);
+        if (!top || ButtonOf(*top) != element.button) continue;
+        reachable.push_back({element.button, element.object, lo, hi});
+    }
+    return reachable;
 }
 
 nlohmann::json UISystem::DumpState(Engine& engine) const {

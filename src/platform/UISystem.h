@@ -30,6 +30,16 @@ struct UIElement {
     Button* button = nullptr;  // on the same object
 };
 
+// A button a tap on its middle reaches now (active, interactable, under no other element), and its frame on
+// the screen in pixels from the bottom-left corner.
+struct ReachableButton {
+    Button* button = nullptr;
+    GameObject* object = nullptr;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 centre() const { return (min + max) * 0.5f; }
+};
+
 class UISystem {
   public:
     // Called by the engine once per frame after the touch list was built.
@@ -49,6 +59,8 @@ class UISystem {
     static const UIElement* HitTest(const std::vector<UIElement>& elements, glm::vec2 screenPixel);
     // The button that element belongs to: its own or its nearest parent's.
     static Button* ButtonOf(const UIElement& element);
+    // Every button a tap reaches now, in drawing order (each once).
+    static std::vector<ReachableButton> ReachableButtons(const std::vector<UIElement>& elements);
     // A shown canvas takes the back key (a platform dialog is up), so the game must leave it alone.
     static bool BackKeyTaken(const Engine& engine);
 

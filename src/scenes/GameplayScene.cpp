@@ -8,6 +8,7 @@
 #include "input/BackgroundControl.h"
 #include "input/CameraControl.h"
 #include "input/InputControl.h"
+#include "input/KeyboardPlay.h"
 #include "input/MoveHistory.h"
 #include "pieces/BlockLoader.h"
 #include "platform/Audio.h"
@@ -212,6 +213,7 @@ GameplayScene BuildGameplayScene(Engine& engine) {
     s.loader = &s.controller->AddComponent<BlockLoader>();
     s.input = &s.controller->AddComponent<InputControl>();
     s.history = &s.controller->AddComponent<MoveHistory>();
+    s.keyboard = &s.controller->AddComponent<KeyboardPlay>();
     s.ads = &s.controller->AddComponent<AdControl>();
     s.game->soundPickUP = Clips("pickup", 3);
     s.game->soundPutDown = Clips("putdown", 3);

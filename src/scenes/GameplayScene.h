@@ -20,6 +20,7 @@ class CameraControl;
 class GameControl;
 class GridControl;
 class InputControl;
+class KeyboardPlay;
 class MoveHistory;
 
 struct GameplayScene {
@@ -33,6 +34,7 @@ struct GameplayScene {
     BlockLoader* loader = nullptr;
     InputControl* input = nullptr;
     MoveHistory* history = nullptr;
+    KeyboardPlay* keyboard = nullptr;
     AdControl* ads = nullptr;
 };
 

@@ -16,6 +16,7 @@
 #include "scenes/ArtCatalog.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
+#include "screens/ButtonFocus.h"
 #include "screens/NoticeControl.h"
 #include "screens/UIControl.h"
 #include "screens/WideCanvasPlace.h"
@@ -693,6 +694,9 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     NoticeControl& notices = uiObject.AddComponent<NoticeControl>();
     BuildNotice(l, canvas, notices);
     AddAnimations(animator, ui, fade, win, tutorial, dailyWin, setComplete);
+
+    // After UIControl and the game controller: the dogs' keys are taken before the focus sees them.
+    s.focus = &engine.CreateObject("ButtonFocus").AddComponent<ButtonFocus>();
 
     s.social = &engine.CreateObject("KorvelSocial").AddComponent<KorvelSocial>();
     s.social->achievementId = scene::kAchievementId;

@@ -13,10 +13,13 @@ namespace dogbed {
 class KorvelSocial;
 class UIControl;
 
+class ButtonFocus;
+
 struct ScreensScene {
     GameObject* canvas = nullptr;
     UIControl* ui = nullptr;
     KorvelSocial* social = nullptr;
+    ButtonFocus* focus = nullptr;
 };
 
 // Builds them inside the caller's Engine::Build, after BuildGameplayScene: UIControl is created before

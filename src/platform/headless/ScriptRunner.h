@@ -10,7 +10,8 @@
 //   mouse down X Y           the mouse button goes down at world point (X, Y); the mouse is a touch that
 //   mouse move X Y           hides nothing, so a dog it holds keeps the grabbed point under the pointer
 //   mouse up                 the mouse button is let go
-//   key NAME                 a key goes down ("R", "Escape")
+//   key NAME                 a key goes down, by the names the game reads: "Tab", "Return", "Space",
+//                            "Up", "Down", "Left", "Right", "Escape", "R", "U", "Ctrl+Z"
 //   click NAME               a finger taps the middle of the active button NAME (or a path "panel/child"):
 //                            down in one frame, up in the next (both frames run), so a fade or a panel
 //                            over the button stops it as it stops a finger

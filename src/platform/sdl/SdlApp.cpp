@@ -309,6 +309,7 @@ SdlApp::~SdlApp() {
 
 std::string SdlApp::KeyName(const SDL_KeyboardEvent& key) {
     if (key.keysym.scancode == SDL_SCANCODE_AC_BACK) return "Escape";
+    if (key.keysym.sym == SDLK_KP_ENTER) return "Return";  // the keypad's Enter presses as Return does
     const char* name = SDL_GetKeyName(key.keysym.sym);
     if (!name) return "";
     // A key pressed with Ctrl (Cmd on a Mac) is its own key to the game: "Ctrl+Z" takes a move back.
