@@ -49,7 +49,7 @@ void UIControl::ShowCloudState() {
     }
     if (!signedIn) {
         ui::SetText(txtCloud, "Cloud save");
-        ui::SetText(txtCloudStatus, "");
+        ui::SetText(txtCloudStatus, "Not signed in");
     } else if (signOutOffered_) {
         ui::SetText(txtCloud, "Sign out");
         ui::SetText(txtCloudStatus, "Press again to sign out");

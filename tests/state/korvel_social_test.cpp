@@ -182,7 +182,7 @@ TEST_F(KorvelSocialTest, TheCloudButtonTellsWhenProgressLastReachedTheCloudAndAS
     ASSERT_TRUE(session);
     EXPECT_EQ(json::parse(session->begin(), session->end()), (json{{"signedIn", false}}));
     EXPECT_EQ(ui().txtCloud->text, "Cloud save");
-    EXPECT_EQ(TextOf("txtCloudStatus"), "");
+    EXPECT_EQ(TextOf("txtCloudStatus"), "Not signed in");
     scene.game->AddCoins(1);  // signed out, a save reaches nothing
     Quiet();
     EXPECT_FALSE(social().isSaving);
