@@ -171,7 +171,8 @@ void AddEditorTexts(Engine& engine, const LevelCreator& creator, int32_t set) {
     status.creator = &creator;
     status.set = set;
     status.label = &AddLine(engine, canvas, "EditorStatus", {0.5f, 1.0f}, -30.0f);
-    status.notice = &AddLine(engine, canvas, "EditorNotice", {0.5f, 1.0f}, -66.0f);
+    // Above the keys at the bottom, where no dog waits: at the top it lay over the first row of dogs.
+    status.notice = &AddLine(engine, canvas, "EditorNotice", {0.5f, 0.0f}, 72.0f);
     status.notice->color = {0.7f, 0.12f, 0.08f, 1.0f};
     AddLine(engine, canvas, "EditorKeys", {0.5f, 0.0f}, 30.0f).text =
         "Drag the dogs onto the grid (R turns the last one)   S capture   M mirror 1-100   Q turn the last "

@@ -14,6 +14,7 @@
 #include "pieces/BlockLoader.h"
 #include "platform/Camera.h"
 #include "platform/TempFolder.h"
+#include "platform/UI.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "rules/LevelCheck.h"
 #include "rules/PieceKinds.h"
@@ -102,6 +103,47 @@ TEST(EditorScene, ADogTurnedWhereItWaitsStaysInItsSlot) {
         EXPECT_TRUE(dog.resting());
         EXPECT_EQ(dog.blockOrigin, EditorDogRestPlace(bar, turn, slot));
         EXPECT_EQ(dog.transform().position(), dog.blockOrigin);
+    }
+}
+
+// The line that says why a key did nothing lies clear of every dog waiting in its slot and of the grid.
+TEST(EditorScene, TheNoticeLiesClearOfTheDogsAndTheGrid) {
+    TempFolder work("dogbed-editor-notice");
+    for (int32_t set : {0, 1, 2}) {
+        std::filesystem::copy_file(kShipped / GridFileName(set), work.path() / GridFileName(set));
+        std::filesystem::copy_file(kShipped / BlockFileName(set), work.path() / BlockFileName(set));
+        HeadlessOptions options;
+        options.assetsRoot = std::filesystem::path(DOGBED_SOURCE_DIR) / "assets";
+        options.screenWidth = 1280;
+        options.screenHeight = 800;
+        HeadlessBackend backend(options);
+        EditorScene scene = BuildEditorScene(backend.engine(), set, work.path());
+        backend.Step();
+        backend.input().KeyDown("S");  // nothing on the grid: refused, and said
+        backend.Step();
+        ASSERT_FALSE(scene.creator->notice.empty());
+        GameObject* line = nullptr;
+        for (const auto& object : backend.engine().objects())
+            if (object->name == "EditorNotice") line = object.get();
+        ASSERT_TRUE(line);
+        // The text's box in screen pixels (y up), the reference canvas being the screen's own size.
+        const UIRect::Frame frame = line->GetComponent<UIRect>()->canvasFrame();
+        const glm::vec2 low = frame.min, high = frame.max();
+        auto clear = [&](glm::vec3 world, float half) {
+            const glm::vec3 a = scene.camera->WorldToScreenPoint(world - glm::vec3(half, half, 0.0f));
+            const glm::vec3 b = scene.camera->WorldToScreenPoint(world + glm::vec3(half, half, 0.0f));
+            return std::max(a.y, b.y) < low.y || std::min(a.y, b.y) > high.y || std::max(a.x, b.x) < low.x ||
+                   std::min(a.x, b.x) > high.x;
+        };
+        for (GameObject* object : scene.creator->blockObjs) {
+            const BlockControl& dog = *object->GetComponent<BlockControl>();
+            const float scale = object->transform().localScale.x;
+            for (const glm::vec3& cell : dog.blockPositions)
+                EXPECT_TRUE(clear(object->transform().position() + scale * cell, 0.5f * scale))
+                    << "set " << set << ", dog " << dog.blockType;
+        }
+        for (const glm::vec3& cell : scene.creator->blockPositions)
+            EXPECT_TRUE(clear(cell, 0.5f)) << "set " << set << ", the grid";
     }
 }
 
