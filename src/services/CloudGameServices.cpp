@@ -219,8 +219,10 @@ std::vector<CloudAnswer> CloudGameServices::TakeArrived() {
     if (!waitForAnswers) return arrived;
     // Every request of an earlier frame answered, or the longest wait over.
     auto owed = [&] {
-        for (const auto& [id, request] : requests_) {
-            if (request.askedInFrame >= engine_.frameCount()) continue;
+        for (const auto& entry : requests_) {
+            // A name, not a structured binding: clang 14 (the browser build's) cannot capture those.
+            const auto id = entry.first;
+            if (entry.second.askedInFrame >= engine_.frameCount()) continue;
             if (std::none_of(arrived.begin(), arrived.end(),
                              [id](const CloudAnswer& a) { return a.id == id; }))
                 return true;
