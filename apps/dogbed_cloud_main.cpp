@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
                                  options.site = value;
                                  return std::nullopt;
                              });
-    dogbed::AddCheckedOption(cli, "--threads", "N", "connections served at once (default 256)",
+    dogbed::AddCheckedOption(cli, "--threads", "N", "connections served at once (default 1024)",
                              [&](const std::string& value) -> std::optional<std::string> {
                                  try {
                                      long n = std::stol(value);

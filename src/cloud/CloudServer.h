@@ -18,7 +18,7 @@ struct ServerOptions {
     std::optional<std::filesystem::path> site;
     // One thread serves one open connection at a time (the HTTP library's model), so this is how many
     // clients keep their connection at once; more wait for a free thread.
-    size_t threads = 256;
+    size_t threads = 1024;
 };
 
 class CloudServer {
