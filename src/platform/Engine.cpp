@@ -11,8 +11,6 @@
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/SimulatedGameServices.h"
 
 namespace dogbed {
 namespace {
@@ -40,6 +38,7 @@ std::string TypeName(const Component& component) {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), assets_(config_.assetsRoot) {
     if (g_current) throw std::logic_error("only one engine can run at a time");
+    if (!config_.services) throw std::logic_error("the engine needs its ad network and game services");
     g_current = this;
     screen_ = Screen{config_.screenWidth, config_.screenHeight};
     if (!config_.dataFolder.empty()) {
@@ -57,8 +56,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), assets_(config
         (void)OpenFolderBelow(config_.dataFolder, "services", MissingFolder::Absent);
     }
     RemoveOurLeftovers();
-    adNetwork_ = std::make_unique<SimulatedAdNetwork>(*this);
-    gameServices_ = std::make_unique<SimulatedGameServices>(*this, config_.servicesFolder);
+    adNetwork_ = config_.services.adNetwork(*this);
+    gameServices_ = config_.services.gameServices(*this);
 }
 
 void Engine::RemoveOurLeftovers() const {
@@ -88,12 +87,11 @@ Engine* Engine::TryCurrent() {
 }
 
 void Engine::SetAdNetwork(std::unique_ptr<AdNetwork> network) {
-    adNetwork_ = network ? std::move(network) : std::make_unique<SimulatedAdNetwork>(*this);
+    adNetwork_ = network ? std::move(network) : config_.services.adNetwork(*this);
 }
 
 void Engine::SetGameServices(std::unique_ptr<GameServices> services) {
-    gameServices_ = services ? std::move(services)
-                             : std::make_unique<SimulatedGameServices>(*this, config_.servicesFolder);
+    gameServices_ = services ? std::move(services) : config_.services.gameServices(*this);
 }
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) {

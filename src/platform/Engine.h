@@ -29,6 +29,16 @@
 
 namespace dogbed {
 
+class Engine;
+
+// The phone's services as the program picks them: each made once the engine stands, since they reach it as
+// they run (the simulators by default, a real client where a build has one).
+struct ServiceMakers {
+    std::function<std::unique_ptr<AdNetwork>(Engine&)> adNetwork;
+    std::function<std::unique_ptr<GameServices>(Engine&)> gameServices;
+    explicit operator bool() const { return adNetwork && gameServices; }
+};
+
 struct EngineConfig {
     std::filesystem::path dataFolder;  // the per-app writable folder; the log and preferences live here
     std::filesystem::path assetsRoot;  // the read-only assets
@@ -39,6 +49,7 @@ struct EngineConfig {
     std::string logFileName = "dogbed.log";
     // Where the simulated game services keep their state; empty: "services" in the data folder.
     std::filesystem::path servicesFolder;
+    ServiceMakers services;  // both needed
 };
 
 struct Screen {
@@ -101,13 +112,12 @@ class Engine {
     CivilDate today() const { return config_.date ? *config_.date : LocalToday(); }
     // Moves the day the game takes for today (a test's clock passing midnight); none: the device's again.
     void SetDate(std::optional<CivilDate> date) { config_.date = date; }
-    // The ad network client: the simulated one unless a build plugs its SDK in. Polled every frame.
+    // The ad network client the program picked (EngineConfig::services). Polled every frame.
     AdNetwork& adNetwork() { return *adNetwork_; }
-    void SetAdNetwork(std::unique_ptr<AdNetwork> network);  // null: the simulated one again
-    // The game-services client: the simulated one unless a build plugs its platform client in. Polled
-    // every frame.
+    void SetAdNetwork(std::unique_ptr<AdNetwork> network);  // null: the picked one made again
+    // The game-services client the program picked. Polled every frame.
     GameServices& gameServices() { return *gameServices_; }
-    void SetGameServices(std::unique_ptr<GameServices> services);  // null: the simulated one again
+    void SetGameServices(std::unique_ptr<GameServices> services);  // null: the picked one made again
     const std::filesystem::path& servicesFolder() const { return config_.servicesFolder; }
 
     // The screen's pixels as drawn now, where a renderer is attached (an empty picture elsewhere).

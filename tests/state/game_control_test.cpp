@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/SimulatedAdNetwork.h"
+#include "platform/SimulatedServices.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "screens/UIControl.h"
 #include "state/GameControl.h"
@@ -290,7 +291,9 @@ TEST_F(GameControlTest, AFailedSaveKeepsTheProgressAndTheOldFile) {
 }
 
 TEST(GameControlWithoutDataTest, AnEngineWithoutADataFolderKeepsTheProgressInMemory) {
-    Engine engine{EngineConfig{}};
+    EngineConfig config;
+    config.services = SimulatedServices();
+    Engine engine{config};
     GameControl* game = nullptr;
     engine.Build([&] { game = &engine.CreateObject("GameController").AddComponent<GameControl>(); });
     EXPECT_EQ(game->progressPath(), "");

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "platform/SimulatedServices.h"
+
 namespace dogbed {
 
 HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(options)) {
@@ -17,6 +19,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
     config.screenHeight = options_.screenHeight;
     config.seed = options_.seed;
     config.date = options_.date;
+    config.services = options_.services ? options_.services : SimulatedServices();
     engine_ = std::make_unique<Engine>(config);
 }
 

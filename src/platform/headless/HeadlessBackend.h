@@ -21,6 +21,7 @@ struct HeadlessOptions {
     uint64_t seed = 1;
     std::optional<CivilDate> date;  // today for the game, in place of the device's clock
     float frameTime = 1.0f / 60.0f;
+    ServiceMakers services;  // empty: the simulators
 };
 
 class HeadlessBackend {

@@ -16,6 +16,7 @@
 #include "platform/BundledAssets.h"
 #include "platform/Log.h"
 #include "platform/SimulatedGameServices.h"
+#include "platform/SimulatedServices.h"
 
 #ifndef DOGBED_ASSETS_DIR
 #define DOGBED_ASSETS_DIR ""
@@ -257,6 +258,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     config.logFileName = options.logFileName;
     config.date = options.date;
     config.servicesFolder = options.servicesFolder;
+    config.services = options.services ? options.services : SimulatedServices();
     engine_ = std::make_unique<Engine>(config);
     Log::Info("data folder " + config.dataFolder.string() + ", assets " + config.assetsRoot.string() +
               ", game services " + engine_->servicesFolder().string());

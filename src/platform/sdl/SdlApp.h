@@ -27,6 +27,7 @@ struct SdlAppOptions {
     std::filesystem::path dataFolder;      // empty: SDL's per-app folder (a temporary one when headless)
     std::filesystem::path assetsRoot;      // empty: found beside the program or in the source tree
     std::filesystem::path servicesFolder;  // the simulated game services' folder; empty: in the data folder
+    ServiceMakers services;                // empty: the simulators
     std::optional<uint64_t> seed;
     std::optional<CivilDate> date;  // today for the game, in place of the device's clock
     std::string title = "Dog Bed";
