@@ -7,8 +7,9 @@
 #include <exception>
 #include <memory>
 
-#include "platform/Log.h"
-#include "platform/headless/ScriptRunner.h"
+#include "backends/headless/ScriptRunner.h"
+#include "backends/web/BrowserPage.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {
@@ -32,7 +33,11 @@ int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments&
         const std::function<void(Engine&)>& buildScene) {
     buildScene(app.engine());
     if (!args.app.headless) {
+#ifdef __EMSCRIPTEN__
+        RunInBrowser(app);
+#else
         app.Run();
+#endif
         return 0;
     }
     ScriptRunner runner(app.engine());

@@ -7,7 +7,7 @@
 
 #include "CommandLine.h"
 
-#include "platform/sdl/SdlApp.h"
+#include "backends/sdl/SdlApp.h"
 
 namespace dogbed {
 

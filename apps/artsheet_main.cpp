@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/Picture.h"
+#include "art/DogArt.h"
+#include "engine/Picture.h"
 #include "rules/PieceKinds.h"
-#include "scenes/DogArt.h"
+#include "storage/Files.h"
 
 namespace fs = std::filesystem;
 using dogbed::DogArt;

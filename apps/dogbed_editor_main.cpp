@@ -5,7 +5,7 @@
 #include <string>
 
 #include "WindowProgram.h"
-#include "platform/ParseInteger.h"
+#include "base/ParseInteger.h"
 #include "scenes/EditorScene.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "WindowProgram.h"
-#include "platform/Calendar.h"
-#include "platform/ParseInteger.h"
+#include "base/Calendar.h"
+#include "base/ParseInteger.h"
 #include "scenes/GameScene.h"
 #include "services/CloudGameServices.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Random.h"
+#include "engine/Random.h"
 
 namespace fs = std::filesystem;
 

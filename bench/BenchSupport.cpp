@@ -13,15 +13,15 @@
 #include <cmath>
 #include <fstream>
 
-#include "input/InputControl.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Camera.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "codec/ObjectStream.h"
+#include "engine/Camera.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/UIControl.h"
+#include "game/state/GameControl.h"
 #include "scenes/GameScene.h"
-#include "screens/UIControl.h"
-#include "state/GameControl.h"
-#include "state/ObjectStream.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/sdl/SdlApp.h"
+#include "backends/sdl/SdlApp.h"
 
 namespace dogbed::bench {
 

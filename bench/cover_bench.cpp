@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "platform/Log.h"
-#include "platform/Picture.h"
-#include "platform/sdl/SdlApp.h"
+#include "backends/sdl/SdlApp.h"
+#include "engine/Picture.h"
+#include "game/state/KorvelSocial.h"
 #include "scenes/GameScene.h"
-#include "state/KorvelSocial.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <filesystem>
 
+#include "codec/ObjectStream.h"
 #include "editor/LevelFolder.h"
 #include "rules/DailyLevel.h"
 #include "rules/ExactCover.h"
 #include "rules/Generator.h"
 #include "rules/LevelCheck.h"
 #include "rules/LevelSearch.h"
-#include "state/ObjectStream.h"
 
 namespace dogbed {
 namespace {

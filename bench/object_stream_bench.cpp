@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "state/ObjectStream.h"
+#include "codec/ObjectStream.h"
 
 namespace dogbed {
 namespace {

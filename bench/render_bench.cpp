@@ -3,12 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "board/GridControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Log.h"
-#include "platform/sdl/SdlApp.h"
+#include "backends/sdl/SdlApp.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 #include "scenes/GameScene.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
+#include "engine/Camera.h"
+#include "storage/Log.h"
 
 namespace dogbed::bench {
 namespace {

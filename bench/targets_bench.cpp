@@ -10,10 +10,10 @@
 #include <chrono>
 
 #include "BenchSupport.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "game/state/GameControl.h"
 #include "scenes/GameScene.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed::bench {
 namespace {

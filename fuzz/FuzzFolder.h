@@ -28,7 +28,8 @@ inline const std::filesystem::path& ScratchFolder() {
 inline std::filesystem::path FreshFolder(const std::string& below = {}) {
     const std::filesystem::path& root = ScratchFolder();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(entry, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        std::filesystem::remove_all(entry, ec);
     if (!below.empty()) std::filesystem::create_directories(root / below);
     return root;
 }

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/ArtLibrary.h"
-#include "platform/Log.h"
-#include "scenes/ArtCatalog.h"
+#include "art/ArtCatalog.h"
+#include "engine/ArtLibrary.h"
+#include "storage/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (dogbed::Log::SetEcho(false), true);

@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
-#include "platform/Log.h"
-#include "state/CloudExtra.h"
+#include "game/state/CloudExtra.h"
+#include "storage/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (dogbed::Log::SetEcho(false), true);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "state/ObjectStream.h"
-#include "state/StreakFile.h"
+#include "codec/ObjectStream.h"
+#include "game/state/StreakFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dogbed::Result<std::vector<int32_t>> values = dogbed::ObjectStream::ReadInt32Array(std::span(data, size));

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "FuzzFolder.h"
-#include "platform/Folders.h"
-#include "platform/Log.h"
+#include "storage/Folders.h"
+#include "storage/Log.h"
 
 namespace {
 
@@ -45,14 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(root / tempB, "new b");
     WriteFile(root / "a.dat.journal", journal);
 
-    dogbed::Result<dogbed::HeldFolder> folder = dogbed::OpenFolderBelow(root, {}, dogbed::MissingFolder::Absent);
+    dogbed::Result<dogbed::HeldFolder> folder =
+        dogbed::OpenFolderBelow(root, {}, dogbed::MissingFolder::Absent);
     if (!folder) std::abort();
     (void)dogbed::FinishUnitWrite(*folder, dogbed::UnitOf({"a.dat", "b.dat"}));
 
     if (ReadWhole(root / "other.dat") != "other") std::abort();
     if (!OneOf(root / "a.dat", "old a", "new a") || !OneOf(root / "b.dat", "old b", "new b")) std::abort();
-    const std::set<std::string> allowed = {"a.dat", "b.dat", "other.dat", tempA, tempB, "a.dat.journal",
-                                           "a.dat.journal.bad"};
+    const std::set<std::string> allowed = {"a.dat", "b.dat",         "other.dat",        tempA,
+                                           tempB,   "a.dat.journal", "a.dat.journal.bad"};
     for (const auto& entry : fs::directory_iterator(root)) {
         if (!allowed.count(entry.path().filename().string())) std::abort();
     }

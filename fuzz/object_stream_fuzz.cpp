@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "state/ObjectStream.h"
+#include "codec/ObjectStream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/Preferences.h"
+#include "storage/Preferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dogbed::Result<dogbed::Preferences::Values> values = dogbed::Preferences::Parse(std::span(data, size));

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "FuzzFolder.h"
-#include "platform/Log.h"
-#include "platform/SimulatedServicesFolder.h"
+#include "services/SimulatedServicesFolder.h"
+#include "storage/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (dogbed::Log::SetEcho(false), true);
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!copy) std::abort();
     const std::string record(copy->data.begin(), copy->data.end());
     if (record != "record") std::abort();
-    if (copy->metadata.playedTimeMs < 0 || copy->metadata.playedTimeMs > dogbed::kMostPlayedTimeMs) std::abort();
+    if (copy->metadata.playedTimeMs < 0 || copy->metadata.playedTimeMs > dogbed::kMostPlayedTimeMs)
+        std::abort();
     if (copy->cover && std::string(copy->cover->begin(), copy->cover->end()) != "picture") std::abort();
     return 0;
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzFolder.h"
-#include "platform/Log.h"
-#include "platform/SimulatedServicesFolder.h"
+#include "services/SimulatedServicesFolder.h"
+#include "storage/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (dogbed::Log::SetEcho(false), true);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "state/ObjectStream.h"
-#include "state/TwistFile.h"
+#include "codec/ObjectStream.h"
+#include "game/state/TwistFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dogbed::Result<std::vector<int32_t>> values = dogbed::ObjectStream::ReadInt32Array(std::span(data, size));

@@ -1,7 +1,7 @@
 // Dog Bed's data folder in the browser's storage (packed into dogbed.js ahead of the game): /data is kept in
 // IndexedDB, read back before the game starts, and copied out after every save the file layer makes
-// (SdlWebPage.cpp calls Module.dogbedPersist). The game is started with --data-dir /data, so its progress,
-// settings, log and the simulated services' folder (/data/services) all live there.
+// (src/backends/web/BrowserPage.cpp calls Module.dogbedPersist). The game is started with --data-dir /data,
+// so its progress, settings, log and the simulated services' folder (/data/services) all live there.
 (function () {
   var folder = '/data';
   var flushing = false;

@@ -11,11 +11,11 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "base/ParseFloat.h"
 #include "editor/LevelFolder.h"
 #include "levelkit/LevelKit.h"
-#include "platform/JsonDocument.h"
-#include "platform/ParseFloat.h"
 #include "rules/LevelCheck.h"
+#include "storage/JsonDocument.h"
 
 namespace dogbed::levelkit {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "state/ObjectStream.h"
+#include "codec/ObjectStream.h"
 
 namespace dogbed::levelkit {
 

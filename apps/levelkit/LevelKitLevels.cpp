@@ -9,16 +9,16 @@
 #include <ostream>
 #include <system_error>
 
+#include "base/Calendar.h"
+#include "base/ParseInteger.h"
+#include "codec/ObjectStream.h"
 #include "editor/LevelFiles.h"
 #include "editor/LevelFolder.h"
 #include "levelkit/LevelKitData.h"
-#include "platform/Calendar.h"
-#include "platform/Files.h"
-#include "platform/ParseInteger.h"
 #include "rules/DailyLevel.h"
 #include "rules/Generator.h"
 #include "rules/LevelCheck.h"
-#include "state/ObjectStream.h"
+#include "storage/Files.h"
 
 namespace dogbed::levelkit {
 namespace {

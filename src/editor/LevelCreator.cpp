@@ -8,16 +8,16 @@
 #include <stdexcept>
 
 #include "editor/LevelFiles.h"
-#include "pieces/BlockControl.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "game/pieces/BlockControl.h"
 #include "rules/BoardGeometry.h"
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
 #include "rules/SetSize.h"
+#include "storage/Files.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -17,10 +17,10 @@
 
 #include <glm/vec3.hpp>
 
-#include "pieces/PieceGrid.h"
-#include "platform/Component.h"
-#include "platform/Sprite.h"
-#include "state/ObjectStream.h"
+#include "codec/ObjectStream.h"
+#include "engine/Component.h"
+#include "engine/Sprite.h"
+#include "game/pieces/PieceGrid.h"
 
 namespace dogbed {
 

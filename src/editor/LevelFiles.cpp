@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "editor/LevelFolder.h"
-#include "platform/Files.h"
-#include "platform/Folders.h"
 #include "rules/LevelCheck.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
 
 namespace dogbed {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Result.h"
-#include "state/ObjectStream.h"
+#include "base/Result.h"
+#include "codec/ObjectStream.h"
 
 namespace dogbed {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
 #include "rules/Level.h"
+#include "storage/Files.h"
 
 namespace dogbed {
 

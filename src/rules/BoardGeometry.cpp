@@ -6,7 +6,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/ParseInteger.h"
+#include "base/ParseInteger.h"
 
 namespace dogbed {
 namespace {

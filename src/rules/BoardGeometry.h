@@ -8,7 +8,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 namespace dogbed {
 

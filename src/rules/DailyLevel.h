@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/Calendar.h"
+#include "base/Calendar.h"
 #include "rules/Level.h"
 
 namespace dogbed {

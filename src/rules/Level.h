@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "pieces/Block.h"
+#include "codec/Block.h"
 #include "rules/BoardGeometry.h"
 #include "rules/ExactCover.h"
 

@@ -5,12 +5,12 @@
 #include <bit>
 #include <map>
 
+#include "codec/ObjectStream.h"
 #include "rules/Generator.h"
 #include "rules/Grader.h"
 #include "rules/PieceKinds.h"
 #include "rules/TrayFit.h"
 #include "rules/TwistTurns.h"
-#include "state/ObjectStream.h"
 
 namespace dogbed {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/ParseInteger.h"
+#include "base/ParseInteger.h"
 #include "rules/BoardGeometry.h"
 #include "rules/PieceKinds.h"
 

@@ -9,7 +9,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "pieces/Block.h"
+#include "codec/Block.h"
 #include "rules/Level.h"
 
 namespace dogbed {

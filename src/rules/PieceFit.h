@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "codec/ObjectStream.h"
 #include "rules/BoardGeometry.h"
-#include "state/ObjectStream.h"
 
 namespace dogbed {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pieces/Block.h"
+#include "codec/Block.h"
 #include "rules/BoardGeometry.h"
 
 namespace dogbed {

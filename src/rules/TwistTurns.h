@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "pieces/Block.h"
+#include "codec/Block.h"
 #include "rules/BoardGeometry.h"
 #include "rules/Level.h"
 

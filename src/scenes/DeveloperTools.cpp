@@ -1,11 +1,11 @@
 // The developer tools' object, its hand and their scene values.
 #include "scenes/DeveloperTools.h"
 
-#include "editor/BTester.h"
-#include "editor/ScreenCaptureScript.h"
-#include "platform/Engine.h"
-#include "platform/Sprite.h"
-#include "scenes/ArtCatalog.h"
+#include "art/ArtCatalog.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
+#include "game/devtools/BTester.h"
+#include "game/devtools/ScreenCaptureScript.h"
 #include "scenes/GameplayScene.h"
 
 namespace dogbed {

@@ -7,15 +7,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art/ArtCatalog.h"
 #include "editor/LevelCreator.h"
-#include "input/InputControl.h"
-#include "pieces/BlockControl.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/UI.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockControl.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
-#include "scenes/ArtCatalog.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"

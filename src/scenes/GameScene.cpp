@@ -1,7 +1,7 @@
 // The game scene: the playing field and the screens over it, as the game program starts it.
 #include "scenes/GameScene.h"
 
-#include "platform/Engine.h"
+#include "engine/Engine.h"
 #include "scenes/DeveloperTools.h"
 #include "scenes/GameplayScene.h"
 #include "scenes/ScreensScene.h"

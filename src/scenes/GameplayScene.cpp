@@ -3,23 +3,23 @@
 
 #include <cstdio>
 
-#include "ads/AdControl.h"
-#include "board/GridControl.h"
-#include "input/BackgroundControl.h"
-#include "input/CameraControl.h"
-#include "input/InputControl.h"
-#include "input/KeyboardPlay.h"
-#include "input/MoveHistory.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Audio.h"
-#include "platform/Camera.h"
-#include "platform/Particles.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/SignInPanelHost.h"
-#include "scenes/ArtCatalog.h"
+#include "art/ArtCatalog.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Particles.h"
+#include "game/ads/AdControl.h"
+#include "game/background/BackgroundControl.h"
+#include "game/board/GridControl.h"
+#include "game/camera/CameraControl.h"
+#include "game/input/InputControl.h"
+#include "game/input/KeyboardPlay.h"
+#include "game/input/MoveHistory.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
-#include "state/GameControl.h"
+#include "services/SignInPanelHost.h"
+#include "services/SimulatedAdNetwork.h"
 
 namespace dogbed {
 namespace {

@@ -7,7 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/Engine.h"
+#include "engine/Engine.h"
 
 namespace dogbed {
 

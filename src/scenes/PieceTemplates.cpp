@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "pieces/BlockControl.h"
-#include "platform/ArtLibrary.h"
-#include "platform/Physics2D.h"
+#include "art/DogArt.h"
+#include "engine/ArtLibrary.h"
+#include "engine/Physics2D.h"
+#include "game/pieces/BlockControl.h"
 #include "rules/PieceKinds.h"
-#include "scenes/DogArt.h"
 
 namespace dogbed {
 namespace {

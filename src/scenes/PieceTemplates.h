@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Sprite.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
 
 namespace dogbed {
 

@@ -9,19 +9,19 @@
 #include <cmath>
 #include <numbers>
 
-#include "ads/AdControl.h"
-#include "input/MoveHistory.h"
-#include "platform/Animator.h"
-#include "platform/UI.h"
-#include "scenes/ArtCatalog.h"
+#include "art/ArtCatalog.h"
+#include "engine/Animator.h"
+#include "engine/UI.h"
+#include "game/ads/AdControl.h"
+#include "game/input/MoveHistory.h"
+#include "game/screens/ButtonFocus.h"
+#include "game/screens/NoticeControl.h"
+#include "game/screens/UIControl.h"
+#include "game/screens/WideCanvasPlace.h"
+#include "game/state/GameControl.h"
+#include "game/state/KorvelSocial.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
-#include "screens/ButtonFocus.h"
-#include "screens/NoticeControl.h"
-#include "screens/UIControl.h"
-#include "screens/WideCanvasPlace.h"
-#include "state/GameControl.h"
-#include "state/KorvelSocial.h"
 
 namespace dogbed {
 namespace {

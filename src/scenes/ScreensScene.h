@@ -5,7 +5,7 @@
 // "LevelButton0"), so tests and scripts find them by name.
 #pragma once
 
-#include "platform/Engine.h"
+#include "engine/Engine.h"
 #include "scenes/GameplayScene.h"
 
 namespace dogbed {

@@ -3,11 +3,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/GridControl.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Engine.h"
-#include "state/GameControl.h"
+#include "engine/Engine.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 
 namespace dogbed {
 namespace {

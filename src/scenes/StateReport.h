@@ -2,7 +2,7 @@
 // the progress, the chosen level, and every piece with its place, turn, cells and solution point.
 #pragma once
 
-#include "platform/Component.h"
+#include "engine/Component.h"
 
 namespace dogbed {
 

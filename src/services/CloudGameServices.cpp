@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SimulatedSignInPanel.h"
+#include "engine/Engine.h"
 #include "services/Base64.h"
+#include "services/SimulatedSignInPanel.h"
 #include "services/TransferQr.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -28,12 +28,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/DelayedAnswers.h"
-#include "platform/GameServices.h"
-#include "platform/SignInPanelHost.h"
-#include "platform/SimulatedServicesFolder.h"
+#include "engine/GameServices.h"
 #include "services/CloudSessionFile.h"
 #include "services/CloudTransport.h"
+#include "services/DelayedAnswers.h"
+#include "services/SignInPanelHost.h"
+#include "services/SimulatedServicesFolder.h"
 
 namespace dogbed {
 

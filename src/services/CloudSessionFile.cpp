@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Folders.h"
-#include "platform/Log.h"
+#include "storage/Folders.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Result.h"
+#include "base/Result.h"
 
 namespace dogbed {
 

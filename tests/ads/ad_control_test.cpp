@@ -3,15 +3,15 @@
 // and failures that are only logged.
 #include <gtest/gtest.h>
 
-#include "ads/AdControl.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/SimulatedAdNetworkOverlay.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "screens/UIControl.h"
-#include "state/GameControl.h"
-#include "state/ObjectStream.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "codec/ObjectStream.h"
+#include "game/ads/AdControl.h"
+#include "game/screens/UIControl.h"
+#include "game/state/GameControl.h"
+#include "services/SimulatedAdNetwork.h"
+#include "services/SimulatedAdNetworkOverlay.h"
+#include "storage/Files.h"
+#include "storage/Log.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 
-#include "ads/AdControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/SimulatedAdNetworkOverlay.h"
+#include "game/ads/AdControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
+#include "services/SimulatedAdNetwork.h"
+#include "services/SimulatedAdNetworkOverlay.h"
 
 namespace dogbed {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <stdexcept>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/SimulatedAdNetworkOverlay.h"
-#include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "services/SimulatedAdNetwork.h"
+#include "services/SimulatedAdNetworkOverlay.h"
+#include "storage/Log.h"
 #include "support/SwallowedExceptions.h"
 
 namespace dogbed {

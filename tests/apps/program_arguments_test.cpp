@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TempFolder.h"
+#include "storage/TempFolder.h"
 #include "support/BrowserSkips.h"
 
 namespace dogbed {

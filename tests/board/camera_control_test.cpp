@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "input/BackgroundControl.h"
-#include "input/CameraControl.h"
-#include "platform/Camera.h"
-#include "platform/Sprite.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Camera.h"
+#include "engine/Sprite.h"
+#include "game/background/BackgroundControl.h"
+#include "game/camera/CameraControl.h"
 
 namespace dogbed {
 namespace {

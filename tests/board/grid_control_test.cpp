@@ -3,17 +3,17 @@
 
 #include <set>
 
-#include "ads/AdControl.h"
-#include "board/GridControl.h"
-#include "input/CameraControl.h"
-#include "input/InputControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "screens/UIControl.h"
-#include "state/GameControl.h"
-#include "state/ObjectStream.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "codec/ObjectStream.h"
+#include "engine/Random.h"
+#include "game/ads/AdControl.h"
+#include "game/board/GridControl.h"
+#include "game/camera/CameraControl.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/UIControl.h"
+#include "game/state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -2,12 +2,12 @@
 // round trip, and the numbered screenshots; none of them in the player's game.
 #include <gtest/gtest.h>
 
-#include "editor/BTester.h"
-#include "editor/ScreenCaptureScript.h"
-#include "platform/Log.h"
-#include "platform/Picture.h"
+#include "engine/Picture.h"
+#include "game/devtools/BTester.h"
+#include "game/devtools/ScreenCaptureScript.h"
 #include "scenes/DeveloperTools.h"
 #include "scenes/GameScene.h"
+#include "storage/Log.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

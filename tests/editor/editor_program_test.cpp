@@ -6,20 +6,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "board/GridControl.h"
+#include "backends/headless/HeadlessBackend.h"
 #include "editor/LevelCreator.h"
 #include "editor/LevelFiles.h"
 #include "editor/LevelFolder.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Camera.h"
-#include "platform/TempFolder.h"
-#include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "engine/Camera.h"
+#include "engine/UI.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
 #include "rules/LevelCheck.h"
 #include "rules/PieceKinds.h"
 #include "scenes/EditorScene.h"
 #include "scenes/GameplayScene.h"
+#include "storage/TempFolder.h"
 
 namespace dogbed {
 namespace {

@@ -5,17 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/HeadlessBackend.h"
+#include "codec/ObjectStream.h"
 #include "editor/LevelCreator.h"
 #include "editor/LevelFiles.h"
 #include "editor/LevelFolder.h"
-#include "pieces/BlockControl.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "game/pieces/BlockControl.h"
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
-#include "state/ObjectStream.h"
+#include "storage/Files.h"
+#include "storage/Log.h"
 #include "support/BrowserSkips.h"
 #include "support/KillTable.h"
 #include "support/TestFiles.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "state/ObjectStream.h"
+#include "codec/ObjectStream.h"
 
 namespace dogbed::testing {
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <memory>
 
+#include "codec/ObjectStream.h"
 #include "interop/nrbf_render.h"
-#include "state/ObjectStream.h"
 #include "state/object_stream_bytes.h"
 #include "support/BrowserSkips.h"
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/Log.h"
-#include "platform/Particles.h"
+#include "engine/Particles.h"
+#include "storage/Log.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

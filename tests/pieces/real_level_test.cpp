@@ -1,7 +1,7 @@
 // A shipped level played to the end by scripted touches: every dog dragged from the tray to its place.
 #include <gtest/gtest.h>
 
-#include "platform/Log.h"
+#include "storage/Log.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

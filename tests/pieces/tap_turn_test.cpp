@@ -1,7 +1,7 @@
 // A tap turns a dog where it lies; a drag moves it; the mouse holds a dog where it grabbed it.
 #include <gtest/gtest.h>
 
-#include "platform/Shake.h"
+#include "engine/Shake.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "platform/Shake.h"
+#include "engine/Shake.h"
 #include "rules/PieceKinds.h"
 #include "support/PlayFixture.h"
 

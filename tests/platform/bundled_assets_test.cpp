@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "platform/BundledAssets.h"
-#include "platform/TempFolder.h"
+#include "storage/BundledAssets.h"
+#include "storage/TempFolder.h"
 
 namespace dogbed {
 namespace {

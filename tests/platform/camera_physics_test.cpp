@@ -1,10 +1,10 @@
 // The camera's screen-to-world conversion and circle overlap queries against turned box colliders.
 #include <gtest/gtest.h>
 
-#include "platform/Camera.h"
-#include "platform/Physics2D.h"
-#include "platform/Sprite.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Camera.h"
+#include "engine/Physics2D.h"
+#include "engine/Sprite.h"
 
 namespace dogbed {
 namespace {

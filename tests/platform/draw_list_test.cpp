@@ -1,7 +1,7 @@
 // The drawing list's comparison of two frames: what changed, what moved above what, and nothing at all.
 #include <gtest/gtest.h>
 
-#include "platform/DrawList.h"
+#include "engine/DrawList.h"
 
 namespace dogbed {
 namespace {

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Particles.h"
-#include "platform/Random.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Engine.h"
+#include "engine/Particles.h"
+#include "engine/Random.h"
+#include "storage/Log.h"
 #include "support/SwallowedExceptions.h"
 
 namespace dogbed {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Folders.h"
-#include "platform/TempFolder.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "storage/Files.h"
+#include "storage/Folders.h"
+#include "storage/TempFolder.h"
 #include "support/BrowserSkips.h"
 #include "support/TestFiles.h"
 

@@ -1,7 +1,7 @@
 // The per-frame touch list built from raw finger events.
 #include <gtest/gtest.h>
 
-#include "platform/Input.h"
+#include "engine/Input.h"
 
 namespace dogbed {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ParseFloat.h"
+#include "base/ParseFloat.h"
 
 namespace dogbed {
 namespace {

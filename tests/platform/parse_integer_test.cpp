@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ParseInteger.h"
+#include "base/ParseInteger.h"
 
 namespace dogbed {
 namespace {

@@ -1,11 +1,11 @@
 // The preference store: typed values, persistence across runs, and writes that a crash cannot spoil.
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Preferences.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "state/HeartsRecord.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "game/state/HeartsRecord.h"
+#include "storage/Files.h"
+#include "storage/Log.h"
+#include "storage/Preferences.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {

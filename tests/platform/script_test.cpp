@@ -4,12 +4,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/ScriptRunner.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/headless/ScriptRunner.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

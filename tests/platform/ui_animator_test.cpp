@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "storage/Log.h"
 #include "support/SwallowedExceptions.h"
 
 namespace dogbed {

@@ -4,12 +4,12 @@
 #include <map>
 #include <stdexcept>
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneDrawer.h"
-#include "platform/UI.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/SceneDrawer.h"
+#include "engine/UI.h"
+#include "storage/Log.h"
 #include "support/SwallowedExceptions.h"
 
 namespace dogbed {

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/FolderLock.h"
-#include "platform/Folders.h"
-#include "platform/JsonDocument.h"
-#include "platform/Log.h"
-#include "platform/TempFolder.h"
+#include "storage/Files.h"
+#include "storage/FolderLock.h"
+#include "storage/Folders.h"
+#include "storage/JsonDocument.h"
+#include "storage/Log.h"
+#include "storage/TempFolder.h"
 #include "support/BrowserSkips.h"
 #include "support/TestFiles.h"
 

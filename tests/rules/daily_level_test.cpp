@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/Calendar.h"
 #include "levelkit/LevelKit.h"
-#include "platform/Calendar.h"
 #include "rules/DailyLevel.h"
 #include "rules/Generator.h"
 #include "rules/Grader.h"

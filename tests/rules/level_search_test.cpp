@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/ObjectStream.h"
 #include "editor/LevelFolder.h"
 #include "rules/Generator.h"
 #include "rules/LevelCheck.h"
 #include "rules/PieceKinds.h"
-#include "state/ObjectStream.h"
 
 namespace dogbed {
 namespace {

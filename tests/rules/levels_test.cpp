@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "codec/ObjectStream.h"
 #include "editor/LevelFolder.h"
 #include "levelkit/LevelKit.h"
-#include "platform/TempFolder.h"
 #include "rules/Generator.h"
 #include "rules/LevelCheck.h"
 #include "rules/LevelTransforms.h"
 #include "rules/PieceKinds.h"
 #include "rules/TrayFit.h"
-#include "state/ObjectStream.h"
+#include "storage/TempFolder.h"
 
 namespace dogbed {
 namespace {

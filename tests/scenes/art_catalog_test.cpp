@@ -1,14 +1,14 @@
 // The art catalog: what it reads from the art manifest, and that a damaged manifest leaves it empty with
 // a log line instead of sprites of broken sizes.
-#include "scenes/ArtCatalog.h"
+#include "art/ArtCatalog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "storage/Files.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -1,6 +1,6 @@
 // Tests for DogArt: the drawn body covers exactly its cells, the head and tail ends, the sprite frame and
 // pivot.
-#include "scenes/DogArt.h"
+#include "art/DogArt.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "platform/SceneDrawer.h"
-#include "platform/Sprite.h"
+#include "engine/SceneDrawer.h"
+#include "engine/Sprite.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {

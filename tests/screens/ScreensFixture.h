@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
-#include "platform/UI.h"
+#include "codec/ObjectStream.h"
+#include "engine/UI.h"
+#include "game/screens/UIControl.h"
 #include "scenes/ScreensScene.h"
-#include "screens/UIControl.h"
-#include "state/ObjectStream.h"
+#include "storage/Files.h"
 #include "support/PlayFixture.h"
 #include "support/TestFiles.h"
 

@@ -3,14 +3,14 @@
 // damaged record.
 #include <gtest/gtest.h>
 
-#include "board/GridControl.h"
-#include "pieces/BlockLoader.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/NoticeControl.h"
+#include "game/state/GameControl.h"
+#include "game/state/StreakFile.h"
 #include "rules/DailyLevel.h"
 #include "scenes/StateReport.h"
-#include "screens/NoticeControl.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
-#include "state/StreakFile.h"
 
 namespace dogbed {
 namespace {

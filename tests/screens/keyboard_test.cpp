@@ -3,9 +3,9 @@
 // Return drops it and Escape puts it back.
 #include <gtest/gtest.h>
 
-#include "input/KeyboardPlay.h"
+#include "game/input/KeyboardPlay.h"
+#include "game/screens/ButtonFocus.h"
 #include "rules/Level.h"
-#include "screens/ButtonFocus.h"
 #include "screens/ScreensFixture.h"
 
 namespace dogbed {

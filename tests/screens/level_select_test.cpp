@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/Log.h"
-#include "platform/Shake.h"
+#include "engine/Shake.h"
+#include "game/state/GameControl.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -2,12 +2,12 @@
 // the easy set and level 1, every dog dragged to its place, the hearts and the win panel, on to level 2.
 #include <gtest/gtest.h>
 
-#include "board/GridControl.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Log.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -5,15 +5,15 @@
 
 #include <sstream>
 
-#include "ads/AdControl.h"
-#include "board/GridControl.h"
-#include "input/InputControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Log.h"
-#include "platform/SimulatedAdNetwork.h"
-#include "platform/headless/ScriptRunner.h"
+#include "backends/headless/ScriptRunner.h"
+#include "game/ads/AdControl.h"
+#include "game/board/GridControl.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
+#include "services/SimulatedAdNetwork.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {
@@ -336,9 +336,12 @@ TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
     EXPECT_EQ(stars(2), 1);
     for (int k = 0; k < 3; ++k) {
         // At least 40 canvas units: 20 pixels on a 540 x 960 phone.
-        const UIRect::Frame frame =
-            ui().levelButtons[2]->FindChild("star" + std::to_string(k))->GetComponent<UIRect>()->canvasFrame();
-        EXPECT_GE(std::min(frame.size.x * frame.scale.x, frame.size.y * frame.scale.y), 40.0f) << "star " << k;
+        const UIRect::Frame frame = ui().levelButtons[2]
+                                        ->FindChild("star" + std::to_string(k))
+                                        ->GetComponent<UIRect>()
+                                        ->canvasFrame();
+        EXPECT_GE(std::min(frame.size.x * frame.scale.x, frame.size.y * frame.scale.y), 40.0f)
+            << "star " << k;
     }
     EXPECT_FALSE(ui().levelButtons[3]->FindChild("star0")->activeSelf());  // the next level: not won yet
     EXPECT_FALSE(ui().levelButtons[4]->FindChild("star0")->activeSelf());

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/headless/ScriptRunner.h"
+#include "backends/headless/ScriptRunner.h"
 #include "screens/ScreensFixture.h"
 
 namespace dogbed {

@@ -3,7 +3,7 @@
 // places, whatever is going on (a panel open, a dog held, the tutorial hand, the win zoom).
 #include <gtest/gtest.h>
 
-#include "input/CameraControl.h"
+#include "game/camera/CameraControl.h"
 #include "rules/CameraFit.h"
 #include "screens/ScreensFixture.h"
 

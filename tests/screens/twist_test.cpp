@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
 
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
+#include "game/state/GameScreens.h"
+#include "game/state/TwistFile.h"
 #include "rules/Level.h"
 #include "rules/PieceKinds.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
-#include "state/GameScreens.h"
-#include "state/TwistFile.h"
 
 namespace dogbed {
 namespace {

@@ -3,7 +3,7 @@
 // is nothing to take back.
 #include <gtest/gtest.h>
 
-#include "input/MoveHistory.h"
+#include "game/input/MoveHistory.h"
 #include "screens/ScreensFixture.h"
 
 namespace dogbed {

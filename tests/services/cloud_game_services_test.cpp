@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "platform/Log.h"
+#include "game/state/KorvelSocial.h"
 #include "screens/ScreensFixture.h"
 #include "services/Base64.h"
 #include "services/CloudGameServices.h"
-#include "state/KorvelSocial.h"
+#include "storage/Log.h"
 #include "support/CloudServiceProcess.h"
 
 namespace dogbed {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "state/CloudExtra.h"
+#include "game/state/CloudExtra.h"
 
 namespace dogbed {
 namespace {

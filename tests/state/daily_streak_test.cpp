@@ -1,11 +1,11 @@
 // Tests of the daily record: the streak rules across days, a clock set back, and its file.
 #include <gtest/gtest.h>
 
-#include "platform/Files.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "state/DailyStreak.h"
-#include "state/ObjectStream.h"
-#include "state/StreakFile.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "codec/ObjectStream.h"
+#include "game/state/DailyStreak.h"
+#include "game/state/StreakFile.h"
+#include "storage/Files.h"
 
 namespace dogbed {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <fstream>
 
-#include "platform/Log.h"
-#include "screens/NoticeControl.h"
+#include "game/screens/NoticeControl.h"
+#include "game/state/GameControl.h"
 #include "screens/ScreensFixture.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 #include "support/TestFiles.h"
 
 namespace dogbed::testing {

@@ -8,13 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/Log.h"
-#include "platform/SimulatedGameServices.h"
-#include "platform/headless/ScriptRunner.h"
+#include "backends/headless/ScriptRunner.h"
+#include "game/state/KorvelSocial.h"
+#include "game/state/StreakFile.h"
 #include "scenes/SceneValues.h"
 #include "screens/ScreensFixture.h"
-#include "state/KorvelSocial.h"
-#include "state/StreakFile.h"
+#include "services/SimulatedGameServices.h"
+#include "storage/Log.h"
 #include "support/TestFiles.h"
 
 namespace dogbed {

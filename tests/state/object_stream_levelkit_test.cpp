@@ -10,10 +10,10 @@
 #include <random>
 #include <sstream>
 
+#include "codec/ObjectStream.h"
 #include "levelkit/LevelKit.h"
 #include "levelkit/LevelKitData.h"
-#include "platform/Files.h"
-#include "state/ObjectStream.h"
+#include "storage/Files.h"
 #include "support/BrowserSkips.h"
 
 namespace dogbed {

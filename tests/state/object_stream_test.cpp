@@ -9,8 +9,8 @@
 #include <functional>
 #include <limits>
 
-#include "state/ObjectStream.h"
-#include "state/ObjectStreamGrids.h"
+#include "codec/ObjectStream.h"
+#include "codec/ObjectStreamGrids.h"
 #include "state/object_stream_bytes.h"
 
 namespace dogbed {

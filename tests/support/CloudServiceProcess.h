@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/TempFolder.h"
 #include "services/CloudTransport.h"
+#include "storage/TempFolder.h"
 
 namespace dogbed::testing {
 

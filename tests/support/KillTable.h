@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/Files.h"
+#include "storage/Files.h"
 
 namespace dogbed {
 

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "board/GridControl.h"
-#include "input/InputControl.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Camera.h"
-#include "platform/headless/HeadlessBackend.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "codec/ObjectStream.h"
+#include "engine/Camera.h"
+#include "game/board/GridControl.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/state/GameControl.h"
 #include "scenes/GameplayScene.h"
-#include "state/GameControl.h"
-#include "state/ObjectStream.h"
 
 namespace dogbed::testing {
 

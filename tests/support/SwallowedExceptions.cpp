@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Log.h"
+#include "storage/Log.h"
 
 namespace dogbed::testing {
 namespace {

@@ -2,8 +2,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "platform/Picture.h"
-#include "platform/sdl/SdlApp.h"
+#include "backends/sdl/SdlApp.h"
+#include "engine/Picture.h"
 
 namespace dogbed {
 namespace {

@@ -13,19 +13,19 @@
 
 #include <glm/mat3x3.hpp>
 
-#include "board/GridControl.h"
-#include "input/BackgroundControl.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/headless/ScriptRunner.h"
-#include "platform/sdl/SdlApp.h"
+#include "art/DogCoats.h"
+#include "backends/headless/ScriptRunner.h"
+#include "backends/sdl/SdlApp.h"
+#include "engine/Camera.h"
+#include "game/background/BackgroundControl.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/UIControl.h"
+#include "game/state/GameControl.h"
 #include "rules/PieceKinds.h"
-#include "scenes/DogCoats.h"
 #include "scenes/GameScene.h"
-#include "screens/UIControl.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {
@@ -253,8 +253,8 @@ TEST_F(ReadableArtTest, ColourBlindCoatsStandOutFromEveryBedToo) {
 }
 
 // The colour-blind coats, as drawn: six colours, each kind wearing one of them, the six at least 20 Lab units
-// apart from one another (and a kind within 12 of its colour) for full sight and under each of the three colour blindnesses; kinds that share a
-// colour differ in their pattern.
+// apart from one another (and a kind within 12 of its colour) for full sight and under each of the three
+// colour blindnesses; kinds that share a colour differ in their pattern.
 TEST_F(ReadableArtTest, ColourBlindCoatsStayApartForEveryEye) {
     UIControl::Instance->ButtonColourBlindCoats(1);
     std::vector<glm::vec3> coats;

@@ -12,18 +12,18 @@
 #include <memory>
 #include <sstream>
 
-#include "input/BackgroundControl.h"
-#include "input/InputControl.h"
-#include "pieces/BlockControl.h"
-#include "pieces/BlockLoader.h"
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessBackend.h"
-#include "platform/headless/ScriptRunner.h"
-#include "platform/sdl/SdlApp.h"
+#include "backends/headless/HeadlessBackend.h"
+#include "backends/headless/ScriptRunner.h"
+#include "backends/sdl/SdlApp.h"
+#include "engine/Camera.h"
+#include "game/background/BackgroundControl.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/UIControl.h"
+#include "game/state/GameControl.h"
 #include "scenes/GameScene.h"
-#include "screens/UIControl.h"
-#include "state/GameControl.h"
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {

@@ -11,10 +11,10 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/TempFolder.h"
-#include "platform/sdl/SdlApp.h"
-#include "platform/sdl/SdlText.h"
+#include "backends/sdl/SdlApp.h"
+#include "backends/sdl/SdlText.h"
+#include "storage/Log.h"
+#include "storage/TempFolder.h"
 
 namespace dogbed {
 namespace {

@@ -2,7 +2,7 @@
 // picture, and the byte budget kept by dropping the least recently used (never one drawn this frame).
 #include <gtest/gtest.h>
 
-#include "platform/sdl/SdlTextures.h"
+#include "backends/sdl/SdlTextures.h"
 
 namespace dogbed {
 namespace {

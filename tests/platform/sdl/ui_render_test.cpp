@@ -5,11 +5,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Camera.h"
-#include "platform/Log.h"
-#include "platform/Sprite.h"
-#include "platform/UI.h"
-#include "platform/sdl/SdlApp.h"
+#include "backends/sdl/SdlApp.h"
+#include "engine/Camera.h"
+#include "engine/Sprite.h"
+#include "engine/UI.h"
+#include "storage/Log.h"
 
 // A damaged SVG makes SDL_image 2.6 leak a few bytes once; that is the library's, not ours.
 extern "C" const char* __lsan_default_suppressions() {

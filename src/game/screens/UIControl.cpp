@@ -1,0 +1,519 @@
+// UIControl's screen flow: the start state, the buttons, the fades and the steps carried out behind them,
+// the win panel, the sound switch and the back key.
+#include "game/screens/UIControl.h"
+
+#include "engine/Animator.h"
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "game/camera/CameraControl.h"
+#include "game/input/InputControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/LevelHearts.h"
+#include "game/screens/UIPanels.h"
+#include "game/state/GameControl.h"
+#include "game/state/KorvelSocial.h"
+#include "rules/SetSize.h"
+#include "storage/Log.h"
+
+namespace dogbed {
+namespace {
+
+constexpr const char* kSoundKey = "Sound";
+constexpr const char* kColourBlindKey = "ColourBlindCoats";
+constexpr const char* kTutorialKey = "Tutorial";
+constexpr const char* kHintTutorialKey = "TutorialB";
+constexpr const char* kTutorialAKey = "TutorialA";
+constexpr const char* kTutorialDone = "TutorialComplete";
+// The debug text object shows the end of the breadcrumbs; the whole text stays in debugTextContent().
+constexpr size_t kDebugTextShown = 400;
+
+std::string Progress(const GameControl* game, int32_t mode) {
+    return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/" + std::to_string(kLevelsPerSet);
+}
+
+constexpr glm::vec4 kEarnedHeart{1.0f};
+constexpr glm::vec4 kMissedHeart{0.42f, 0.34f, 0.32f, 0.30f};
+
+const char* SetWord(int32_t world) {
+    switch (world) {
+        case 2:
+            return "Easy";
+        case 3:
+            return "Medium";
+        case 4:
+            return "Hard";
+        case GameControl::kTwistWorld:
+            return "Twist";
+        default:
+            return "";
+    }
+}
+
+// The size sets' levels are titled "Level - N"; a Twist level names its set, as its win panel does.
+std::string LevelTitle(int32_t world, int32_t level) {
+    const std::string number = "Level - " + std::to_string(level + 1);
+    return world == GameControl::kTwistWorld ? std::string(SetWord(world)) + " " + number : number;
+}
+
+}  // namespace
+
+void UIControl::Awake() {
+    Instance = this;
+    stateHook_ = engine().ui().AddStateHook([this](nlohmann::json& state) {
+        nlohmann::json& screens = state["screens"];
+        screens["loadIndex"] = loadIndex;
+        screens["modeIndex"] = modeIndex;
+        screens["startIndex"] = startIndex;
+        if (GameControl* g = game()) {
+            screens["level"] = g->level;
+            screens["world"] = g->world;
+        }
+        state["debugText"] = debugTextContent_;
+    });
+}
+
+void UIControl::OnDestroy() {
+    engine().ui().RemoveStateHook(stateHook_);
+    if (Instance == this) Instance = nullptr;
+}
+
+void UIControl::Start() {
+    ApplyStartState();
+    ApplySoundPreference();
+    ShowCoats(engine().prefs().GetIntInRange(kColourBlindKey, 0, 0, 1) == 1);
+    ShowContinueButton();
+}
+
+void UIControl::Update() {
+    Input& keys = engine().input();
+    if (keys.GetKeyDown("Escape")) BackPressed();
+    if (keys.GetKeyDown("F3") && debugText)
+        debugText->gameObject().SetActive(!debugText->gameObject().activeSelf());
+    if (ui::Shown(panelOptions)) ShowCloudState();
+    if (ui::Shown(panelLevelSelect) && !FadeRunning()) TurnPageOnSwipe();
+    DimHintButtonWhenNothingToHint();
+}
+
+GameControl* UIControl::game() const {
+    return GameControl::Instance;
+}
+
+InputControl* UIControl::input() const {
+    GameControl* g = game();
+    return g ? g->GetComponent<InputControl>() : nullptr;
+}
+
+BlockLoader* UIControl::loader() const {
+    GameControl* g = game();
+    return g ? g->GetComponent<BlockLoader>() : nullptr;
+}
+
+Animator* UIControl::animator() const {
+    return GetComponent<Animator>();
+}
+
+void UIControl::PlayAnimation(const char* state) {
+    if (Animator* a = animator()) a->Play(state);
+}
+
+void UIControl::CamUI() {
+    if (!cameraControl) {
+        if (GameObject* camera = engine().FindWithTag("MainCamera"))
+            cameraControl = camera->GetComponent<CameraControl>();
+    }
+    if (cameraControl) cameraControl->CamUI();
+}
+
+void UIControl::LockInput(bool locked) {
+    InputControl* in = input();
+    if (!in) return;
+    in->canTouch = !locked;
+    if (locked) in->objectSelected = false;
+}
+
+// The screen stays covered until the game controller has loaded the progress and calls FadeIn.
+void UIControl::ApplyStartState() {
+    ui::Show(panelOptions, false);
+    ui::Show(panelStart, true);
+    ui::Show(panelModeSelect, false);
+    ui::Show(panelLevelSelect, false);
+    ui::Show(panelGame, false);
+    ui::Show(panelHints, false);
+    ui::Show(panelFade, true);
+    if (panelFade) SetAlpha(*panelFade, 1.0f);
+    ui::Show(panelWin, false);
+    ui::Show(uiFloor, true);
+    ui::Show(panelAdResult, false);
+    ui::Show(panelTutorial, false);
+    ui::Show(panelDaily, false);
+    ui::Show(panelDailyWin, false);
+    ui::Show(panelSetComplete, false);
+}
+
+void UIControl::ApplySoundPreference() {
+    Preferences& prefs = engine().prefs();
+    if (prefs.HasKey(kSoundKey)) {
+        ButtonSound(prefs.GetIntInRange(kSoundKey, 1, 0, 1));
+    } else {
+        prefs.SetInt(kSoundKey, 1);
+        ButtonSound(1);
+    }
+}
+
+void UIControl::ButtonSound(int32_t sOn) {
+    if (sOn != 0 && sOn != 1) return;
+    bool on = sOn == 1;
+    ui::Show(soundOn, on);
+    ui::Show(soundOff, !on);
+    engine().prefs().SetInt(kSoundKey, sOn);
+    float volume = on ? 1.0f : 0.0f;
+    if (GameControl* g = game(); g && g->audioPlayer) g->audioPlayer->volume = volume;
+    // Any other source in the scene follows the switch too.
+    engine().audio().masterVolume = volume;
+}
+
+void UIControl::ButtonColourBlindCoats(int32_t on) {
+    if (on != 0 && on != 1) return;
+    engine().prefs().SetInt(kColourBlindKey, on);
+    ShowCoats(on == 1);
+}
+
+void UIControl::ShowCoats(bool colourBlind) {
+    ui::Show(colourBlindOn, colourBlind);
+    ui::Show(colourBlindOff, !colourBlind);
+    // The usual coats are what the scene was built with: only a change is drawn again.
+    if (repaintCoats && colourBlind != colourBlindShown_) repaintCoats(colourBlind);
+    colourBlindShown_ = colourBlind;
+}
+
+void UIControl::ButtonStart() {
+    loadIndex = kModeSelect;
+    FadeOut();
+}
+
+void UIControl::ButtonBackToStart() {
+    loadIndex = kStartScreen;
+    FadeOut();
+}
+
+void UIControl::ButtonModeSelect(int32_t modeInt) {
+    loadIndex = kLevelSelect;
+    modeIndex = modeInt;
+    FadeOut();
+}
+
+void UIControl::ButtonBack() {
+    loadIndex = kModeSelect;
+    FadeOut();
+}
+
+void UIControl::ButtonLevelSelect() {
+    // A daily puzzle's way back leads to the daily screen.
+    loadIndex = PlayingDaily() ? kDailyScreen : kLevelSelect;
+    FadeOut();
+}
+
+void UIControl::ButtonNextLevel() {
+    if (FadeRunning()) return;
+    int32_t level = game() ? game()->level : 0;
+    if (level + 1 < kLevelsPerSet) {
+        LevelLoadStart(level + 1 - startIndex);
+    } else {
+        loadIndex = kModeSelect;
+        FadeOut();
+    }
+}
+
+void UIControl::ButtonReloadLevel() {
+    if (FadeRunning()) return;
+    int32_t level = game() ? game()->level : 0;
+    if (level < kLevelsPerSet) {
+        LevelLoadStart(level - startIndex);
+    } else {
+        loadIndex = kModeSelect;
+        FadeOut();
+    }
+}
+
+void UIControl::ButtonResetBlocks() {
+    if (GameControl* g = game()) {
+        if (auto* loader = g->GetComponent<BlockLoader>()) loader->ResetBlocks();
+    }
+}
+
+void UIControl::ButtonOpenOptions() {
+    signOutOffered_ = false;
+    deleteOffered_ = false;
+    ui::Show(panelOptions, true);
+    ShowCloudState();
+    LockInput(true);
+}
+
+void UIControl::ButtonCloseOptions() {
+    signOutOffered_ = false;
+    deleteOffered_ = false;
+    ui::Show(panelOptions, false);
+    LockInput(false);
+}
+
+void UIControl::TutorialComplete(int32_t) {
+    engine().prefs().SetInt(kTutorialAKey, 1);
+}
+
+void UIControl::LoadLevel(int32_t level, int32_t world) {
+    if (GameControl* g = game()) g->SetLevel(level, world);
+    FadeOut();
+}
+
+void UIControl::FadeOut() {
+    ui::Show(panelFade, true);
+    PlayAnimation("UIFadeOut");
+}
+
+void UIControl::FadeIn() {
+    PlayAnimation("UIFadeIn");
+}
+
+void UIControl::ProgressLoaded() {
+    if (!startFadeInAsked_) {
+        startFadeInAsked_ = true;
+        FadeIn();
+        return;
+    }
+    RefreshProgressShown();
+    // While a fade runs, the screen it leads to is built from the new values when the cover is up.
+    bool fadeRunning = FadeRunning();
+    bool onStartScreen = !panelStart || panelStart->activeSelf();
+    if (onStartScreen && !fadeRunning) FadeIn();
+}
+
+void UIControl::RefreshProgressShown() {
+    if (ui::Shown(panelModeSelect)) {
+        ui::SetText(scoreEasy, Progress(game(), 2));
+        ui::SetText(scoreMedium, Progress(game(), 3));
+        ui::SetText(scoreHard, Progress(game(), 4));
+        ui::SetText(scoreTwist, Progress(game(), GameControl::kTwistWorld));
+    }
+    if (ui::Shown(panelLevelSelect)) ShowLevelPage(startIndex);
+    if (ui::Shown(panelGame)) SetUpHintButton();
+}
+
+bool UIControl::FadeRunning() const {
+    return panelFade && panelFade->activeSelf();
+}
+
+void UIControl::FadeOutComplete() {
+    ui::Show(panelWin, false);
+    ui::Show(panelDailyWin, false);
+    ui::Show(panelSetComplete, false);
+    switch (loadIndex) {
+        case kStartScreen:
+            ShowStartScreen();
+            break;
+        case kModeSelect:
+            ShowModeSelect();
+            break;
+        case kLevelSelect:
+            ShowLevelSelect();
+            break;
+        case kGameScreen:
+            ShowGameScreen();
+            break;
+        case kDailyScreen:
+            ShowDailyScreen();
+            break;
+        default:
+            Log::Warning("UIControl: no screen for step " + std::to_string(loadIndex));
+            FadeIn();
+            break;
+    }
+}
+
+void UIControl::ShowStartScreen() {
+    ui::Show(panelStart, true);
+    ShowContinueButton();
+    ui::Show(panelModeSelect, false);
+    ui::Show(uiFloor, true);
+    CamUI();
+    FadeIn();
+}
+
+void UIControl::ShowModeSelect() {
+    ui::Show(panelStart, false);
+    ui::Show(panelModeSelect, true);
+    if (GameControl* g = game()) g->UnloadLevel();
+    ui::SetText(scoreEasy, Progress(game(), 2));
+    ui::SetText(scoreMedium, Progress(game(), 3));
+    ui::SetText(scoreHard, Progress(game(), 4));
+    ui::SetText(scoreTwist, Progress(game(), GameControl::kTwistWorld));
+    SetDailyButton();
+    ui::Show(panelDaily, false);
+    ui::Show(uiFloor, true);
+    ui::Show(panelLevelSelect, false);
+    CamUI();
+    FadeIn();
+}
+
+void UIControl::ShowLevelSelect() {
+    ui::Show(panelModeSelect, false);
+    ui::Show(panelGame, false);
+    ui::Show(uiFloor, true);
+    CamUI();
+    LevelSelectInitialize();
+}
+
+void UIControl::ShowGameScreen() {
+    ui::Show(uiFloor, false);
+    ui::Show(panelLevelSelect, false);
+    // A daily puzzle starts from the mode selection or the daily screen.
+    ui::Show(panelModeSelect, false);
+    ui::Show(panelDaily, false);
+    ui::Show(panelGame, true);
+    SetUpHintButton();
+    GameControl* g = game();
+    if (!g) {
+        FadeIn();
+        return;
+    }
+    g->LoadLevel();
+    ui::SetText(titleLevel, g->playingDaily() ? DailyTitle() : LevelTitle(g->world, g->level));
+}
+
+// Hints open up with the first win; until then the button is shown but cannot be pressed.
+void UIControl::SetUpHintButton() {
+    Preferences& prefs = engine().prefs();
+    // The daily puzzles have no tutorial: their hints are open from the start.
+    bool open =
+        PlayingDaily() || (prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone);
+    hintsOpen_ = open;
+    if (btnHint) btnHint->interactable = open;
+    SetHintCounter();
+}
+
+void UIControl::FadeInComplete() {
+    ui::Show(panelFade, false);
+    if (loadIndex == kGameScreen && !PlayingDaily()) ShowHintTutorialIfDue();
+}
+
+// After the first win, the next level entered offers one free hint, once per installation.
+void UIControl::ShowHintTutorialIfDue() {
+    Preferences& prefs = engine().prefs();
+    bool firstWinDone = prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone;
+    bool answered = prefs.HasKey(kHintTutorialKey) && prefs.GetString(kHintTutorialKey) == kTutorialDone;
+    if (!firstWinDone || answered) {
+        ui::Show(panelTutorial, false);
+        return;
+    }
+    ui::Show(panelTutorial, true);
+    PlayAnimation("UITutorial");
+    LockInput(true);
+}
+
+void UIControl::StartWin() {
+    ui::Show(panelGame, false);
+}
+
+void UIControl::ShowWinPanel() {
+    int32_t level = game() ? game()->level : 0;
+    int32_t hearts = ScoreWin();
+    if (level + 1 >= kLevelsPerSet) {
+        ShowSetComplete(hearts);
+        return;
+    }
+    const std::string word = SetWord(game() ? game()->world : 0);
+    ui::SetText(txtWinSet, word.empty() ? word : word + " set");
+    ui::SetText(txtLevelWon, "Level " + std::to_string(level + 1) + " Complete");
+    BlockLoader* board = loader();
+    ui::SetText(txtHintsUsed, HintsUsedText(board ? board->hintsTaken : 0));
+    ShowHearts(winHearts, hearts);
+    ui::Show(panelWin, true);
+    PlayAnimation("UIWin");
+}
+
+int32_t UIControl::ScoreWin() {
+    BlockLoader* board = loader();
+    int32_t hearts = HeartsForHints(board ? board->hintsTaken : 0);
+    if (GameControl* g = game()) RecordHearts(engine().prefs(), g->world - 2, g->level, hearts);
+    return hearts;
+}
+
+void UIControl::ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned) {
+    for (size_t k = 0; k < hearts.size(); ++k) {
+        if (hearts[k]) hearts[k]->color = static_cast<int32_t>(k) < earned ? kEarnedHeart : kMissedHeart;
+    }
+}
+
+// The last level of a set: a moment for the whole set before the way back to the sets.
+void UIControl::ShowSetComplete(int32_t hearts) {
+    int32_t world = game() ? game()->world : 0;
+    ui::SetText(txtSetComplete, std::string("Every ") + SetWord(world) + " bed is full!");
+    ui::SetText(txtSetHearts, std::to_string(SetHearts(engine().prefs(), world - 2)) + " of " +
+                                  std::to_string(kLevelsPerSet * kMostHearts) + " hearts");
+    ShowHearts(setCompleteHearts, hearts);
+    ui::Show(panelSetComplete, true);
+    PlayAnimation("UISetComplete");
+}
+
+void UIControl::LevelFailedToLoad() {
+    GameControl* g = game();
+    ui::Show(panelGame, false);
+    ui::Show(panelTutorial, false);
+    if (PlayingDaily()) {
+        Log::Error("the daily level could not be built; back to the daily screen");
+        loadIndex = kDailyScreen;
+        ShowDailyScreen();
+        return;
+    }
+    Log::Error("level " + std::to_string(g ? g->level + 1 : 0) + " of set " +
+               std::to_string(g ? g->world - 2 : 0) + " could not be built; back to the level selection");
+    loadIndex = kLevelSelect;
+    if (g && g->world >= 2 && g->world <= GameControl::kTwistWorld) modeIndex = g->world;
+    ShowLevelSelect();
+}
+
+void UIControl::UpdateDebugText(const std::string& txt) {
+    debugTextContent_ += "-" + txt;
+    if (!debugText) return;
+    size_t shownFrom =
+        debugTextContent_.size() > kDebugTextShown ? debugTextContent_.size() - kDebugTextShown : 0;
+    debugText->text = debugTextContent_.substr(shownFrom);
+}
+
+// Nothing happens while a fade runs (the screen under the cover is about to change) or while a dialog of
+// the platform's own shows (the key is its).
+void UIControl::BackPressed() {
+    if (FadeRunning()) return;
+    if (UISystem::BackKeyTaken(engine())) return;
+    if (ui::Shown(panelAdResult)) {
+        CloseAdResult();
+    } else if (ui::Shown(panelHints)) {
+        ButtonCloseHints();
+    } else if (ui::Shown(panelStart)) {
+        engine().RequestQuit();
+        if (onQuit) onQuit();
+    } else if (loadIndex == kGameScreen) {
+        BackOnGameScreen();
+    } else if (loadIndex == kLevelSelect || loadIndex == kDailyScreen) {
+        ButtonBack();
+    } else if (loadIndex == kModeSelect) {
+        ButtonBackToStart();
+    }
+}
+
+// Back answers the hint tutorial as its button does; the hearts wait for their end; the win panel leads to
+// the levels.
+void UIControl::BackOnGameScreen() {
+    if (ui::Shown(panelTutorial)) {
+        UseHintTuTorial();  // as its button: the free hint is taken, never left hanging
+    } else if (ui::Shown(panelOptions)) {
+        ButtonCloseOptions();
+    } else if (ui::Shown(panelWin) || ui::Shown(panelDailyWin)) {
+        ButtonLevelSelect();
+    } else if (ui::Shown(panelSetComplete)) {
+        ButtonNextLevel();
+    } else if (ui::Shown(panelGame)) {
+        ButtonOpenOptions();
+    }
+}
+
+}  // namespace dogbed

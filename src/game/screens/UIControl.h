@@ -1,0 +1,287 @@
+// UIControl: the on-screen panels of the game and the fades between them — start screen, mode selection,
+// level selection, game screen with its options and win panels, the hint tutorial — plus the sound switch,
+// the level title, the win message and the back key.
+//
+// Every change of screen runs through one fade: a button records the next step in `loadIndex` and plays
+// "UIFadeOut"; that animation's end (`FadeOutComplete`) carries the step out behind the cover and plays
+// "UIFadeIn", whose end (`FadeInComplete`) lifts the cover. The panels, texts and animations are scene
+// content (scenes/ScreensScene); every field may be left null, so a test can stand in for the screens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/Calendar.h"
+#include "engine/Component.h"
+#include "game/screens/PageSwipe.h"
+#include "game/state/GameScreens.h"
+#include "rules/SetSize.h"
+
+namespace dogbed {
+
+class Animator;
+class Button;
+class CameraControl;
+class GameControl;
+class GameObject;
+class BlockLoader;
+class Image;
+class InputControl;
+class KorvelSocial;
+class Text;
+
+class UIControl : public Component, public GameScreens {
+  public:
+    static inline UIControl* Instance = nullptr;
+
+    // Steps of `loadIndex`: what the next fade-out completes.
+    static constexpr int32_t kStartScreen = -1;
+    static constexpr int32_t kModeSelect = 0;
+    static constexpr int32_t kLevelSelect = 1;
+    static constexpr int32_t kGameScreen = 2;
+    static constexpr int32_t kDailyScreen = 3;
+
+    static constexpr int32_t kLevelsPerPage = 12;
+    static constexpr int32_t kLastPageStart = kLevelsPerSet - kLevelsPerPage;
+    // The daily screen offers today's puzzle and the days before it.
+    static constexpr int32_t kDailyDays = 7;
+
+    // Panels and objects (scene).
+    GameObject* panelStart = nullptr;
+    GameObject* panelModeSelect = nullptr;
+    GameObject* panelLevelSelect = nullptr;
+    GameObject* panelGame = nullptr;
+    GameObject* panelFade = nullptr;
+    GameObject* panelOptions = nullptr;
+    GameObject* panelWin = nullptr;
+    GameObject* panelTutorial = nullptr;
+    GameObject* uiFloor = nullptr;
+    GameObject* panelHints = nullptr;
+    GameObject* panelAdResult = nullptr;
+    // After the last level of a set: the set's hearts and a way back to the sets.
+    GameObject* panelSetComplete = nullptr;
+    GameObject* soundOn = nullptr;
+    GameObject* btnContinue = nullptr;
+    GameObject *colourBlindOn = nullptr, *colourBlindOff = nullptr;  // the two faces of its switch
+    // Draws every dog again in the usual or the colour-blind coats (set by the scene, which owns the art).
+    std::function<void(bool colourBlind)> repaintCoats;
+    GameObject* soundOff = nullptr;
+    GameObject* hintCounter = nullptr;
+    Button* btnHint = nullptr;
+    Button* rewardedAds = nullptr;
+    // The options panel's cloud button and its label ("Cloud save", or "Signed in" once signed in).
+    Button* btnCloud = nullptr;
+    Text* txtCloud = nullptr;
+    Text* txtCloudStatus = nullptr;  // under the cloud button: when progress last reached the cloud
+    // Below the options card while an account of the game's own saves service is signed in: the transfer
+    // code with its link's QR code, or, while the sign-out is offered, the account's deletion.
+    struct CloudAccountWidgets {
+        GameObject* panel = nullptr;
+        Image* qr = nullptr;
+        Text* txtTransferCode = nullptr;
+        Button* btnDelete = nullptr;
+        Text* txtDelete = nullptr;
+    } cloudAccount;
+
+    // Texts (scene).
+    Text* scoreEasy = nullptr;
+    Text* scoreMedium = nullptr;
+    Text* scoreHard = nullptr;
+    Text* scoreTwist = nullptr;
+    Text* titleLevel = nullptr;
+    Text* txtLevelWon = nullptr;
+    Text* txtWinSet = nullptr;     // the set of the level won, in a line above txtLevelWon
+    Text* txtHintsUsed = nullptr;  // on the win panel: what the hearts were given for
+    Text* debugText = nullptr;
+    Text* hintCount = nullptr;
+    Text* txtAdResult = nullptr;
+    Text* txtSetComplete = nullptr;
+    Text* txtSetHearts = nullptr;
+
+    // The hearts a win earned, on the win panel and the set-complete panel (scene): earned ones are drawn
+    // in full, the others dimmed.
+    std::array<Image*, 3> winHearts{};
+    std::array<Image*, 3> setCompleteHearts{};
+
+    // Level select (scene): twelve buttons, each with an image, a button and a child text.
+    std::array<GameObject*, kLevelsPerPage> levelButtons{};
+    std::string spriteLevelWon = "level_won";
+    std::string spriteLevelUnlocked = "level_next";
+    std::string spriteLevelLocked = "level_locked";
+    // The stars under a won level's number: as many full ones as its best hearts (children "star0" to
+    // "star2" of each level button).
+    std::string spriteStarFull = "level_star";
+    std::string spriteStarEmpty = "level_star_empty";
+    GameObject* btnLevelSelectFwd = nullptr;
+    GameObject* btnLevelSelectBk = nullptr;
+    Text* titleLevSelect = nullptr;
+
+    // Daily puzzles (scene): the mode selection's button with the day's date and a tick; the daily screen
+    // with one button per day (today first), each with a child text "date" and a child "tick", and the
+    // streak line; the daily win panel with its message and streak.
+    Text* txtDailyDate = nullptr;
+    GameObject* dailyTick = nullptr;
+    GameObject* panelDaily = nullptr;
+    std::array<GameObject*, kDailyDays> dailyButtons{};
+    Text* txtDailyStreak = nullptr;
+    GameObject* panelDailyWin = nullptr;
+    Text* txtDailyWon = nullptr;
+    Text* txtDailyWinStreak = nullptr;
+
+    // The main camera's controller; found by the "MainCamera" tag when the scene leaves it null.
+    CameraControl* cameraControl = nullptr;
+    // The game services' link (the cloud button), handed over by the scene builder; none: signed out.
+    KorvelSocial* social = nullptr;
+
+    // State.
+    int32_t loadIndex = 0;
+    int32_t modeIndex = 0;
+    int32_t startIndex = 0;
+
+    // The back key on the start screen asks the engine to close the app (the app loop honours it), and
+    // tells this hook too.
+    std::function<void()> onQuit;
+
+    // Screen flow.
+    void ButtonStart();
+    // The start screen's Continue: the last level started, in its set (shown once a level was started).
+    void ButtonContinue();
+    void ButtonBackToStart();
+    void ButtonModeSelect(int32_t modeInt);
+    void ButtonBack();
+    void ButtonLevelSelect();
+    // Next and replay act once: while the fade they started runs, further presses are ignored (each would
+    // otherwise count from the level the last one chose).
+    void ButtonNextLevel();
+    void ButtonReloadLevel();
+    void ButtonResetBlocks();
+    void ButtonOpenOptions();
+    void ButtonCloseOptions();
+    void ButtonSound(int32_t sOn);
+    // The switch "Colour-blind coats" (1 on, 0 off), kept in the preference "ColourBlindCoats".
+    void ButtonColourBlindCoats(int32_t on);
+    void TutorialComplete(int32_t tutInt);
+    void LoadLevel(int32_t level, int32_t world);
+    void FadeOut();
+    void FadeOutComplete();
+    void FadeInComplete();
+    // Appends "-" and the breadcrumb to the debug text (shown with F3; the object shows its last lines).
+    void UpdateDebugText(const std::string& txt) override;
+    const std::string& debugTextContent() const { return debugTextContent_; }
+    // The options panel's cloud button: a signed-out player asks to sign in; a signed-in one is offered to
+    // sign out, and signs out with a second press.
+    void ButtonCloud();
+    // Offered beside Sign out: a first press asks to confirm, a second deletes the account.
+    void ButtonDeleteAccount();
+    // The Android back button and Escape: what a player expects on the screen shown now.
+    void BackPressed();
+
+    // Called by the game controller and the board; virtual so tests can record them.
+    void FadeIn() override;
+    // The progress was loaded or merged (the end of the start-up chain, or of a cloud read that may arrive
+    // on any screen): the first time the start screen fades in; later what is on screen shows the new
+    // values in place, and the start screen's fade-in runs again only while the start screen is shown.
+    void ProgressLoaded() override;
+    virtual void StartWin();
+    int32_t ScoreWin() override;
+    void ShowWinPanel() override;
+    void SetHintCounter() override;
+    // The chosen level could not be built: logged, and the player lands on that set's level selection
+    // instead of staying under the fade cover.
+    void LevelFailedToLoad() override;
+
+    // Level select.
+    void LevelSelectInitialize();
+    void LevelSelectSwitch(int32_t dir);
+    int32_t getStartIntLevel(int32_t levelUnlocked) const;
+    void LevelLoadStart(int32_t levelNum);
+    // A locked level's button was pressed: its lock shakes.
+    void LockedLevelPressed(int32_t levelNum);
+
+    // Daily puzzles: today's puzzle (the mode selection's button), the puzzle of `daysAgo` days before
+    // today (the daily screen's buttons), the daily screen itself, and the daily win panel.
+    void ButtonDaily();
+    void ButtonDailyDay(int32_t daysAgo);
+    void ButtonDailyScreen();
+    void ShowDailyWinPanel() override;
+
+    // Hints.
+    void UseHint();
+    void UseHintTuTorial();
+    void ButtonOpenHints();
+    void ButtonCloseHints();
+    void CloseAdResult();
+    // Rewarded video: the offer's button, the message of how the advert ended (0 not shown, 1 rewarded,
+    // 2 skipped; virtual so tests can record it), and the scene's switch for the offer.
+    void ShowRewardedVideo();
+    virtual void RewardedAdComplete(int32_t _type);
+    void RewaredAdSetup(bool isActive);
+
+  protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+  private:
+    struct LevelChoice {
+        int32_t set = 2;  // as modeIndex
+        int32_t level = 0;
+    };
+    std::optional<LevelChoice> LastLevelPlayed() const;
+    void ShowContinueButton();
+    void ShowCoats(bool colourBlind);
+    bool colourBlindShown_ = false;  // the coats the dogs are drawn in now
+    void ApplyStartState();
+    void RefreshProgressShown();
+    void ShowCloudState();
+    void ShowCloudAccount();
+    void ApplySoundPreference();
+    void ShowStartScreen();
+    void ShowModeSelect();
+    void ShowLevelSelect();
+    void ShowGameScreen();
+    void ShowDailyScreen();
+    void SetDailyButton();
+    void StartDailyLevel(const CivilDate& date);
+    bool PlayingDaily() const;
+    std::string DailyTitle() const;
+    void SetUpHintButton();
+    void ShowHintTutorialIfDue();
+    void BackOnGameScreen();
+    void ShowLevelPage(int32_t start);
+    void SetPageTitle(int32_t start);
+    void TurnPageOnSwipe();
+    void PlayAnimation(const char* state);
+    void CamUI();
+    void LockInput(bool locked);
+    bool FadeRunning() const;
+    void ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned);
+    void ShowSetComplete(int32_t hearts);
+    void ShowLevelStars(GameObject& button, int32_t level, int32_t unlocked);
+
+    GameControl* game() const;
+    InputControl* input() const;
+    BlockLoader* loader() const;
+    Animator* animator() const;
+
+    // The hint button is open to the player (after the first win, or in a daily puzzle); it is dimmed
+    // still while no dog is left to hint.
+    bool hintsOpen_ = false;
+    void DimHintButtonWhenNothingToHint();
+
+    int stateHook_ = 0;
+    bool startFadeInAsked_ = false;
+    PageSwipe pageSwipe_;
+    // The cloud button, pressed while signed in, offers to sign out; a second press does it.
+    bool signOutOffered_ = false;
+    double signOutOfferedAt_ = 0;
+    bool deleteOffered_ = false;  // the deletion waits for its confirming press
+    bool deleteFailed_ = false;   // the last deletion got no answer
+    std::string debugTextContent_;
+};
+
+}  // namespace dogbed

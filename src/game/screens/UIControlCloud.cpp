@@ -1,0 +1,125 @@
+// UIControl's cloud button in the options panel: signing in, when progress last reached the cloud, and
+// signing out with a second press; with the game's own saves service, the transfer code and its QR code
+// below the options card, and the account's deletion offered beside the sign-out.
+#include <chrono>
+
+#include "engine/Engine.h"
+#include "engine/UI.h"
+#include "game/screens/UIControl.h"
+#include "game/screens/UIPanels.h"
+#include "game/state/KorvelSocial.h"
+
+namespace dogbed {
+namespace {
+
+// The offer to sign out stands this long after the press that made it.
+constexpr double kSignOutOfferSeconds = 4.0;
+
+std::string Count(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "Saved to the cloud 2 min ago", in minutes, hours or days.
+std::string CloudSavedText(std::optional<std::chrono::system_clock::time_point> saved,
+                           std::chrono::system_clock::time_point now) {
+    if (!saved) return "Not saved to the cloud yet";
+    const long long minutes = std::chrono::duration_cast<std::chrono::minutes>(now - *saved).count();
+    if (minutes < 1) return "Saved to the cloud just now";  // or with the clock set back since
+    if (minutes < 60) return "Saved to the cloud " + std::to_string(minutes) + " min ago";
+    if (minutes < 24 * 60) return "Saved to the cloud " + Count(minutes / 60, "hour", "hours") + " ago";
+    return "Saved to the cloud " + Count(minutes / (24 * 60), "day", "days") + " ago";
+}
+
+}  // namespace
+
+void UIControl::ShowCloudState() {
+    const bool signedIn = social && social->signedIn;
+    if (social && social->TakeDeletionFailure()) {
+        // Offered again, saying why nothing happened.
+        signOutOffered_ = true;
+        signOutOfferedAt_ = engine().time();
+        deleteFailed_ = true;
+    }
+    const bool deleting = social && social->deletingAccount();
+    if (signOutOffered_ && !deleting &&
+        (!signedIn || engine().time() - signOutOfferedAt_ > kSignOutOfferSeconds)) {
+        signOutOffered_ = false;
+        deleteOffered_ = false;
+        deleteFailed_ = false;
+    }
+    if (!signedIn) {
+        ui::SetText(txtCloud, "Cloud save");
+        ui::SetText(txtCloudStatus, "Not signed in");
+    } else if (signOutOffered_) {
+        ui::SetText(txtCloud, "Sign out");
+        ui::SetText(txtCloudStatus, "Press again to sign out");
+    } else {
+        ui::SetText(txtCloud, "Signed in");
+        ui::SetText(txtCloudStatus,
+                    CloudSavedText(social->lastCloudSave(), std::chrono::system_clock::now()));
+    }
+    if (btnCloud) btnCloud->interactable = !deleting;
+    ShowCloudAccount();
+}
+
+void UIControl::ShowCloudAccount() {
+    CloudAccountWidgets& w = cloudAccount;
+    if (!w.panel) return;
+    const std::optional<CloudAccountView> account = social ? social->cloudAccount() : std::nullopt;
+    const bool shown =
+        social && social->signedIn && account && account->signedIn && !account->transferCode.empty();
+    ui::Show(w.panel, shown);
+    if (!shown) return;
+    const bool deleting = social->deletingAccount();
+    const bool offered = signOutOffered_ || deleting;
+    if (w.qr) {
+        w.qr->sprite = account->qrArt;
+        ui::Show(&w.qr->gameObject(), !offered && !account->qrArt.empty());
+    }
+    if (w.btnDelete) {
+        ui::Show(&w.btnDelete->gameObject(), offered);
+        w.btnDelete->interactable = !deleting;
+    }
+    ui::SetText(w.txtDelete, deleteOffered_ || deleting ? "Delete for good" : "Delete account");
+    if (deleting)
+        ui::SetText(w.txtTransferCode, "Deleting the account...");
+    else if (deleteFailed_)
+        ui::SetText(w.txtTransferCode, "The cloud did not answer; nothing was deleted");
+    else if (deleteOffered_)
+        ui::SetText(w.txtTransferCode, "Press again: the cloud saves go for good");
+    else if (offered)
+        ui::SetText(w.txtTransferCode, "Or delete the account and its cloud saves");
+    else
+        ui::SetText(w.txtTransferCode, "Transfer code " + account->transferCode);
+}
+
+void UIControl::ButtonDeleteAccount() {
+    if (!social || !social->signedIn || social->deletingAccount()) return;
+    if (!deleteOffered_) {
+        deleteOffered_ = true;
+        deleteFailed_ = false;
+        signOutOffered_ = true;
+        signOutOfferedAt_ = engine().time();  // the confirmation stands as long as a sign-out offer
+    } else {
+        deleteOffered_ = false;
+        social->DeleteAccount();
+    }
+    ShowCloudState();
+}
+
+void UIControl::ButtonCloud() {
+    if (!social) return;
+    if (!social->signedIn) {
+        social->SignInAsked();
+    } else if (signOutOffered_) {
+        signOutOffered_ = false;
+        deleteOffered_ = false;
+        social->SignOut();
+    } else {
+        signOutOffered_ = true;
+        signOutOfferedAt_ = engine().time();
+    }
+    ShowCloudState();
+}
+
+}  // namespace dogbed
