@@ -8,7 +8,7 @@
 # LIBRARY_MAP holds a line per library, "its folder=folders of the libraries it links, comma-separated".
 cmake_minimum_required(VERSION 3.25)
 
-set(sdl_allowed "^(src/backends/sdl|src/backends/web|apps|tests/backends/sdl|tests/platform/sdl)/")
+set(sdl_allowed "^(src/backends/sdl|src/backends/web|apps|tests/backends/sdl)/")
 
 file(STRINGS ${LIBRARY_MAP} map_lines)
 set(library_folders)

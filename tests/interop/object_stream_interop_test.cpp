@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "codec/ObjectStream.h"
+#include "codec/object_stream_bytes.h"
 #include "interop/nrbf_render.h"
-#include "state/object_stream_bytes.h"
 #include "support/BrowserSkips.h"
 
 namespace dogbed {

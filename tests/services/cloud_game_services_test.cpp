@@ -11,8 +11,8 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "game/screens/ScreensFixture.h"
 #include "game/state/KorvelSocial.h"
-#include "screens/ScreensFixture.h"
 #include "services/Base64.h"
 #include "services/CloudGameServices.h"
 #include "storage/Log.h"

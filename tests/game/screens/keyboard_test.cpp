@@ -5,8 +5,8 @@
 
 #include "game/input/KeyboardPlay.h"
 #include "game/screens/ButtonFocus.h"
+#include "game/screens/ScreensFixture.h"
 #include "rules/Level.h"
-#include "screens/ScreensFixture.h"
 
 namespace dogbed {
 namespace {

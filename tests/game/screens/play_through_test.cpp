@@ -5,8 +5,8 @@
 #include "game/board/GridControl.h"
 #include "game/pieces/BlockControl.h"
 #include "game/pieces/BlockLoader.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
-#include "screens/ScreensFixture.h"
 #include "storage/Log.h"
 
 namespace dogbed {

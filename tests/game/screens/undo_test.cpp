@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/input/MoveHistory.h"
-#include "screens/ScreensFixture.h"
+#include "game/screens/ScreensFixture.h"
 
 namespace dogbed {
 namespace {

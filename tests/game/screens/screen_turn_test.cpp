@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/camera/CameraControl.h"
+#include "game/screens/ScreensFixture.h"
 #include "rules/CameraFit.h"
-#include "screens/ScreensFixture.h"
 
 namespace dogbed {
 namespace {

@@ -10,8 +10,8 @@
 #include "game/board/GridControl.h"
 #include "game/input/InputControl.h"
 #include "game/pieces/BlockLoader.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
-#include "screens/ScreensFixture.h"
 #include "services/SimulatedAdNetwork.h"
 #include "storage/Log.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "game/screens/NoticeControl.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
-#include "screens/ScreensFixture.h"
 #include "storage/Log.h"
 #include "support/TestFiles.h"
 

@@ -7,8 +7,8 @@
 
 #include "game/ads/AdControl.h"
 #include "game/pieces/BlockLoader.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
-#include "screens/ScreensFixture.h"
 #include "services/SimulatedAdNetwork.h"
 #include "services/SimulatedAdNetworkOverlay.h"
 

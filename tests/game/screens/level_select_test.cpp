@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/Shake.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
-#include "screens/ScreensFixture.h"
 #include "storage/Log.h"
 
 namespace dogbed {

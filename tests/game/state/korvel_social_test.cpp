@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "backends/headless/ScriptRunner.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/KorvelSocial.h"
 #include "game/state/StreakFile.h"
 #include "scenes/SceneValues.h"
-#include "screens/ScreensFixture.h"
 #include "services/SimulatedGameServices.h"
 #include "storage/Log.h"
 #include "support/TestFiles.h"

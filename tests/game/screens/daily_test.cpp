@@ -6,11 +6,11 @@
 #include "game/board/GridControl.h"
 #include "game/pieces/BlockLoader.h"
 #include "game/screens/NoticeControl.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
 #include "game/state/StreakFile.h"
 #include "rules/DailyLevel.h"
 #include "scenes/StateReport.h"
-#include "screens/ScreensFixture.h"
 
 namespace dogbed {
 namespace {

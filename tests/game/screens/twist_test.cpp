@@ -9,12 +9,12 @@
 
 #include "game/pieces/BlockControl.h"
 #include "game/pieces/BlockLoader.h"
+#include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
 #include "game/state/GameScreens.h"
 #include "game/state/TwistFile.h"
 #include "rules/Level.h"
 #include "rules/PieceKinds.h"
-#include "screens/ScreensFixture.h"
 
 namespace dogbed {
 namespace {

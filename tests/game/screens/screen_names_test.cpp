@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "backends/headless/ScriptRunner.h"
-#include "screens/ScreensFixture.h"
+#include "game/screens/ScreensFixture.h"
 
 namespace dogbed {
 namespace {

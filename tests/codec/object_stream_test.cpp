@@ -11,7 +11,7 @@
 
 #include "codec/ObjectStream.h"
 #include "codec/ObjectStreamGrids.h"
-#include "state/object_stream_bytes.h"
+#include "codec/object_stream_bytes.h"
 
 namespace dogbed {
 namespace {
