@@ -2,10 +2,10 @@
 #include "scenes/DeveloperTools.h"
 
 #include "art/ArtCatalog.h"
+#include "devtools/BTester.h"
+#include "devtools/ScreenCaptureScript.h"
 #include "engine/Engine.h"
 #include "engine/Sprite.h"
-#include "game/devtools/BTester.h"
-#include "game/devtools/ScreenCaptureScript.h"
 #include "scenes/GameplayScene.h"
 
 namespace dogbed {

@@ -1,5 +1,5 @@
 // ScreenCaptureScript: the C key's numbered screenshots.
-#include "game/devtools/ScreenCaptureScript.h"
+#include "devtools/ScreenCaptureScript.h"
 
 #include "engine/Engine.h"
 #include "engine/Picture.h"

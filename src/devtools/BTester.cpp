@@ -1,5 +1,5 @@
 // BTester: the P key, the hand over the dragged dog and the progress record round trip.
-#include "game/devtools/BTester.h"
+#include "devtools/BTester.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,9 +2,9 @@
 // round trip, and the numbered screenshots; none of them in the player's game.
 #include <gtest/gtest.h>
 
+#include "devtools/BTester.h"
+#include "devtools/ScreenCaptureScript.h"
 #include "engine/Picture.h"
-#include "game/devtools/BTester.h"
-#include "game/devtools/ScreenCaptureScript.h"
 #include "scenes/DeveloperTools.h"
 #include "scenes/GameScene.h"
 #include "storage/Log.h"
