@@ -1,6 +1,7 @@
 // The browser test of Dog Bed's web build: Debian's Chromium, headless, driven by puppeteer-core, plays the
 // site in build/web/ as a player would, once as a phone (390 x 844, touch, 3 device pixels a point) and once
-// as a desktop with a mouse: the start screen, Easy, level 1 solved by dragging every dog (turned to the other
+// as a desktop with a mouse and the keyboard (the start button pressed with Tab and Return, a dog picked,
+// moved and put back with the keys): the start screen, Easy, level 1 solved by dragging every dog (turned to the other
 // shape and back after the first, with the dogs checked where they lie), the win panel,
 // a reload, and the win still there; then the back gesture, and the site opened again with no network. A
 // screenshot of each step goes to the output folder.
@@ -184,6 +185,23 @@ async function turnMidLevel(page, device, viewport, ratio) {
         'the first dog stays on its solution');
 }
 
+// In a level, Tab picks a dog and holds it over the bed, an arrow moves it a cell and Escape puts it back
+// in the tray, the level still on screen.
+async function keyboardDog(page, device) {
+  const away = (p) => !samePoint(p.position, p.blockOrigin);
+  await page.keyboard.press('Tab');
+  let state = await waitFor(page, 'a dog picked with Tab', (s) => s.pieces.some(away));
+  const picked = state.pieces.findIndex(away);
+  const before = state.pieces[picked].position;
+  await page.keyboard.press('ArrowUp');
+  state = await waitFor(page, 'the dog a cell up',
+                        (s) => Math.abs(s.pieces[picked].position[1] - (before[1] + 1)) < 1e-4);
+  await shoot(page, device, 'keyboard-dog');
+  await page.keyboard.press('Escape');
+  state = await waitFor(page, 'the dog put back', (s) => !s.pieces.some(away));
+  check(state.buttonRects.ButtonResetBlocks, 'Escape put the dog back and left the level on screen');
+}
+
 // The page's animation frames over two seconds (the interval between them, median and 95th percentile)
 // and the game's own work in a frame (median), as text.
 async function frameTimes(page) {
@@ -255,7 +273,15 @@ async function play(browser, device, viewport, touch) {
   await waitFor(page, 'the window turned back', (s) => Math.abs(s.view.width - viewport.width * ratio) <= 1);
   await sleep(300);
 
-  await tapButton(page, hand, 'ButtonStart');
+  if (touch) {
+    await tapButton(page, hand, 'ButtonStart');
+  } else {
+    // The keyboard reaches the page's game: Tab shows the focus on the start button, Return presses it.
+    await page.keyboard.press('Tab');
+    await waitFor(page, 'the focus on the start button', (s) => s.focus === 'ButtonStart');
+    await shoot(page, device, 'focus');
+    await page.keyboard.press('Enter');
+  }
   await waitFor(page, 'the mode selection', (s) => s.buttonRects && s.buttonRects.ButtonModeSelect2);
   await sleep(300);
   await shoot(page, device, 'modes');
@@ -267,6 +293,7 @@ async function play(browser, device, viewport, touch) {
   state = await waitFor(page, 'level 1', (s) => s.pieces && s.pieces.length > 0 && s.buttonRects.ButtonResetBlocks);
   await sleep(600);
   await shoot(page, device, 'level1');
+  if (!touch) await keyboardDog(page, device);
 
   for (let i = 0; i < state.pieces.length; ++i) {
     await dragDog(page, hand, i);
