@@ -182,6 +182,17 @@ class Layout {
 
 // ------------------------------------------------------------------------------------------- panels
 
+// Each screen's widgets as the panels are built; each screen is handed its own at the end.
+struct ScreenWidgets {
+    ModeSelectScreen::Widgets modeSelect;
+    LevelSelectScreen::Widgets levelSelect;
+    GameScreen::Widgets game;
+    WinScreen::Widgets win;
+    HintsScreen::Widgets hints;
+    DailyScreen::Widgets daily;
+    SetCompleteScreen::Widgets setComplete;
+};
+
 void BuildFloor(Layout& l, GameObject& canvas, UIControl& ui) {
     // Under the menus: a rug on the floor for the screens to stand on.
     GameObject& floor = l.Panel("uiFloor", canvas);
@@ -225,7 +236,7 @@ constexpr float kFirstModeY = 390.0f;
 constexpr float kModeStep = 245.0f;
 constexpr vec2 kModeButtonSize{800.0f, 210.0f};
 
-void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelModeSelect", canvas);
     l.Ribbon(panel, "modeRibbon", "Choose a Bed", kTop, {0.0f, -330.0f}, 760.0f);
     struct Mode {
@@ -237,10 +248,11 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
         const char* scoreName;
     };
     const Mode modes[] = {
-        {2, "Easy", "button_wide_green", kGreenEdge, &ui.scoreEasy, "scoreEasy"},
-        {3, "Medium", "button_wide_orange", kOrangeEdge, &ui.scoreMedium, "scoreMedium"},
-        {4, "Hard", "button_wide_purple", kPurpleEdge, &ui.scoreHard, "scoreHard"},
-        {GameControl::kTwistWorld, "Twist", "button_wide_blue", kBlueEdge, &ui.scoreTwist, "scoreTwist"}};
+        {2, "Easy", "button_wide_green", kGreenEdge, &w.modeSelect.scoreEasy, "scoreEasy"},
+        {3, "Medium", "button_wide_orange", kOrangeEdge, &w.modeSelect.scoreMedium, "scoreMedium"},
+        {4, "Hard", "button_wide_purple", kPurpleEdge, &w.modeSelect.scoreHard, "scoreHard"},
+        {GameControl::kTwistWorld, "Twist", "button_wide_blue", kBlueEdge, &w.modeSelect.scoreTwist,
+         "scoreTwist"}};
     float y = kFirstModeY;
     for (const Mode& mode : modes) {
         int32_t index = mode.index;
@@ -259,29 +271,31 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui) {
     }
     l.RoundButton(panel, "ButtonBackToStart", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonBackToStart(); });
-    ui.panelModeSelect = &panel;
+    w.modeSelect.panelModeSelect = &panel;
 }
 
 // The daily puzzle's button under the four beds, with the day's date under it and a tick once solved.
-void BuildDailyButton(Layout& l, UIControl& ui) {
-    GameObject& panel = *ui.panelModeSelect;
+void BuildDailyButton(Layout& l, UIControl& ui, ScreenWidgets& w) {
+    GameObject& panel = *w.modeSelect.panelModeSelect;
     const float y = kFirstModeY - 4 * kModeStep;
     GameObject& button = l.WideButton(panel, "ButtonDaily", "button_wide_pink", "Daily", kRibbonEdge, kCentre,
                                       {0.0f, y}, kModeButtonSize, [&ui] { ui.ButtonDaily(); });
     Text& label = *button.FindChild("label")->GetComponent<Text>();
     label.fontSize = 96.0f;
-    ui.dailyTick = &l.PictureAt(button, "dailyTick", "tick", {1.0f, 0.5f}, {-120.0f, 8.0f}, vec2(110.0f));
+    w.modeSelect.dailyTick =
+        &l.PictureAt(button, "dailyTick", "tick", {1.0f, 0.5f}, {-120.0f, 8.0f}, vec2(110.0f));
     GameObject& date = l.Node("dailyDate", panel, kCentre, {0.0f, y - 155.0f}, {800.0f, 90.0f});
-    ui.txtDailyDate = &Layout::Outlined(l.LabelIn(date, "txtDailyDate", "", 60.0f, kWhite), kInk, 5.0f);
+    w.modeSelect.txtDailyDate =
+        &Layout::Outlined(l.LabelIn(date, "txtDailyDate", "", 60.0f, kWhite), kInk, 5.0f);
 }
 
 // Today's puzzle and the six days before it, each ticked once solved, under the streak.
-void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelDaily", canvas);
     GameObject& card = l.Card(panel, "dailyCard", {0.0f, 0.0f}, {960.0f, 1340.0f});
     l.Ribbon(card, "dailyRibbon", "Daily Puzzle", kTop, {0.0f, 0.0f}, 760.0f);
     GameObject& streak = l.Node("dailyStreak", card, kTop, {0.0f, -165.0f}, {800.0f, 90.0f});
-    ui.txtDailyStreak = &l.LabelIn(streak, "txtDailyStreak", "", 60.0f, kInk);
+    w.daily.txtDailyStreak = &l.LabelIn(streak, "txtDailyStreak", "", 60.0f, kInk);
     for (int32_t i = 0; i < UIControl::kDailyDays; ++i) {
         const float y = 310.0f - static_cast<float>(i) * 140.0f;
         GameObject& button = l.WideButton(
@@ -296,24 +310,24 @@ void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui) {
             date.color = kInk;
         }
         l.PictureAt(button, "tick", "tick", {1.0f, 0.5f}, {-90.0f, 6.0f}, vec2(84.0f));
-        ui.dailyButtons[static_cast<size_t>(i)] = &button;
+        w.daily.dailyButtons[static_cast<size_t>(i)] = &button;
     }
     l.RoundButton(panel, "ButtonDailyBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonBack(); });
-    ui.panelDaily = &panel;
+    w.daily.panelDaily = &panel;
 }
 
-void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelLevelSelect", canvas);
     GameObject& card = l.Card(panel, "levelCard", {0.0f, 70.0f}, {960.0f, 1260.0f});
-    l.Ribbon(card, "levelRibbon", "Easy 1-12", kTop, {0.0f, 0.0f}, 760.0f, &ui.titleLevSelect,
+    l.Ribbon(card, "levelRibbon", "Easy 1-12", kTop, {0.0f, 0.0f}, 760.0f, &w.levelSelect.titleLevSelect,
              "titleLevSelect");
     constexpr float kFace = 224.0f;
     for (int32_t i = 0; i < UIControl::kLevelsPerPage; ++i) {
         float x = (static_cast<float>(i % 3) - 1.0f) * 270.0f;
         float y = 310.0f - static_cast<float>(i / 3) * 244.0f;
         GameObject& button = l.RoundButton(
-            card, "LevelButton" + std::to_string(i), ui.spriteLevelUnlocked, kCentre, {x, y},
+            card, "LevelButton" + std::to_string(i), ui.levelSelect().spriteLevelUnlocked, kCentre, {x, y},
             [&ui, i] { ui.LevelLoadStart(i); }, kFace);
         button.GetComponent<Button>()->onRefusedPress = [&ui, i] { ui.LockedLevelPressed(i); };
         l.LabelIn(button, "number", std::to_string(i + 1), 92.0f, kInk, {10.0f, 60.0f, 10.0f, 30.0f});
@@ -321,23 +335,23 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui) {
         // At least 40 canvas units (20 pixels on a 540 x 960 phone), so each reads on its own.
         const float stars[][3] = {{-54.0f, -56.0f, 46.0f}, {0.0f, -62.0f, 54.0f}, {54.0f, -56.0f, 46.0f}};
         for (int k = 0; k < 3; ++k) {
-            l.PictureAt(button, "star" + std::to_string(k), ui.spriteStarFull, kCentre,
+            l.PictureAt(button, "star" + std::to_string(k), ui.levelSelect().spriteStarFull, kCentre,
                         {stars[k][0], stars[k][1]}, vec2(stars[k][2]))
                 .SetActive(false);
         }
-        ui.levelButtons[static_cast<size_t>(i)] = &button;
+        w.levelSelect.levelButtons[static_cast<size_t>(i)] = &button;
     }
     // The page buttons hang under the card, so they stay with it on a taller screen.
-    ui.btnLevelSelectBk = &l.RoundButton(card, "btnLevelSelectBk", "button_back", kBottom, {-300.0f, -120.0f},
-                                         [&ui] { ui.LevelSelectSwitch(-1); });
-    ui.btnLevelSelectFwd = &l.RoundButton(card, "btnLevelSelectFwd", "button_next", kBottom,
-                                          {300.0f, -120.0f}, [&ui] { ui.LevelSelectSwitch(1); });
+    w.levelSelect.btnLevelSelectBk = &l.RoundButton(card, "btnLevelSelectBk", "button_back", kBottom,
+                                                    {-300.0f, -120.0f}, [&ui] { ui.LevelSelectSwitch(-1); });
+    w.levelSelect.btnLevelSelectFwd = &l.RoundButton(card, "btnLevelSelectFwd", "button_next", kBottom,
+                                                     {300.0f, -120.0f}, [&ui] { ui.LevelSelectSwitch(1); });
     l.RoundButton(panel, "ButtonBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonBack(); });
-    ui.panelLevelSelect = &panel;
+    w.levelSelect.panelLevelSelect = &panel;
 }
 
-void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, MoveHistory* history) {
+void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w, MoveHistory* history) {
     GameObject& panel = l.Panel("panelGame", canvas);
     l.RoundButton(panel, "ButtonOpenOptions", "button_options", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonOpenOptions(); });
@@ -350,23 +364,24 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, MoveHistory* histor
     if (history) history->undoButton = undo.GetComponent<Button>();
     GameObject& hint = l.RoundButton(panel, "UseHint", "button_hint", kTopRight,
                                      {-kCornerInset, -kCornerInset}, [&ui] { ui.UseHint(); });
-    ui.btnHint = hint.GetComponent<Button>();
+    w.game.btnHint = hint.GetComponent<Button>();
     // The badge keeps clear of the screen's right edge.
     GameObject& badge =
         l.PictureAt(hint, "hintCounter", "hint_badge", kTopRight, {-32.0f, -18.0f}, vec2(84.0f));
-    ui.hintCounter = &badge;
-    ui.hintCount = &Layout::Outlined(
+    w.game.hintCounter = &badge;
+    w.game.hintCount = &Layout::Outlined(
         l.LabelIn(badge, "hintCount", "10", 44.0f, kWhite, {6.0f, 8.0f, 6.0f, 4.0f}), kRibbonEdge, 3.0f);
     // Clear of the undo button on its left and the hint button on its right, so a long title
     // ("Daily 24 Dec", "Level - 300") is drawn smaller rather than touching them.
     const vec2 titleSize{320.0f, 130.0f};
     const vec2 titleAt{180.0f, -kCornerInset};
     GameObject& title = l.Node("titleBar", panel, kTop, titleAt, titleSize);
-    ui.titleLevel = &Layout::Outlined(l.LabelIn(title, "titleLevel", "Level - 1", 80.0f, kWhite), kInk, 6.0f);
+    w.game.titleLevel =
+        &Layout::Outlined(l.LabelIn(title, "titleLevel", "Level - 1", 80.0f, kWhite), kInk, 6.0f);
     // In a landscape or square window the bed and its bunting reach the top middle: the title goes under the
     // buttons, lined up with the options button's left edge, as wide as "Level - 300".
     auto& place = title.AddComponent<WideCanvasPlace>();
-    place.text = ui.titleLevel;
+    place.text = w.game.titleLevel;
     place.tall = {kTop, titleAt, titleSize, TextAnchor::MiddleCenter};
     const vec2 wideSize{440.0f, titleSize.y};
     const float left = kCornerInset - 0.5f * kRoundButton;
@@ -375,7 +390,7 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, MoveHistory* histor
         {left + 0.5f * wideSize.x, -(kCornerInset + 0.5f * kRoundButton + 20.0f + 0.5f * wideSize.y)},
         wideSize,
         TextAnchor::MiddleLeft};
-    ui.panelGame = &panel;
+    w.game.panelGame = &panel;
 }
 
 // Below the options card, while an account of the game's own saves service is signed in: the transfer code
@@ -464,21 +479,21 @@ struct WinParts {
     GameObject* next = nullptr;
 };
 
-WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
+WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     WinParts parts;
     GameObject& panel = l.Panel("panelWin", canvas);
     parts.dimmer = &l.Dimmer(panel, "winDimmer");
     GameObject& card = l.Card(panel, "winCard", {0.0f, 40.0f}, {860.0f, 820.0f});
     parts.card = &card;
     l.Ribbon(card, "winRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
-    AddHearts(l, card, "winHeart", 200.0f, ui.winHearts);
+    AddHearts(l, card, "winHeart", 200.0f, w.win.winHearts);
     // The set in a line of its own, so the level number says which bed was won.
     GameObject& set = l.Node("setLine", card, kCentre, {0.0f, 105.0f}, {720.0f, 70.0f});
-    ui.txtWinSet = &l.LabelIn(set, "txtWinSet", "Easy set", 54.0f, kSoftInk);
+    w.win.txtWinSet = &l.LabelIn(set, "txtWinSet", "Easy set", 54.0f, kSoftInk);
     GameObject& message = l.Node("message", card, kCentre, {0.0f, 10.0f}, {720.0f, 100.0f});
-    ui.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
+    w.win.txtLevelWon = &l.LabelIn(message, "txtLevelWon", "Level 1 Complete", 76.0f, kInk);
     GameObject& hintsUsed = l.Node("hintsUsed", card, kCentre, {0.0f, -72.0f}, {720.0f, 60.0f});
-    ui.txtHintsUsed = &l.LabelIn(hintsUsed, "txtHintsUsed", "No hints used", 44.0f, kSoftInk);
+    w.win.txtHintsUsed = &l.LabelIn(hintsUsed, "txtHintsUsed", "No hints used", 44.0f, kSoftInk);
     l.RoundButton(card, "ButtonLevelSelect", "button_levels", kCentre, {-220.0f, -210.0f},
                   [&ui] { ui.ButtonLevelSelect(); });
     l.RoundButton(card, "ButtonReloadLevel", "button_replay", kCentre, {-40.0f, -210.0f},
@@ -486,7 +501,7 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui) {
     parts.next = &l.RoundButton(
         card, "ButtonNextLevel", "button_next", kCentre, {200.0f, -210.0f}, [&ui] { ui.ButtonNextLevel(); },
         220.0f);
-    ui.panelWin = &panel;
+    w.win.panelWin = &panel;
     return parts;
 }
 
@@ -496,7 +511,7 @@ struct PopParts {
 };
 
 // The daily win: the message, the streak and the way back to the daily screen.
-PopParts BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui) {
+PopParts BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     PopParts parts;
     GameObject& panel = l.Panel("panelDailyWin", canvas);
     parts.dimmer = &l.Dimmer(panel, "dailyWinDimmer");
@@ -505,16 +520,16 @@ PopParts BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui) {
     l.Ribbon(card, "dailyWinRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
     l.PictureAt(card, "dailyWinTick", "tick", kCentre, {0.0f, 200.0f}, vec2(170.0f));
     GameObject& message = l.Node("message", card, kCentre, {0.0f, 40.0f}, {760.0f, 110.0f});
-    ui.txtDailyWon = &l.LabelIn(message, "txtDailyWon", "Daily puzzle solved", 72.0f, kInk);
+    w.daily.txtDailyWon = &l.LabelIn(message, "txtDailyWon", "Daily puzzle solved", 72.0f, kInk);
     GameObject& streak = l.Node("streak", card, kCentre, {0.0f, -65.0f}, {760.0f, 90.0f});
-    ui.txtDailyWinStreak = &l.LabelIn(streak, "txtDailyWinStreak", "", 56.0f, kSoftInk);
+    w.daily.txtDailyWinStreak = &l.LabelIn(streak, "txtDailyWinStreak", "", 56.0f, kSoftInk);
     l.WideButton(card, "ButtonDailyScreen", "button_wide_blue", "Daily Puzzles", kBlueEdge, kCentre,
                  {0.0f, -235.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonDailyScreen(); });
-    ui.panelDailyWin = &panel;
+    w.daily.panelDailyWin = &panel;
     return parts;
 }
 
-PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
+PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelTutorial", canvas);
     PopParts parts;
     parts.dimmer = &l.Dimmer(panel, "tutorialDimmer");
@@ -533,11 +548,11 @@ PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui) {
         200.0f);
     l.LabelIn(l.Node("tapHint", card, kBottom, {0.0f, 95.0f}, {600.0f, 70.0f}), "text", "Tap for a free hint",
               46.0f, kSoftInk);
-    ui.panelTutorial = &panel;
+    w.hints.panelTutorial = &panel;
     return parts;
 }
 
-void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildHints(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelHints", canvas);
     l.Dimmer(panel, "hintsDimmer");
     GameObject& card = l.Card(panel, "hintsCard", {0.0f, 0.0f}, {860.0f, 900.0f});
@@ -548,7 +563,7 @@ void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& video = l.RoundButton(
         card, "ShowRewardedVideo", "button_video", kCentre, {0.0f, -130.0f},
         [&ui] { ui.ShowRewardedVideo(); }, 210.0f);
-    ui.rewardedAds = video.GetComponent<Button>();
+    w.hints.rewardedAds = video.GetComponent<Button>();
     // What the video is worth, on the same badge the hint button wears.
     GameObject& reward =
         l.PictureAt(video, "rewardBadge", "hint_badge", kTopRight, {-6.0f, -10.0f}, vec2(96.0f));
@@ -559,37 +574,38 @@ void BuildHints(Layout& l, GameObject& canvas, UIControl& ui) {
     l.RoundButton(
         card, "ButtonCloseHints", "button_close", kTopRight, {-30.0f, -30.0f},
         [&ui] { ui.ButtonCloseHints(); }, 130.0f);
-    ui.panelHints = &panel;
+    w.hints.panelHints = &panel;
 }
 
-void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelAdResult", canvas);
     l.Dimmer(panel, "adResultDimmer");
     GameObject& card = l.Card(panel, "adResultCard", {0.0f, -40.0f}, {820.0f, 680.0f});
     l.PictureAt(card, "adResultBulb", "art_hint_bulb", kTop, {0.0f, 10.0f}, vec2(240.0f));
     GameObject& text = l.Node("adResultText", card, kCentre, {0.0f, 40.0f}, {680.0f, 240.0f});
-    ui.txtAdResult = &l.LabelIn(text, "txtAdResult", "", 58.0f, kInk);
-    ui.txtAdResult->wrap = true;
+    w.hints.txtAdResult = &l.LabelIn(text, "txtAdResult", "", 58.0f, kInk);
+    w.hints.txtAdResult->wrap = true;
     l.WideButton(card, "CloseAdResult", "button_wide_green", "OK", kGreenEdge, kCentre, {0.0f, -190.0f},
                  {420.0f, 160.0f}, [&ui] { ui.CloseAdResult(); });
-    ui.panelAdResult = &panel;
+    w.hints.panelAdResult = &panel;
 }
 
-PopParts BuildSetComplete(Layout& l, GameObject& canvas, UIControl& ui) {
+PopParts BuildSetComplete(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelSetComplete", canvas);
     PopParts parts;
     parts.dimmer = &l.Dimmer(panel, "setCompleteDimmer");
     GameObject& card = l.Card(panel, "setCompleteCard", {0.0f, 40.0f}, {900.0f, 980.0f});
     parts.card = &card;
     l.Ribbon(card, "setCompleteRibbon", "Set Complete!", kTop, {0.0f, 0.0f}, 720.0f);
-    AddHearts(l, card, "setCompleteHeart", 250.0f, ui.setCompleteHearts);
+    AddHearts(l, card, "setCompleteHeart", 250.0f, w.setComplete.setCompleteHearts);
     GameObject& message = l.Node("setCompleteMessage", card, kCentre, {0.0f, 40.0f}, {780.0f, 120.0f});
-    ui.txtSetComplete = &l.LabelIn(message, "txtSetComplete", "Every Easy bed is full!", 70.0f, kInk);
+    w.setComplete.txtSetComplete =
+        &l.LabelIn(message, "txtSetComplete", "Every Easy bed is full!", 70.0f, kInk);
     GameObject& total = l.Node("setCompleteTotal", card, kCentre, {0.0f, -70.0f}, {700.0f, 80.0f});
-    ui.txtSetHearts = &l.LabelIn(total, "txtSetHearts", "0 of 900 hearts", 54.0f, kSoftInk);
+    w.setComplete.txtSetHearts = &l.LabelIn(total, "txtSetHearts", "0 of 900 hearts", 54.0f, kSoftInk);
     l.WideButton(card, "ButtonSetComplete", "button_wide_green", "Choose a Bed", kGreenEdge, kCentre,
                  {0.0f, -250.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonNextLevel(); });
-    ui.panelSetComplete = &panel;
+    w.setComplete.panelSetComplete = &panel;
     return parts;
 }
 
@@ -675,22 +691,30 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     canvas.AddComponent<Canvas>();
     s.canvas = &canvas;
     // Back to front: the menus' floor, the screens, the overlays, the cover.
+    ScreenWidgets w;
     BuildFloor(l, canvas, ui);
     BuildStart(l, canvas, ui);
-    BuildModeSelect(l, canvas, ui);
-    BuildDailyButton(l, ui);
-    BuildLevelSelect(l, canvas, ui);
-    BuildDaily(l, canvas, ui);
-    BuildGame(l, canvas, ui, gameplay.history);
+    BuildModeSelect(l, canvas, ui, w);
+    BuildDailyButton(l, ui, w);
+    BuildLevelSelect(l, canvas, ui, w);
+    BuildDaily(l, canvas, ui, w);
+    BuildGame(l, canvas, ui, w, gameplay.history);
     BuildOptions(l, canvas, ui);
-    WinParts win = BuildWin(l, canvas, ui);
-    PopParts dailyWin = BuildDailyWin(l, canvas, ui);
-    PopParts tutorial = BuildTutorial(l, canvas, ui);
-    BuildHints(l, canvas, ui);
-    BuildAdResult(l, canvas, ui);
-    PopParts setComplete = BuildSetComplete(l, canvas, ui);
+    WinParts win = BuildWin(l, canvas, ui, w);
+    PopParts dailyWin = BuildDailyWin(l, canvas, ui, w);
+    PopParts tutorial = BuildTutorial(l, canvas, ui, w);
+    BuildHints(l, canvas, ui, w);
+    BuildAdResult(l, canvas, ui, w);
+    PopParts setComplete = BuildSetComplete(l, canvas, ui, w);
     BuildDebugText(l, canvas, ui);
     GameObject& fade = BuildFade(l, canvas, ui);
+    ui.modeSelect().Bind(w.modeSelect);
+    ui.levelSelect().Bind(w.levelSelect);
+    ui.gameScreen().Bind(w.game);
+    ui.win().Bind(w.win);
+    ui.hints().Bind(w.hints);
+    ui.daily().Bind(w.daily);
+    ui.setComplete().Bind(w.setComplete);
     NoticeControl& notices = uiObject.AddComponent<NoticeControl>();
     BuildNotice(l, canvas, notices);
     AddAnimations(animator, ui, fade, win, tutorial, dailyWin, setComplete);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/UI.h"
 #include "rules/Level.h"
 #include "rules/SetSize.h"
 #include "storage/Preferences.h"
@@ -52,6 +53,15 @@ int32_t SetHearts(const Preferences& prefs, int32_t set) {
     int32_t total = 0;
     for (int32_t level = 0; level < kLevelsPerSet; ++level) total += HeartsAt(record, level);
     return total;
+}
+
+constexpr glm::vec4 kEarnedHeart{1.0f};
+constexpr glm::vec4 kMissedHeart{0.42f, 0.34f, 0.32f, 0.30f};
+
+void PaintHearts(const std::array<Image*, 3>& hearts, int32_t earned) {
+    for (size_t k = 0; k < hearts.size(); ++k) {
+        if (hearts[k]) hearts[k]->color = static_cast<int32_t>(k) < earned ? kEarnedHeart : kMissedHeart;
+    }
 }
 
 }  // namespace dogbed

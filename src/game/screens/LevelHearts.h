@@ -3,6 +3,7 @@
 // "Hearts1" medium, "Hearts2" hard, "HeartsT" Twist), a digit a level, '0' where nothing was recorded.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 namespace dogbed {
 
+class Image;
 class Preferences;
 
 int32_t HeartsForHints(int32_t hintsTaken);
@@ -22,5 +24,8 @@ int32_t BestHearts(const Preferences& prefs, int32_t set, int32_t level);
 void RecordHearts(Preferences& prefs, int32_t set, int32_t level, int32_t hearts);
 // Every level's best hearts in the set added up.
 int32_t SetHearts(const Preferences& prefs, int32_t set);
+
+// Three hearts on a panel: the `earned` ones drawn in full, the others dimmed.
+void PaintHearts(const std::array<Image*, 3>& hearts, int32_t earned);
 
 }  // namespace dogbed

@@ -27,13 +27,6 @@ constexpr const char* kTutorialDone = "TutorialComplete";
 // The debug text object shows the end of the breadcrumbs; the whole text stays in debugTextContent().
 constexpr size_t kDebugTextShown = 400;
 
-std::string Progress(const GameControl* game, int32_t mode) {
-    return std::to_string(game ? game->levelsUnlocked(mode) : 0) + "/" + std::to_string(kLevelsPerSet);
-}
-
-constexpr glm::vec4 kEarnedHeart{1.0f};
-constexpr glm::vec4 kMissedHeart{0.42f, 0.34f, 0.32f, 0.30f};
-
 const char* SetWord(int32_t world) {
     switch (world) {
         case 2:
@@ -90,7 +83,7 @@ void UIControl::Update() {
     if (keys.GetKeyDown("F3") && debugText)
         debugText->gameObject().SetActive(!debugText->gameObject().activeSelf());
     if (ui::Shown(panelOptions)) ShowCloudState();
-    if (ui::Shown(panelLevelSelect) && !FadeRunning()) TurnPageOnSwipe();
+    if (levelSelect_.Shown() && !FadeRunning()) TurnPageOnSwipe();
     DimHintButtonWhenNothingToHint();
 }
 
@@ -135,19 +128,19 @@ void UIControl::LockInput(bool locked) {
 void UIControl::ApplyStartState() {
     ui::Show(panelOptions, false);
     ui::Show(panelStart, true);
-    ui::Show(panelModeSelect, false);
-    ui::Show(panelLevelSelect, false);
-    ui::Show(panelGame, false);
-    ui::Show(panelHints, false);
+    modeSelect_.Show(false);
+    levelSelect_.Show(false);
+    gameScreen_.Show(false);
+    hints_.ShowHints(false);
     ui::Show(panelFade, true);
     if (panelFade) SetAlpha(*panelFade, 1.0f);
-    ui::Show(panelWin, false);
+    win_.Hide();
     ui::Show(uiFloor, true);
-    ui::Show(panelAdResult, false);
-    ui::Show(panelTutorial, false);
-    ui::Show(panelDaily, false);
-    ui::Show(panelDailyWin, false);
-    ui::Show(panelSetComplete, false);
+    hints_.HideAdResult();
+    hints_.ShowTutorial(false);
+    daily_.Hide();
+    daily_.HideWin();
+    setComplete_.Hide();
 }
 
 void UIControl::ApplySoundPreference() {
@@ -288,14 +281,11 @@ void UIControl::ProgressLoaded() {
 }
 
 void UIControl::RefreshProgressShown() {
-    if (ui::Shown(panelModeSelect)) {
-        ui::SetText(scoreEasy, Progress(game(), 2));
-        ui::SetText(scoreMedium, Progress(game(), 3));
-        ui::SetText(scoreHard, Progress(game(), 4));
-        ui::SetText(scoreTwist, Progress(game(), GameControl::kTwistWorld));
+    if (modeSelect_.Shown()) {
+        modeSelect_.ShowProgress(game());
     }
-    if (ui::Shown(panelLevelSelect)) ShowLevelPage(startIndex);
-    if (ui::Shown(panelGame)) SetUpHintButton();
+    if (levelSelect_.Shown()) ShowLevelPage(startIndex);
+    if (gameScreen_.Shown()) SetUpHintButton();
 }
 
 bool UIControl::FadeRunning() const {
@@ -303,9 +293,9 @@ bool UIControl::FadeRunning() const {
 }
 
 void UIControl::FadeOutComplete() {
-    ui::Show(panelWin, false);
-    ui::Show(panelDailyWin, false);
-    ui::Show(panelSetComplete, false);
+    win_.Hide();
+    daily_.HideWin();
+    setComplete_.Hide();
     switch (loadIndex) {
         case kStartScreen:
             ShowStartScreen();
@@ -332,7 +322,7 @@ void UIControl::FadeOutComplete() {
 void UIControl::ShowStartScreen() {
     ui::Show(panelStart, true);
     ShowContinueButton();
-    ui::Show(panelModeSelect, false);
+    modeSelect_.Show(false);
     ui::Show(uiFloor, true);
     CamUI();
     FadeIn();
@@ -340,23 +330,20 @@ void UIControl::ShowStartScreen() {
 
 void UIControl::ShowModeSelect() {
     ui::Show(panelStart, false);
-    ui::Show(panelModeSelect, true);
+    modeSelect_.Show(true);
     if (GameControl* g = game()) g->UnloadLevel();
-    ui::SetText(scoreEasy, Progress(game(), 2));
-    ui::SetText(scoreMedium, Progress(game(), 3));
-    ui::SetText(scoreHard, Progress(game(), 4));
-    ui::SetText(scoreTwist, Progress(game(), GameControl::kTwistWorld));
+    modeSelect_.ShowProgress(game());
     SetDailyButton();
-    ui::Show(panelDaily, false);
+    daily_.Hide();
     ui::Show(uiFloor, true);
-    ui::Show(panelLevelSelect, false);
+    levelSelect_.Show(false);
     CamUI();
     FadeIn();
 }
 
 void UIControl::ShowLevelSelect() {
-    ui::Show(panelModeSelect, false);
-    ui::Show(panelGame, false);
+    modeSelect_.Show(false);
+    gameScreen_.Show(false);
     ui::Show(uiFloor, true);
     CamUI();
     LevelSelectInitialize();
@@ -364,11 +351,11 @@ void UIControl::ShowLevelSelect() {
 
 void UIControl::ShowGameScreen() {
     ui::Show(uiFloor, false);
-    ui::Show(panelLevelSelect, false);
+    levelSelect_.Show(false);
     // A daily puzzle starts from the mode selection or the daily screen.
-    ui::Show(panelModeSelect, false);
-    ui::Show(panelDaily, false);
-    ui::Show(panelGame, true);
+    modeSelect_.Show(false);
+    daily_.Hide();
+    gameScreen_.Show(true);
     SetUpHintButton();
     GameControl* g = game();
     if (!g) {
@@ -376,7 +363,7 @@ void UIControl::ShowGameScreen() {
         return;
     }
     g->LoadLevel();
-    ui::SetText(titleLevel, g->playingDaily() ? DailyTitle() : LevelTitle(g->world, g->level));
+    gameScreen_.SetTitle(g->playingDaily() ? DailyTitle() : LevelTitle(g->world, g->level));
 }
 
 // Hints open up with the first win; until then the button is shown but cannot be pressed.
@@ -385,8 +372,7 @@ void UIControl::SetUpHintButton() {
     // The daily puzzles have no tutorial: their hints are open from the start.
     bool open =
         PlayingDaily() || (prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone);
-    hintsOpen_ = open;
-    if (btnHint) btnHint->interactable = open;
+    gameScreen_.OpenHints(open);
     SetHintCounter();
 }
 
@@ -401,16 +387,16 @@ void UIControl::ShowHintTutorialIfDue() {
     bool firstWinDone = prefs.HasKey(kTutorialKey) && prefs.GetString(kTutorialKey) == kTutorialDone;
     bool answered = prefs.HasKey(kHintTutorialKey) && prefs.GetString(kHintTutorialKey) == kTutorialDone;
     if (!firstWinDone || answered) {
-        ui::Show(panelTutorial, false);
+        hints_.ShowTutorial(false);
         return;
     }
-    ui::Show(panelTutorial, true);
+    hints_.ShowTutorial(true);
     PlayAnimation("UITutorial");
     LockInput(true);
 }
 
 void UIControl::StartWin() {
-    ui::Show(panelGame, false);
+    gameScreen_.Show(false);
 }
 
 void UIControl::ShowWinPanel() {
@@ -420,13 +406,8 @@ void UIControl::ShowWinPanel() {
         ShowSetComplete(hearts);
         return;
     }
-    const std::string word = SetWord(game() ? game()->world : 0);
-    ui::SetText(txtWinSet, word.empty() ? word : word + " set");
-    ui::SetText(txtLevelWon, "Level " + std::to_string(level + 1) + " Complete");
     BlockLoader* board = loader();
-    ui::SetText(txtHintsUsed, HintsUsedText(board ? board->hintsTaken : 0));
-    ShowHearts(winHearts, hearts);
-    ui::Show(panelWin, true);
+    win_.Show(SetWord(game() ? game()->world : 0), level, board ? board->hintsTaken : 0, hearts);
     PlayAnimation("UIWin");
 }
 
@@ -437,27 +418,17 @@ int32_t UIControl::ScoreWin() {
     return hearts;
 }
 
-void UIControl::ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned) {
-    for (size_t k = 0; k < hearts.size(); ++k) {
-        if (hearts[k]) hearts[k]->color = static_cast<int32_t>(k) < earned ? kEarnedHeart : kMissedHeart;
-    }
-}
-
 // The last level of a set: a moment for the whole set before the way back to the sets.
 void UIControl::ShowSetComplete(int32_t hearts) {
     int32_t world = game() ? game()->world : 0;
-    ui::SetText(txtSetComplete, std::string("Every ") + SetWord(world) + " bed is full!");
-    ui::SetText(txtSetHearts, std::to_string(SetHearts(engine().prefs(), world - 2)) + " of " +
-                                  std::to_string(kLevelsPerSet * kMostHearts) + " hearts");
-    ShowHearts(setCompleteHearts, hearts);
-    ui::Show(panelSetComplete, true);
+    setComplete_.Show(SetWord(world), SetHearts(engine().prefs(), world - 2), hearts);
     PlayAnimation("UISetComplete");
 }
 
 void UIControl::LevelFailedToLoad() {
     GameControl* g = game();
-    ui::Show(panelGame, false);
-    ui::Show(panelTutorial, false);
+    gameScreen_.Show(false);
+    hints_.ShowTutorial(false);
     if (PlayingDaily()) {
         Log::Error("the daily level could not be built; back to the daily screen");
         loadIndex = kDailyScreen;
@@ -484,9 +455,9 @@ void UIControl::UpdateDebugText(const std::string& txt) {
 void UIControl::BackPressed() {
     if (FadeRunning()) return;
     if (UISystem::BackKeyTaken(engine())) return;
-    if (ui::Shown(panelAdResult)) {
+    if (hints_.AdResultShown()) {
         CloseAdResult();
-    } else if (ui::Shown(panelHints)) {
+    } else if (hints_.HintsShown()) {
         ButtonCloseHints();
     } else if (ui::Shown(panelStart)) {
         engine().RequestQuit();
@@ -503,15 +474,15 @@ void UIControl::BackPressed() {
 // Back answers the hint tutorial as its button does; the hearts wait for their end; the win panel leads to
 // the levels.
 void UIControl::BackOnGameScreen() {
-    if (ui::Shown(panelTutorial)) {
+    if (hints_.TutorialShown()) {
         UseHintTuTorial();  // as its button: the free hint is taken, never left hanging
     } else if (ui::Shown(panelOptions)) {
         ButtonCloseOptions();
-    } else if (ui::Shown(panelWin) || ui::Shown(panelDailyWin)) {
+    } else if (win_.Shown() || daily_.WinShown()) {
         ButtonLevelSelect();
-    } else if (ui::Shown(panelSetComplete)) {
+    } else if (setComplete_.Shown()) {
         ButtonNextLevel();
-    } else if (ui::Shown(panelGame)) {
+    } else if (gameScreen_.Shown()) {
         ButtonOpenOptions();
     }
 }

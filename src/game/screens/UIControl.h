@@ -16,7 +16,13 @@
 
 #include "base/Calendar.h"
 #include "engine/Component.h"
-#include "game/screens/PageSwipe.h"
+#include "game/screens/DailyScreen.h"
+#include "game/screens/GameScreen.h"
+#include "game/screens/HintsScreen.h"
+#include "game/screens/LevelSelectScreen.h"
+#include "game/screens/ModeSelectScreen.h"
+#include "game/screens/SetCompleteScreen.h"
+#include "game/screens/WinScreen.h"
 #include "game/state/GameScreens.h"
 #include "rules/SetSize.h"
 
@@ -44,34 +50,31 @@ class UIControl : public Component, public GameScreens {
     static constexpr int32_t kGameScreen = 2;
     static constexpr int32_t kDailyScreen = 3;
 
-    static constexpr int32_t kLevelsPerPage = 12;
-    static constexpr int32_t kLastPageStart = kLevelsPerSet - kLevelsPerPage;
+    static constexpr int32_t kLevelsPerPage = LevelSelectScreen::kLevelsPerPage;
+    static constexpr int32_t kLastPageStart = LevelSelectScreen::kLastPageStart;
     // The daily screen offers today's puzzle and the days before it.
-    static constexpr int32_t kDailyDays = 7;
+    static constexpr int32_t kDailyDays = DailyScreen::kDays;
+
+    // The screens, each owning its widgets, which the scene builder binds.
+    ModeSelectScreen& modeSelect() { return modeSelect_; }
+    LevelSelectScreen& levelSelect() { return levelSelect_; }
+    GameScreen& gameScreen() { return gameScreen_; }
+    WinScreen& win() { return win_; }
+    HintsScreen& hints() { return hints_; }
+    DailyScreen& daily() { return daily_; }
+    SetCompleteScreen& setComplete() { return setComplete_; }
 
     // Panels and objects (scene).
     GameObject* panelStart = nullptr;
-    GameObject* panelModeSelect = nullptr;
-    GameObject* panelLevelSelect = nullptr;
-    GameObject* panelGame = nullptr;
     GameObject* panelFade = nullptr;
     GameObject* panelOptions = nullptr;
-    GameObject* panelWin = nullptr;
-    GameObject* panelTutorial = nullptr;
     GameObject* uiFloor = nullptr;
-    GameObject* panelHints = nullptr;
-    GameObject* panelAdResult = nullptr;
-    // After the last level of a set: the set's hearts and a way back to the sets.
-    GameObject* panelSetComplete = nullptr;
     GameObject* soundOn = nullptr;
     GameObject* btnContinue = nullptr;
     GameObject *colourBlindOn = nullptr, *colourBlindOff = nullptr;  // the two faces of its switch
     // Draws every dog again in the usual or the colour-blind coats (set by the scene, which owns the art).
     std::function<void(bool colourBlind)> repaintCoats;
     GameObject* soundOff = nullptr;
-    GameObject* hintCounter = nullptr;
-    Button* btnHint = nullptr;
-    Button* rewardedAds = nullptr;
     // The options panel's cloud button and its label ("Cloud save", or "Signed in" once signed in).
     Button* btnCloud = nullptr;
     Text* txtCloud = nullptr;
@@ -87,49 +90,7 @@ class UIControl : public Component, public GameScreens {
     } cloudAccount;
 
     // Texts (scene).
-    Text* scoreEasy = nullptr;
-    Text* scoreMedium = nullptr;
-    Text* scoreHard = nullptr;
-    Text* scoreTwist = nullptr;
-    Text* titleLevel = nullptr;
-    Text* txtLevelWon = nullptr;
-    Text* txtWinSet = nullptr;     // the set of the level won, in a line above txtLevelWon
-    Text* txtHintsUsed = nullptr;  // on the win panel: what the hearts were given for
     Text* debugText = nullptr;
-    Text* hintCount = nullptr;
-    Text* txtAdResult = nullptr;
-    Text* txtSetComplete = nullptr;
-    Text* txtSetHearts = nullptr;
-
-    // The hearts a win earned, on the win panel and the set-complete panel (scene): earned ones are drawn
-    // in full, the others dimmed.
-    std::array<Image*, 3> winHearts{};
-    std::array<Image*, 3> setCompleteHearts{};
-
-    // Level select (scene): twelve buttons, each with an image, a button and a child text.
-    std::array<GameObject*, kLevelsPerPage> levelButtons{};
-    std::string spriteLevelWon = "level_won";
-    std::string spriteLevelUnlocked = "level_next";
-    std::string spriteLevelLocked = "level_locked";
-    // The stars under a won level's number: as many full ones as its best hearts (children "star0" to
-    // "star2" of each level button).
-    std::string spriteStarFull = "level_star";
-    std::string spriteStarEmpty = "level_star_empty";
-    GameObject* btnLevelSelectFwd = nullptr;
-    GameObject* btnLevelSelectBk = nullptr;
-    Text* titleLevSelect = nullptr;
-
-    // Daily puzzles (scene): the mode selection's button with the day's date and a tick; the daily screen
-    // with one button per day (today first), each with a child text "date" and a child "tick", and the
-    // streak line; the daily win panel with its message and streak.
-    Text* txtDailyDate = nullptr;
-    GameObject* dailyTick = nullptr;
-    GameObject* panelDaily = nullptr;
-    std::array<GameObject*, kDailyDays> dailyButtons{};
-    Text* txtDailyStreak = nullptr;
-    GameObject* panelDailyWin = nullptr;
-    Text* txtDailyWon = nullptr;
-    Text* txtDailyWinStreak = nullptr;
 
     // The main camera's controller; found by the "MainCamera" tag when the scene leaves it null.
     CameraControl* cameraControl = nullptr;
@@ -253,35 +214,36 @@ class UIControl : public Component, public GameScreens {
     void ShowHintTutorialIfDue();
     void BackOnGameScreen();
     void ShowLevelPage(int32_t start);
-    void SetPageTitle(int32_t start);
     void TurnPageOnSwipe();
     void PlayAnimation(const char* state);
     void CamUI();
     void LockInput(bool locked);
     bool FadeRunning() const;
-    void ShowHearts(const std::array<Image*, 3>& hearts, int32_t earned);
     void ShowSetComplete(int32_t hearts);
-    void ShowLevelStars(GameObject& button, int32_t level, int32_t unlocked);
 
     GameControl* game() const;
     InputControl* input() const;
     BlockLoader* loader() const;
     Animator* animator() const;
 
-    // The hint button is open to the player (after the first win, or in a daily puzzle); it is dimmed
-    // still while no dog is left to hint.
-    bool hintsOpen_ = false;
     void DimHintButtonWhenNothingToHint();
 
     int stateHook_ = 0;
     bool startFadeInAsked_ = false;
-    PageSwipe pageSwipe_;
     // The cloud button, pressed while signed in, offers to sign out; a second press does it.
     bool signOutOffered_ = false;
     double signOutOfferedAt_ = 0;
     bool deleteOffered_ = false;  // the deletion waits for its confirming press
     bool deleteFailed_ = false;   // the last deletion got no answer
     std::string debugTextContent_;
+
+    ModeSelectScreen modeSelect_;
+    LevelSelectScreen levelSelect_;
+    GameScreen gameScreen_;
+    WinScreen win_;
+    HintsScreen hints_;
+    DailyScreen daily_;
+    SetCompleteScreen setComplete_;
 };
 
 }  // namespace dogbed

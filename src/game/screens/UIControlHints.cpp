@@ -12,16 +12,13 @@ namespace dogbed {
 
 // With no points left the badge offers more ("+"): the hint button then opens the offer.
 void UIControl::SetHintCounter() {
-    int32_t points = game() ? game()->hintCount() : 0;
-    ui::SetText(hintCount, points > 0 ? std::to_string(points) : "+");
-    ui::Show(hintCounter, !btnHint || hintsOpen_);  // not before hints are open
+    gameScreen_.ShowHintPoints(game() ? game()->hintCount() : 0);
 }
 
 // Every dog left is solved or already hinted: the button is dimmed and a press on it does nothing.
 void UIControl::DimHintButtonWhenNothingToHint() {
-    if (!btnHint || !hintsOpen_ || !ui::Shown(panelGame)) return;
     BlockLoader* board = loader();
-    btnHint->interactable = !board || board->HintAvailable();
+    gameScreen_.DimHintButton(!board || board->HintAvailable());
 }
 
 void UIControl::UseHint() {
@@ -47,19 +44,19 @@ void UIControl::UseHintTuTorial() {
     }
     LockInput(false);
     PlayAnimation("UIIdle");
-    ui::Show(panelTutorial, false);
+    hints_.ShowTutorial(false);
 }
 
 void UIControl::ButtonOpenHints() {
-    ui::Show(panelHints, true);
+    hints_.ShowHints(true);
 }
 
 void UIControl::ButtonCloseHints() {
-    ui::Show(panelHints, false);
+    hints_.ShowHints(false);
 }
 
 void UIControl::CloseAdResult() {
-    ui::Show(panelAdResult, false);
+    hints_.HideAdResult();
 }
 
 void UIControl::ShowRewardedVideo() {
@@ -69,25 +66,11 @@ void UIControl::ShowRewardedVideo() {
 }
 
 void UIControl::RewardedAdComplete(int32_t _type) {
-    ui::Show(panelAdResult, true);
-    switch (_type) {
-        case 0:
-            ui::SetText(txtAdResult, "Ad not shown. Please try again later.");
-            break;
-        case 1:
-            ui::SetText(txtAdResult, "5 Hint Points Added!");
-            ui::Show(panelHints, false);  // the points it asked for are there: OK goes back to the game
-            break;
-        case 2:
-            ui::SetText(txtAdResult, "Ad skipped. Watch the entire ad to receive 5 hint points.");
-            break;
-        default:
-            break;  // an unknown code keeps the last message
-    }
+    hints_.ShowAdResult(_type);
 }
 
 void UIControl::RewaredAdSetup(bool isActive) {
-    if (rewardedAds) rewardedAds->interactable = isActive;
+    hints_.SetRewardedOffer(isActive);
 }
 
 }  // namespace dogbed

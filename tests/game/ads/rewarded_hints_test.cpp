@@ -176,14 +176,14 @@ TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
 
     // Nothing left to hint: dimmed, and a press opens no offer.
     ASSERT_EQ(hintsShown(), static_cast<long>(scene.loader->blockObjs.size()));
-    EXPECT_FALSE(ui().btnHint->interactable);
+    EXPECT_FALSE(HintButton().interactable);
     EXPECT_TRUE(Shown("hintCounter"));
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_FALSE(Shown("panelHints"));
 
     ui().ButtonReloadLevel();
     Settle();
-    EXPECT_TRUE(ui().btnHint->interactable);
+    EXPECT_TRUE(HintButton().interactable);
     ASSERT_TRUE(Tap("UseHint"));
     EXPECT_TRUE(Shown("panelHints"));
     EXPECT_EQ(hintsShown(), 0);

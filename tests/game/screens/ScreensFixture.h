@@ -68,6 +68,17 @@ class ScreensFixture : public PlayFixture {
         return nullptr;
     }
     bool Shown(const std::string& name) const { return Find(name) != nullptr; }
+    // The object of that name whether shown or not (the screens' widgets have names of their own); null
+    // and a failure when there is none.
+    GameObject* Named(const std::string& name) const {
+        for (const auto& object : backend->engine().objects()) {
+            if (object->name == name && !object->destroying()) return object.get();
+        }
+        ADD_FAILURE() << "no object named " << name;
+        return nullptr;
+    }
+    Button& HintButton() const { return *Named("UseHint")->GetComponent<Button>(); }
+    GameObject& LevelButtonObject(int i) const { return *Named("LevelButton" + std::to_string(i)); }
     std::string TextOf(const std::string& name) const {
         GameObject* object = Find(name);
         Text* text = object ? object->GetComponent<Text>() : nullptr;

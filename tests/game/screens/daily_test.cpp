@@ -52,7 +52,7 @@ TEST_F(DailyTest, TodaysPuzzleWonThenYesterdaysFromTheDailyScreen) {
     const Level daily = MakeDailyLevel(*date);
     EXPECT_EQ(Dump()["grid"], FormatGridString(daily.grid));
     ASSERT_EQ(Dump()["pieces"].size(), daily.pieces.size());
-    EXPECT_TRUE(ui().btnHint->interactable);
+    EXPECT_TRUE(HintButton().interactable);
     EXPECT_FALSE(scene.loader->tutorialHand->activeSelf());
     EXPECT_FALSE(Shown("panelTutorial"));
 

@@ -28,7 +28,7 @@ class LevelSelectTest : public testing::ScreensFixture {
         TapAndSettle("ButtonModeSelect" + std::to_string(mode));
         ASSERT_TRUE(Shown("panelLevelSelect"));
     }
-    GameObject& LevelButton(int i) { return *ui().levelButtons[static_cast<size_t>(i)]; }
+    GameObject& LevelButton(int i) { return LevelButtonObject(i); }
     std::string Face(int i) { return LevelButton(i).GetComponent<Image>()->sprite; }
     bool Playable(int i) { return LevelButton(i).GetComponent<Button>()->interactable; }
     std::string Number(int i) { return LevelButton(i).GetComponentInChildren<Text>(true)->text; }

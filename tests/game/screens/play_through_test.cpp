@@ -58,9 +58,9 @@ TEST_F(PlayThroughTest, ANewPlayerWinsLevelOneAndGoesOnToLevelTwo) {
     ASSERT_TRUE(Tap("ButtonOpenOptions"));
     TapAndSettle("ButtonLevelSelect");
     EXPECT_EQ(TextOf("titleLevSelect"), "Easy 1-12");
-    EXPECT_EQ(ui().levelButtons[0]->GetComponent<Image>()->sprite, "level_won");
-    EXPECT_EQ(ui().levelButtons[1]->GetComponent<Image>()->sprite, "level_next");
-    EXPECT_EQ(ui().levelButtons[2]->GetComponent<Image>()->sprite, "level_locked");
+    EXPECT_EQ(LevelButtonObject(0).GetComponent<Image>()->sprite, "level_won");
+    EXPECT_EQ(LevelButtonObject(1).GetComponent<Image>()->sprite, "level_next");
+    EXPECT_EQ(LevelButtonObject(2).GetComponent<Image>()->sprite, "level_locked");
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 1, 0, 0}));
 }
 

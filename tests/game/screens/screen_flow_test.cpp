@@ -184,10 +184,10 @@ TEST_F(ScreenFlowTest, TheLevelTitleKeepsOffTheBedInEveryWindowShape) {
 TEST_F(ScreenFlowTest, HintsAreClosedUntilTheFirstWin) {
     Start();
     EnterLevel(2, 0);
-    EXPECT_FALSE(ui().btnHint->interactable);
+    EXPECT_FALSE(HintButton().interactable);
     EXPECT_FALSE(Shown("hintCounter"));
     EXPECT_FALSE(Shown("panelTutorial"));
-    EXPECT_FALSE(ui().btnHint->Click());
+    EXPECT_FALSE(HintButton().Click());
     EXPECT_EQ(scene.game->hintCount(), 10);
 }
 
@@ -196,7 +196,7 @@ TEST_F(ScreenFlowTest, TheHintTutorialHoldsTheBoardUntilItsFreeHint) {
     FirstWinDone();
     EnterLevel(2, 1);
     EXPECT_TRUE(Shown("panelTutorial"));
-    EXPECT_TRUE(ui().btnHint->interactable);
+    EXPECT_TRUE(HintButton().interactable);
     EXPECT_EQ(TextOf("hintCount"), "10");
     EXPECT_FALSE(scene.input->canTouch);
 
@@ -309,7 +309,8 @@ TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
         for (int k = 0; k < hints; ++k) EXPECT_TRUE(Tap("UseHint"));
         scene.game->WinLevel();
         int earned = 0;
-        for (Image* heart : ui().winHearts) earned += heart->color.a == 1.0f;
+        for (int k = 0; k < 3; ++k)
+            earned += Named("winHeart" + std::to_string(k))->GetComponent<Image>()->color.a == 1.0f;
         return earned;
     };
     // The panel says what the hearts were given for.
@@ -325,9 +326,10 @@ TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
     auto stars = [&](int button) {
         int full = 0;
         for (int k = 0; k < 3; ++k) {
-            GameObject* star =
-                ui().levelButtons[static_cast<size_t>(button)]->FindChild("star" + std::to_string(k));
-            if (star->activeSelf() && star->GetComponent<Image>()->sprite == ui().spriteStarFull) ++full;
+            GameObject* star = LevelButtonObject(button).FindChild("star" + std::to_string(k));
+            if (star->activeSelf() &&
+                star->GetComponent<Image>()->sprite == ui().levelSelect().spriteStarFull)
+                ++full;
         }
         return full;
     };
@@ -336,15 +338,13 @@ TEST_F(ScreenFlowTest, HeartsCountTheHintsTaken) {
     EXPECT_EQ(stars(2), 1);
     for (int k = 0; k < 3; ++k) {
         // At least 40 canvas units: 20 pixels on a 540 x 960 phone.
-        const UIRect::Frame frame = ui().levelButtons[2]
-                                        ->FindChild("star" + std::to_string(k))
-                                        ->GetComponent<UIRect>()
-                                        ->canvasFrame();
+        const UIRect::Frame frame =
+            LevelButtonObject(2).FindChild("star" + std::to_string(k))->GetComponent<UIRect>()->canvasFrame();
         EXPECT_GE(std::min(frame.size.x * frame.scale.x, frame.size.y * frame.scale.y), 40.0f)
             << "star " << k;
     }
-    EXPECT_FALSE(ui().levelButtons[3]->FindChild("star0")->activeSelf());  // the next level: not won yet
-    EXPECT_FALSE(ui().levelButtons[4]->FindChild("star0")->activeSelf());
+    EXPECT_FALSE(LevelButtonObject(3).FindChild("star0")->activeSelf());  // the next level: not won yet
+    EXPECT_FALSE(LevelButtonObject(4).FindChild("star0")->activeSelf());
 }
 
 TEST_F(ScreenFlowTest, ThreeNextPressesAtOnceOpenOnlyTheNextLevel) {

@@ -1,0 +1,85 @@
+#include "game/screens/OptionsScreen.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "game/screens/UIPanels.h"
+#include "game/state/KorvelSocial.h"
+
+namespace dogbed {
+namespace {
+
+// The offer to sign out stands this long after the press that made it.
+constexpr double kSignOutOfferSeconds = 4.0;
+
+std::string Count(long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "Saved to the cloud 2 min ago", in minutes, hours or days.
+std::string CloudSavedText(std::optional<std::chrono::system_clock::time_point> saved,
+                           std::chrono::system_clock::time_point now) {
+    if (!saved) return "Not saved to the cloud yet";
+    const long long minutes = std::chrono::duration_cast<std::chrono::minutes>(now - *saved).count();
+    if (minutes < 1) return "Saved to the cloud just now";  // or with the clock set back since
+    if (minutes < 60) return "Saved to the cloud " + std::to_string(minutes) + " min ago";
+    if (minutes < 24 * 60) return "Saved to the cloud " + Count(minutes / 60, "hour", "hours") + " ago";
+    return "Saved to the cloud " + Count(minutes / (24 * 60), "day", "days") + " ago";
+}
+
+}  // namespace
+
+void OptionsScreen::Open(KorvelSocial* social, double now) {
+    signOutOffered_ = false;
+    ui::Show(w_.panelOptions, true);
+    ShowCloudState(social, now);
+}
+
+void OptionsScreen::Close() {
+    signOutOffered_ = false;
+    ui::Show(w_.panelOptions, false);
+}
+
+bool OptionsScreen::Shown() const {
+    return ui::Shown(w_.panelOptions);
+}
+
+void OptionsScreen::ShowSound(bool on) {
+    ui::Show(w_.soundOn, on);
+    ui::Show(w_.soundOff, !on);
+}
+
+void OptionsScreen::ShowCloudState(KorvelSocial* social, double now) {
+    const bool signedIn = social && social->signedIn;
+    if (signOutOffered_ && (!signedIn || now - signOutOfferedAt_ > kSignOutOfferSeconds))
+        signOutOffered_ = false;
+    if (!signedIn) {
+        ui::SetText(w_.txtCloud, "Cloud save");
+        ui::SetText(w_.txtCloudStatus, "");
+    } else if (signOutOffered_) {
+        ui::SetText(w_.txtCloud, "Sign out");
+        ui::SetText(w_.txtCloudStatus, "Press again to sign out");
+    } else {
+        ui::SetText(w_.txtCloud, "Signed in");
+        ui::SetText(w_.txtCloudStatus,
+                    CloudSavedText(social->lastCloudSave(), std::chrono::system_clock::now()));
+    }
+    if (w_.btnCloud) w_.btnCloud->interactable = true;
+}
+
+void OptionsScreen::PressCloud(KorvelSocial* social, double now) {
+    if (!social) return;
+    if (!social->signedIn) {
+        social->SignInAsked();
+    } else if (signOutOffered_) {
+        signOutOffered_ = false;
+        social->SignOut();
+    } else {
+        signOutOffered_ = true;
+        signOutOfferedAt_ = now;
+    }
+    ShowCloudState(social, now);
+}
+
+}  // namespace dogbed
