@@ -87,6 +87,41 @@ TEST(SdlInputTest, FingersTakeTheLowestFreeSlotAndCountPixelsFromTheBottom) {
     EXPECT_TRUE(app->HandleEvent(quit));
 }
 
+// Every key keyboard play reads comes in under the name the game asks for.
+TEST(SdlInputTest, KeysComeInByTheNamesTheGameReads) {
+    auto app = HeadlessApp(200, 100, DOGBED_SOURCE_DIR "/assets");
+    ASSERT_TRUE(app);
+    const struct {
+        SDL_Keycode sym;
+        Uint16 mod;
+        const char* name;
+    } keys[] = {
+        {SDLK_TAB, KMOD_NONE, "Tab"},
+        {SDLK_RETURN, KMOD_NONE, "Return"},
+        {SDLK_KP_ENTER, KMOD_NONE, "Return"},
+        {SDLK_SPACE, KMOD_NONE, "Space"},
+        {SDLK_UP, KMOD_NONE, "Up"},
+        {SDLK_DOWN, KMOD_NONE, "Down"},
+        {SDLK_LEFT, KMOD_NONE, "Left"},
+        {SDLK_RIGHT, KMOD_NONE, "Right"},
+        {SDLK_ESCAPE, KMOD_NONE, "Escape"},
+        {SDLK_r, KMOD_NONE, "R"},
+        {SDLK_u, KMOD_NONE, "U"},
+        {SDLK_z, KMOD_LCTRL, "Ctrl+Z"},
+        {SDLK_z, KMOD_RGUI, "Ctrl+Z"},
+        {SDLK_LCTRL, KMOD_LCTRL, "Left Ctrl"},
+    };
+    for (const auto& key : keys) {
+        SDL_Event event{};
+        event.key.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key.sym;
+        event.key.keysym.mod = key.mod;
+        app->HandleEvent(event);
+        app->engine().Step(1.0f / 60.0f);
+        EXPECT_TRUE(app->engine().input().GetKeyDown(key.name)) << key.name;
+    }
+}
+
 class SdlTextTest : public ::testing::Test {
   protected:
     void SetUp() override {
