@@ -396,22 +396,26 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w, M
 // Below the options card, while an account of the game's own saves service is signed in: the transfer code
 // and the QR code of its link, which sign another device in to the account; while the sign-out is offered,
 // the way to delete the account instead.
-void BuildCloudAccount(Layout& l, GameObject& panel, UIControl& ui) {
-    GameObject& card = l.Card(panel, "cloudAccount", {0.0f, -680.0f}, {820.0f, 470.0f});
-    GameObject& qr = l.Node("cloudQr", card, kCentre, {0.0f, 50.0f}, {300.0f, 300.0f});
+void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui) {
+    // Hung under the options card, so it follows the card whatever its height.
+    GameObject& card = l.PictureAt(optionsCard, "cloudAccount", "panel_card", kBottom, {0.0f, -230.0f},
+                                   {820.0f, 420.0f}, 1.2f);
+    card.GetComponent<Image>()->raycastTarget = true;
+    GameObject& qr = l.Node("cloudQr", card, kCentre, {0.0f, 45.0f}, {260.0f, 260.0f});
     Image& picture = qr.AddComponent<Image>();
     picture.raycastTarget = false;
-    GameObject& code = l.Node("transferCode", card, kCentre, {0.0f, -160.0f}, {760.0f, 64.0f});
-    ui.cloudAccount.txtTransferCode = &l.LabelIn(code, "txtTransferCode", "", 44.0f, kInk);
+    GameObject& code = l.Node("transferCode", card, kCentre, {0.0f, -140.0f}, {740.0f, 64.0f});
+    ui.cloudAccount.txtTransferCode = &l.LabelIn(code, "txtTransferCode", "", 40.0f, kInk);
     GameObject& remove =
         l.WideButton(card, "ButtonDeleteAccount", "button_wide_cream", "Delete account", kInk, kCentre,
-                     {0.0f, 50.0f}, {560.0f, 160.0f}, [&ui] { ui.ButtonDeleteAccount(); });
-    remove.FindChild("label")->GetComponent<Text>()->outline = false;
-    remove.FindChild("label")->GetComponent<Text>()->color = kInk;
+                     {0.0f, 45.0f}, {560.0f, 160.0f}, [&ui] { ui.ButtonDeleteAccount(); });
+    Text& label = *remove.FindChild("label")->GetComponent<Text>();
+    label.outline = false;  // ink on the cream face, like the sign-in panel's Cancel
+    label.color = kInk;
     ui.cloudAccount.panel = &card;
     ui.cloudAccount.qr = &picture;
     ui.cloudAccount.btnDelete = remove.GetComponent<Button>();
-    ui.cloudAccount.txtDelete = remove.FindChild("label")->GetComponent<Text>();
+    ui.cloudAccount.txtDelete = &label;
     card.SetActive(false);
 }
 
@@ -459,7 +463,7 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     l.RoundButton(
         card, "ButtonCloseOptions", "button_close", kTopRight, {-30.0f, -30.0f},
         [&ui] { ui.ButtonCloseOptions(); }, 130.0f);
-    BuildCloudAccount(l, panel, ui);
+    BuildCloudAccount(l, card, ui);
     ui.panelOptions = &panel;
 }
 
