@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Dog Bed in the browser: installs what is missing (Debian's emscripten, binaryen, chromium, node), builds
-# SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, freetype, zlib and GoogleTest for the web from Debian's source
-# packages once into the user's cache folder, builds the game with the `web` preset and writes the site to
+# SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, freetype, zlib, GoogleTest and libqrencode for the web from Debian's
+# source packages once into the user's cache folder, builds the game with the `web` preset and writes the site to
 # build/web/. Then serves it on http://127.0.0.1:8080/ unless --build-only is given.
 #
 #   scripts/web.sh [--build-only] [--port N]
@@ -167,6 +167,52 @@ build_web_libs() {
   touch "$LIBS/done"
 }
 
+# Libraries added after the others (the QR code of the cloud's sign-in link): each is built into the same
+# prefix once, under a stamp naming its own version, so adding one keeps the libraries already built. One
+# that cannot be fetched or built leaves its feature out of the browser build (the build says which).
+ADDON_PACKAGES=(qrencode)
+
+fetch_addon_source() {
+  local package="$1" into="$2" dir
+  if dir="$(fetch_source "$package" "$into" 2>/dev/null)"; then
+    echo "$dir"
+    return
+  fi
+  # A mirror that lacks the packaging part of the source still has the upstream tarball it is built from.
+  (cd "$into" && apt-get source -qq --tar-only "$package" >/dev/null 2>&1) || return 1
+  local tarball
+  tarball="$(find "$into" -maxdepth 1 -name '*.orig.tar.*' | head -n 1)"
+  [ -n "$tarball" ] && tar -xf "$tarball" -C "$into" || return 1
+  find "$into" -mindepth 1 -maxdepth 1 -type d -printf '%p\n' | head -n 1
+}
+
+build_addon() {
+  local package="$1" src work="$LIBS/work-$1"
+  rm -rf "$work"
+  mkdir -p "$work"
+  src="$(fetch_addon_source "$package" "$work")" || { rm -rf "$work"; return 1; }
+  case "$package" in
+    qrencode) cmake_web "$src" "$work/build" -DWITH_TOOLS=NO -DWITH_TESTS=NO -DWITHOUT_PNG=YES ;;
+  esac
+  local built=$?
+  rm -rf "$work"
+  return $built
+}
+
+ensure_addons() {
+  local package stamp
+  for package in "${ADDON_PACKAGES[@]}"; do
+    stamp="$LIBS/done-$package-$(newest_source_version "$package")"
+    [ -f "$stamp" ] && continue
+    echo "  $package: building it for the web"
+    if build_addon "$package"; then
+      touch "$stamp"
+    else
+      echo "  $package: could not be fetched or built; the browser build goes without it" >&2
+    fi
+  done
+}
+
 # The header-only libraries are Debian's own, with their CMake package files, copied beside the built ones
 # on every run (a few files; the host's /usr/include itself must stay out of a build for the web).
 HEADER_ONLY=("glm glm" "nlohmann nlohmann_json" "CLI CLI11")
@@ -189,6 +235,7 @@ ensure_web_libs() {
   if [ ! -f "$LIBS/done" ]; then
     build_web_libs
   fi
+  ensure_addons
   copy_header_only_libs
   # The web preset finds the libraries through this link.
   ln -sfn "$LIBS" "$cache/current"

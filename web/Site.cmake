@@ -15,7 +15,7 @@ target_link_options(dogbed PRIVATE
   -sINITIAL_MEMORY=67108864
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  -sEXPORTED_FUNCTIONS=_main,_dogbed_state_json,_dogbed_back,_dogbed_storage_failed,_dogbed_frame_work_ms
+  -sEXPORTED_FUNCTIONS=_main,_dogbed_state_json,_dogbed_back,_dogbed_storage_failed,_dogbed_frame_work_ms,_dogbed_cloud_code
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
   -sENVIRONMENT=web
   # SDL's web audio calls two of emscripten's library functions (named in a file: their names begin with $);

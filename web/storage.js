@@ -8,7 +8,8 @@
   var again = false;
   var waiting = [];
 
-  Module['arguments'] = Module['arguments'] || ['--data-dir', folder];
+  // The page adds the saves service it was served by (--cloud URL, and --cloud-code for a sign-in link).
+  Module['arguments'] = Module['arguments'] || ['--data-dir', folder].concat(Module['dogbedCloudArguments'] || []);
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir(folder);

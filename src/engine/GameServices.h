@@ -116,6 +116,12 @@ class GameServices {
     // Deletes the account and every saved game of it on the service for good; then the device forgets it.
     // Clients without accounts of their own answer false.
     virtual void DeleteAccount(const void* owner, DeleteCallback callback) = 0;
+    // Signs in to the account of this transfer code at the next SignIn, for clients whose accounts have
+    // one (false for the others, and for text that is not a transfer code).
+    virtual bool UseTransferCode(const std::string& code) {
+        (void)code;
+        return false;
+    }
     // A sign-in the player asked for outside the game (a transfer code given to the program or opened as a
     // link) waits for the next SignIn, which signs in to that account.
     virtual bool signInWaiting() const { return false; }

@@ -167,6 +167,7 @@ bool CloudGameServices::UseTransferCode(const std::string& code) {
         return false;
     }
     codeWaiting_ = *normal;
+    codeTried_ = false;
     return true;
 }
 
@@ -317,6 +318,7 @@ void CloudGameServices::CreateAccount() {
 
 void CloudGameServices::SignInWithCode(const std::string& code) {
     signingIn_ = true;
+    codeTried_ = true;
     const std::string body = json{{"transferCode", code}}.dump();
     Send(nullptr, CloudRequest{"POST", "/v1/sessions", {}, body},
          [this, code](const CloudAnswer& answer, const void*) {

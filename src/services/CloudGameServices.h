@@ -64,7 +64,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     std::chrono::steady_clock::duration longestRetry = std::chrono::seconds(10);
 
     // Signs in to the account of this transfer code at the next SignIn (false: not a transfer code).
-    bool UseTransferCode(const std::string& code);
+    bool UseTransferCode(const std::string& code) override;
 
     void SignIn(const void* owner, SignInCallback callback) override;
     bool IsSignedIn() const override { return signedIn_; }
@@ -78,7 +78,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
                         ProgressCallback callback) override;
     std::optional<CloudAccountView> cloudAccount() const override;
     void DeleteAccount(const void* owner, DeleteCallback callback) override;
-    bool signInWaiting() const override { return codeWaiting_.has_value(); }
+    bool signInWaiting() const override { return codeWaiting_.has_value() && !codeTried_; }
     std::vector<std::string> TakeDeliveredWrites() override { return std::exchange(deliveredLater_, {}); }
     void Forget(const void* owner) override;
     void Poll() override;
@@ -151,6 +151,7 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     std::optional<CloudAccount> account_;
     bool signedIn_ = false;
     std::optional<std::string> codeWaiting_;
+    bool codeTried_ = false;  // the waiting code went to the service once (tried again at a later sign-in)
     bool signingIn_ = false;  // an account is being made or a transfer code tried
     bool qrShown_ = false;    // the transfer link's QR code is registered as art
     std::vector<std::pair<const void*, SignInCallback>> waitingForSignIn_;

@@ -258,6 +258,26 @@ TEST_F(CloudClientTest, AWriteTheServiceCouldNotTakeIsKeptAndSentWhenItAnswers) 
     EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 12, 0, 0, 0}));
 }
 
+// A sign-in link opened while the service is away fails once, and is not tried again every frame; the
+// player's own press of the cloud button tries it again once the service is back.
+TEST_F(CloudClientTest, ATransferCodeTheServiceNeverSawIsTriedAgainWhenThePlayerAsks) {
+    CloudAnswer made = service.Ask({"POST", "/v1/accounts", {}, "{}"});
+    ASSERT_EQ(made.status, 201) << made.body;
+    const std::string code = json::parse(made.body).value("transferCode", "");
+    service.Stop();
+    LogCapture log;
+    StartPhone(data.path(), code);
+    backend->RunFor(2.0f);
+    EXPECT_FALSE(social().signedIn);
+    EXPECT_EQ(log.Count("cannot sign in with the transfer code"), 1u);
+
+    ASSERT_TRUE(service.Start());
+    ui().ButtonCloud();
+    Quiet();
+    EXPECT_TRUE(social().signedIn);
+    EXPECT_EQ(cloud().cloudAccount()->transferCode, code);
+}
+
 // The options panel shows the transfer code and its QR code; "Delete account", pressed twice, deletes the
 // account on the service for good and the phone forgets it.
 TEST_F(CloudClientTest, TheOptionsPanelShowsTheTransferCodeAndDeletesTheAccount) {

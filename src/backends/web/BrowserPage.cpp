@@ -1,6 +1,6 @@
 // The browser build's side of the SDL backend: the frame loop on the page's animation frames, the data
 // folder copied into the browser's storage after every save, and the calls the page makes into the game
-// (the state dump, the back gesture, a storage that failed). Empty in every other build.
+// (the state dump, the back gesture, a sign-in link, a storage that failed). Empty in every other build.
 #include "backends/web/BrowserPage.h"
 
 #ifdef __EMSCRIPTEN__
@@ -78,6 +78,13 @@ EMSCRIPTEN_KEEPALIVE double dogbed_frame_work_ms() {
 // The browser's back gesture: the phone's back button.
 EMSCRIPTEN_KEEPALIVE void dogbed_back() {
     if (dogbed::page) dogbed::page->engine().input().KeyDown("Escape");
+}
+
+// The page was opened again with a sign-in link (#code=...) while the game runs: the game signs in to that
+// account and merges its progress, as at a start with the link.
+EMSCRIPTEN_KEEPALIVE void dogbed_cloud_code(const char* code) {
+    if (dogbed::page && code && !dogbed::page->engine().gameServices().UseTransferCode(code))
+        dogbed::Log::Warning("the page's sign-in link carries no transfer code the game can use");
 }
 
 // The browser refused to keep the data folder (storage full or switched off).
