@@ -134,16 +134,25 @@ TEST(CloudProgram, KilledDuringWritesItKeepsEveryWriteItAnswered) {
             }
         }
     });
+    // Each kill waits for a write answered since the one before, so a slow machine still kills mid-stream
+    // instead of killing a service that has not answered anything yet.
     std::mt19937 random(7);
     for (int kill = 0; kill < 8; ++kill) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 80));
+        const int before = acknowledged;
+        for (int waited = 0; acknowledged == before && waited < 30000; waited += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
         service->Signal(SIGKILL);
         EXPECT_EQ(service->Wait(), -SIGKILL);
         service = std::make_unique<ServiceProcess>(
             std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--database", db});
         ASSERT_EQ(service->ListeningPort(), port);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int before = acknowledged;
+    for (int waited = 0; acknowledged == before && waited < 30000; waited += 5) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     stop = true;
     writer.join();
 
