@@ -74,10 +74,8 @@ void AdControl::OnAdShowComplete(const std::string& unitId, AdShowCompletion sta
     if (state == AdShowCompletion::Completed) {
         if (GameControl::Instance) GameControl::Instance->AddCoins(kRewardPoints);
         ReportResult(kResultRewarded);
-    } else if (state == AdShowCompletion::Skipped) {
-        // The player closed it early: a real outcome, said as it is, with no reward.
-        ReportResult(kResultSkipped);
     } else {
+        // Skipped or left undetermined: nothing is granted, and the player is asked to try again later.
         Log::Warning("The ad did not finish due to an error.");
         ReportResult(kResultNotShown);
     }

@@ -27,7 +27,6 @@ class AdControl : public Component,
     // Result codes of a rewarded advert, as `showResult` is given them.
     static constexpr int32_t kResultNotShown = 0;
     static constexpr int32_t kResultRewarded = 1;
-    static constexpr int32_t kResultSkipped = 2;
 
     // Scene values: which platform's identifiers to use, and those identifiers.
     bool isAndroid = true;

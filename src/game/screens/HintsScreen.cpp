@@ -34,13 +34,12 @@ void HintsScreen::ShowAdResult(int32_t code) {
             break;
         case 1:
             ui::SetText(w_.txtAdResult, "5 Hint Points Added!");
-            ui::Show(w_.panelHints, false);
             break;
         case 2:
             ui::SetText(w_.txtAdResult, "Ad skipped. Watch the entire ad to receive 5 hint points.");
             break;
         default:
-            break;
+            break;  // an unknown code keeps the last message
     }
 }
 

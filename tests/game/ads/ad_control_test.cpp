@@ -153,13 +153,13 @@ TEST_F(AdControlTest, AWatchedAdvertAddsFivePointsOnceAndLoadsTheNext) {
 }
 
 TEST_F(AdControlTest, AnAdvertEndedAnyOtherWayGrantsNothing) {
-    // A skip is said as a skip; an end the network cannot tell is "not shown".
+    // A skip, like an end the network cannot tell, is warned of and reported as "not shown".
     struct Case {
         SimulatedAdEnding ending;
         int32_t result;
         bool loggedAsError;
     };
-    for (Case c : {Case{SimulatedAdEnding::Skipped, 2, false}, Case{SimulatedAdEnding::Unknown, 0, true}}) {
+    for (Case c : {Case{SimulatedAdEnding::Skipped, 0, true}, Case{SimulatedAdEnding::Unknown, 0, true}}) {
         SCOPED_TRACE(static_cast<int>(c.ending));
         ui->results.clear();
         if (!ads->rewardedLoaded) Ready();
@@ -180,7 +180,7 @@ TEST_F(AdControlTest, ClosingTheOverlayEarlyIsASkip) {
     backend.RunFor(0.5f);
     network.overlay()->closeButton->Click();
     ASSERT_TRUE(backend.RunUntil([&] { return !ui->results.empty(); }, 1.0f));
-    EXPECT_EQ(ui->results, std::vector<int32_t>{AdControl::kResultSkipped});
+    EXPECT_EQ(ui->results, std::vector<int32_t>{AdControl::kResultNotShown});
     EXPECT_EQ(game->hintCount(), 0);
 }
 

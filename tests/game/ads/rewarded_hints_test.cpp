@@ -88,7 +88,7 @@ TEST_F(RewardedHintsTest, WithNoPointsTheHintButtonOffersTheVideoAndASkippedOneB
     backend->RunFor(1.0f);
     ASSERT_TRUE(Tap("advertClose"));
     ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelAdResult"); }, 1.0f));
-    EXPECT_EQ(TextOf("txtAdResult"), "Ad skipped. Watch the entire ad to receive 5 hint points.");
+    EXPECT_EQ(TextOf("txtAdResult"), "Ad not shown. Please try again later.");
     EXPECT_EQ(scene.game->hintCount(), 0);
     EXPECT_FALSE(Shown("AdvertOverlay"));
     EXPECT_TRUE(Shown("panelHints"));  // the offer stays for another try
@@ -109,7 +109,7 @@ TEST_F(RewardedHintsTest, BackDuringTheAdvertSkipsItAndLeavesTheOfferOpen) {
     input().KeyDown("Escape");
     ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelAdResult"); }, 1.0f));
     EXPECT_FALSE(Shown("AdvertOverlay"));
-    EXPECT_EQ(TextOf("txtAdResult"), "Ad skipped. Watch the entire ad to receive 5 hint points.");
+    EXPECT_EQ(TextOf("txtAdResult"), "Ad not shown. Please try again later.");
     EXPECT_EQ(scene.game->hintCount(), 0);
     EXPECT_TRUE(Shown("panelHints"));
     EXPECT_FALSE(Shown("panelOptions"));
@@ -197,8 +197,10 @@ TEST_F(RewardedHintsTest, FromTheFirstWinToAWatchedAdvert) {
     EXPECT_TRUE(Shown("hintCounter"));
     EXPECT_EQ(TextOf("hintCount"), "5");
 
-    // OK goes straight back to the game, the offer closed, the new count on the badge.
+    // OK closes the message; the offer is closed by its own button, and the new count is on the badge.
     ASSERT_TRUE(Tap("CloseAdResult"));
+    EXPECT_TRUE(Shown("panelHints"));
+    ASSERT_TRUE(Tap("ButtonCloseHints"));
     EXPECT_FALSE(Shown("panelHints"));
     EXPECT_TRUE(Shown("hintCounter"));
     ASSERT_TRUE(Tap("UseHint"));
