@@ -429,9 +429,10 @@ void LevelCreator::DeleteLevelData() {
 }
 
 void LevelCreator::ResortDifficulty() {
-    if (blockList.size() > kSortedLevels || gridList.size() != blockList.size()) {
+    // Grid strings past the last piece set are not levels of the sort and are passed over.
+    if (blockList.size() > kSortedLevels || gridList.size() < blockList.size()) {
         Log::Warning(
-            "the sort by piece count takes at most 300 levels, each with one grid string; the set has " +
+            "the sort by piece count takes at most 300 piece sets, each with its grid string; the set has " +
             std::to_string(blockList.size()) + " piece sets and " + std::to_string(gridList.size()) +
             " grid strings; the sorted files are not written");
         return;

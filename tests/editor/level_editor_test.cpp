@@ -264,6 +264,16 @@ TEST_F(EditorTest, OpeningLogsTheLargestSetAndWritesTheSortedFiles) {
     WriteSet({"5,5", "5,5", "5,5"}, {PieceSet(7), PieceSet(9), PieceSet(9)});
     Build();
     EXPECT_TRUE(log.Contains("Most Dogs 1 9"));
+
+    // More grid strings than piece sets still sort (the strings past the last set are no levels of it);
+    // fewer do not, and the sorted files are left as they were.
+    WriteSet({grids[0], grids[1], grids[2], "5,5,9"}, {blocks[0], blocks[1], blocks[2]});
+    Build();
+    EXPECT_EQ(FileGrids(SortedGridFileName(1)), (GridList{grids[1], grids[2], grids[0]}));
+    EXPECT_EQ(FileBlocks(SortedBlockFileName(1)), (BlockList{blocks[1], blocks[2], blocks[0]}));
+    WriteSet({grids[0]}, {blocks[0], blocks[1]});
+    Build();
+    EXPECT_EQ(FileGrids(SortedGridFileName(1)), (GridList{grids[1], grids[2], grids[0]}));
 }
 
 TEST_F(EditorTest, MirrorThenTurnGrowTheSetByAHundredEachWithLevelsThatStillSolve) {

@@ -477,20 +477,27 @@ void BlockLoader::TeachTurnOnce() {
     GameControl::Instance->notices->Show(GameNotices::kTapToTurn);
 }
 
-bool BlockLoader::SolutionCovered(size_t i) const {
+bool BlockLoader::SolutionCoveredBy(size_t i, size_t j) const {
     if (i >= solutionCells_.size()) return false;
     const std::vector<glm::vec3>& cells = solutionCells_[i];
+    const BlockControl* dog = Piece(j);
+    if (!dog || dog->blockPositions.size() != cells.size()) return false;
+    const glm::vec3 position = dog->transform().position();
+    return std::all_of(cells.begin(), cells.end(), [&](const glm::vec3& cell) {
+        return std::any_of(dog->blockPositions.begin(), dog->blockPositions.end(),
+                           [&](const glm::vec3& offset) { return At(position + offset, cell); });
+    });
+}
+
+bool BlockLoader::SolutionCovered(size_t i) const {
     for (size_t j = 0; j < blockObjs.size(); ++j) {
-        const BlockControl* dog = Piece(j);
-        if (!dog || dog->blockPositions.size() != cells.size()) continue;
-        const glm::vec3 position = dog->transform().position();
-        const bool covers = std::all_of(cells.begin(), cells.end(), [&](const glm::vec3& cell) {
-            return std::any_of(dog->blockPositions.begin(), dog->blockPositions.end(),
-                               [&](const glm::vec3& offset) { return At(position + offset, cell); });
-        });
-        if (covers) return true;
+        if (SolutionCoveredBy(i, j)) return true;
     }
     return false;
+}
+
+bool BlockLoader::AtOwnSolution(size_t i) const {
+    return SolutionCoveredBy(i, i);
 }
 
 void BlockLoader::RefreshHints() {
@@ -541,7 +548,8 @@ int32_t BlockLoader::ChooseHintPiece() const {
     size_t most = 0;
     for (size_t i = 0; i < blockObjs.size(); ++i) {
         BlockControl* piece = Piece(i);
-        if (!piece || hintUsed[i] || SolutionCovered(i)) continue;
+        // Only the dog itself at its own place counts as solved: another of its shape lying there does not.
+        if (!piece || hintUsed[i] || AtOwnSolution(i)) continue;
         if (choice < 0 || piece->blockPositions.size() > most) {
             choice = static_cast<int32_t>(i);
             most = piece->blockPositions.size();
@@ -583,13 +591,13 @@ void BlockLoader::TutorialHint() {
     ShowHintObject(i);
     tutorialIndex = choice;
     playTutorial = true;
-    if (tutorialHand) tutorialHand->transform().SetPosition(DogMiddle(*Piece(i)));
+    if (tutorialHand) tutorialHand->transform().SetPosition(Piece(i)->transform().position());
     tStep = 0.0f;
 }
 
 void BlockLoader::StepTutorial() {
     if (!playTutorial) return;
-    if (SolutionCovered(static_cast<size_t>(tutorialIndex))) TutorialHint();
+    if (AtOwnSolution(static_cast<size_t>(tutorialIndex))) TutorialHint();
 }
 
 // A dog picked up or put down may uncover or cover a solution, its own or another of the same shape.
@@ -635,10 +643,10 @@ void BlockLoader::MoveTutorialHand(float dt) {
         if (tStep > 2.0f * kTapRest) tStep = 0.0f;
         return;
     }
-    if (tStep <= 1.0f && Piece(i)) {
-        // From the dog's middle to the middle of its outline.
-        glm::vec3 a = DogMiddle(*Piece(i));
-        glm::vec3 b = MiddleCell(solutionCells_[i]);
+    if (tStep <= 1.0f && Piece(i) && i < hintObjs.size() && hintObjs[i]) {
+        // From the dog's position to its hint object's, at its solution point.
+        glm::vec3 a = Piece(i)->transform().position();
+        glm::vec3 b = hintObjs[i]->transform().position();
         tutorialHand->transform().SetPosition(a + (b - a) * std::clamp(tStep, 0.0f, 1.0f));
     } else {
         tutorialHand->transform().SetPosition(kParkedFar);

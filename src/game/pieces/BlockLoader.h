@@ -87,6 +87,11 @@ class BlockLoader : public Component, public HintGiver {
     // Some dog covers exactly the cells of piece i's solution: piece i itself in its solution turn, or a
     // dog of the same shape in another turn or from another place in the list.
     bool SolutionCovered(size_t i) const;
+    // Dog j lies on every cell of dog i's solution.
+    bool SolutionCoveredBy(size_t i, size_t j) const;
+    // Dog i itself lies on its solution's cells (at its solution point, or turned so that it covers the
+    // same cells): solved for the hints and the tutorial. Another dog of its shape there does not count.
+    bool AtOwnSolution(size_t i) const;
 
     // A dog came to rest in the tray (`turned`: after a turn). When its tray place no longer fits its turned
     // shape the tray is laid out again; when it lies on another dog or not wholly in the tray's room it

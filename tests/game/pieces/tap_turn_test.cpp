@@ -109,6 +109,27 @@ TEST_F(TapTurnTest, AnyOneTakenCellOfTheTurnedDogRefusesTheTurnInTheBed) {
     }
 }
 
+// The tutorial hand glides from the dog's own position to its hint object's, not between their middles:
+// on a 1 x 3 dog the two differ by a cell.
+TEST_F(TapTurnTest, TheTutorialHandGlidesFromTheDogsPositionToItsHint) {
+    engine().prefs().DeleteKey("Tutorial");
+    ASSERT_TRUE(Load(0, 0));
+    ASSERT_TRUE(scene.loader->playTutorial);
+    const size_t i = static_cast<size_t>(scene.loader->tutorialIndex);
+    const glm::vec3 from = position(i), to = scene.loader->hintObjs[i]->transform().position();
+    ASSERT_GT(glm::distance(glm::vec2(from), Middle(i)), 0.5f) << "the dog's position is its middle here";
+    Transform& hand = scene.loader->tutorialHand->transform();
+    for (int frames : {1, 20, 20}) {
+        Frames(frames);
+        const glm::vec3 at = hand.position();
+        // On the segment from the dog's position to its hint's.
+        const float along = glm::dot(at - from, to - from) / glm::dot(to - from, to - from);
+        EXPECT_GE(along, 0.0f) << frames;
+        EXPECT_LE(along, 1.0f) << frames;
+        EXPECT_LT(glm::distance(at, from + (to - from) * along), 1e-4f) << frames;
+    }
+}
+
 // A dog whose middle lies on a cell corner (the square) turns about that corner, so it keeps its own
 // cells in a full bed instead of stepping a cell aside and being refused.
 TEST_F(TapTurnTest, ATapTurnsASquareInTheBedOnItsOwnCells) {

@@ -266,8 +266,9 @@ TEST_F(TrayPlayTest, ADogDroppedOnAnotherMovesToTheNearestFreeSpot) {
 }
 
 // Two 1 x 2 dogs on a 2 x 2 bed. A 1 x 2 dog is the same shape after a half turn, so it can cover its
-// cells from its other end; the second dog can cover the first one's cells too.
-TEST_F(TrayPlayTest, ADogCoveringAnotherTurnsCellsCountsAsSolved) {
+// cells from its other end; the second dog can cover the first one's cells too, which leaves the first
+// unsolved.
+TEST_F(TrayPlayTest, ADogOnItsOwnCellsIsSolvedAndAnotherOfItsShapeThereIsNot) {
     scene.game->levelData = {0, 10, 0, 0, 0};
     ASSERT_TRUE(Load(0, 0));  // the tutorial hand points at dog 0
     ASSERT_EQ(scene.loader->tutorialIndex, 0);
@@ -281,12 +282,15 @@ TEST_F(TrayPlayTest, ADogCoveringAnotherTurnsCellsCountsAsSolved) {
     EXPECT_TRUE(scene.loader->SolutionCovered(0));
     EXPECT_FALSE(scene.loader->hintObjs[0]->activeSelf());  // its outline is covered
     EXPECT_EQ(scene.loader->tutorialIndex, 1);              // the hand moved on
-    // The hint goes to the other place only.
+    // Another dog of the same shape on dog 0's place does not make dog 0 solved: of the two equal dogs the
+    // first in the list is hinted, and then the second.
     engine().prefs().SetString("Tutorial", "TutorialComplete");
     ASSERT_TRUE(Load(0, 0));
     DragPieceTo(1, {-0.5f, 0.5f});  // dog 1 on dog 0's place
     scene.loader->ShowHint();
-    EXPECT_FALSE(scene.loader->hintUsed[0]);
+    EXPECT_TRUE(scene.loader->hintUsed[0]);
+    EXPECT_FALSE(scene.loader->hintUsed[1]);
+    scene.loader->ShowHint();
     EXPECT_TRUE(scene.loader->hintUsed[1]);
 }
 
