@@ -13,7 +13,6 @@
 #include "engine/Animator.h"
 #include "engine/UI.h"
 #include "game/ads/AdControl.h"
-#include "game/input/MoveHistory.h"
 #include "game/screens/ButtonFocus.h"
 #include "game/screens/NoticeControl.h"
 #include "game/screens/UIControl.h"
@@ -351,17 +350,15 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidget
     w.levelSelect.panelLevelSelect = &panel;
 }
 
-void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w, MoveHistory* history) {
+void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelGame", canvas);
     l.RoundButton(panel, "ButtonOpenOptions", "button_options", kTopLeft, {kCornerInset, -kCornerInset},
                   [&ui] { ui.ButtonOpenOptions(); });
     l.RoundButton(panel, "ButtonResetBlocks", "button_reset", kTopLeft,
                   {kCornerInset + 180.0f, -kCornerInset}, [&ui] { ui.ButtonResetBlocks(); });
-    GameObject& undo = l.RoundButton(panel, "ButtonUndo", "button_undo", kTopLeft,
-                                     {kCornerInset + 360.0f, -kCornerInset}, [history] {
-                                         if (history) history->Undo();
-                                     });
-    if (history) history->undoButton = undo.GetComponent<Button>();
+    w.game.btnUndo = l.RoundButton(panel, "ButtonUndo", "button_undo", kTopLeft,
+                                   {kCornerInset + 360.0f, -kCornerInset}, [&ui] { ui.ButtonUndo(); })
+                         .GetComponent<Button>();
     GameObject& hint = l.RoundButton(panel, "UseHint", "button_hint", kTopRight,
                                      {-kCornerInset, -kCornerInset}, [&ui] { ui.UseHint(); });
     w.game.btnHint = hint.GetComponent<Button>();
@@ -702,7 +699,7 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     BuildDailyButton(l, ui, w);
     BuildLevelSelect(l, canvas, ui, w);
     BuildDaily(l, canvas, ui, w);
-    BuildGame(l, canvas, ui, w, gameplay.history);
+    BuildGame(l, canvas, ui, w);
     BuildOptions(l, canvas, ui);
     WinParts win = BuildWin(l, canvas, ui, w);
     PopParts dailyWin = BuildDailyWin(l, canvas, ui, w);

@@ -2,7 +2,6 @@
 #include "game/input/MoveHistory.h"
 
 #include "engine/Engine.h"
-#include "engine/UI.h"
 #include "game/input/InputControl.h"
 #include "game/pieces/BlockControl.h"
 #include "game/pieces/BlockLoader.h"
@@ -75,7 +74,6 @@ void MoveHistory::Update() {
     const Input& keys = engine().input();
     const bool undoKey = keys.GetKeyDown("U") || keys.GetKeyDown("Ctrl+Z");
     if (undoKey && input && input->canTouch) Undo();
-    if (undoButton) undoButton->interactable = CanUndo();
 }
 
 bool MoveHistory::CanUndo() const {

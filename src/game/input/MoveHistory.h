@@ -2,7 +2,8 @@
 // time, down to the level as it began: a drop into the bed, a turn, a dog taken back to the tray, a restart.
 // A move is whatever changed once every dog has come to rest: which turn each dog lies in and which cells of
 // the bed it covers (where a dog rests in the tray is no move: the tray lays itself out). The undo button
-// and the keys Ctrl+Z and U take the last move back; the button is dimmed when there is none.
+// (on the game screen) and the keys Ctrl+Z and U take the last move back; the button is dimmed when there
+// is none.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +17,13 @@
 namespace dogbed {
 
 class BlockLoader;
-class Button;
 class InputControl;
 
 class MoveHistory : public Component {
   public:
-    // Scene references: the dogs' loader and the input on the game controller's object, the undo button.
+    // Scene references: the dogs' loader and the input on the game controller's object.
     BlockLoader* loader = nullptr;
     InputControl* input = nullptr;
-    Button* undoButton = nullptr;
 
     // A move to take back, and every dog at rest so that it can be taken back now.
     bool CanUndo() const;

@@ -26,6 +26,10 @@ void GameScreen::ShowHintPoints(int32_t points) {
     ui::Show(w_.hintCounter, !w_.btnHint || hintsOpen_);
 }
 
+void GameScreen::DimUndoButton(bool canUndo) {
+    if (w_.btnUndo) w_.btnUndo->interactable = canUndo;
+}
+
 void GameScreen::DimHintButton(bool hintAvailable) {
     if (!w_.btnHint || !hintsOpen_ || !Shown()) return;
     w_.btnHint->interactable = hintAvailable;

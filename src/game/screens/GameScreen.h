@@ -1,4 +1,4 @@
-// The game screen over the board: the options and reset buttons, the level title, and the hint button
+// The game screen over the board: the options, reset and undo buttons, the level title, and the hint button
 // with its counter badge.
 #pragma once
 
@@ -17,6 +17,7 @@ class GameScreen {
         GameObject* panelGame = nullptr;
         Text* titleLevel = nullptr;
         Button* btnHint = nullptr;
+        Button* btnUndo = nullptr;
         GameObject* hintCounter = nullptr;  // the badge, shown only once hints are open to the player
         Text* hintCount = nullptr;
     };
@@ -33,6 +34,8 @@ class GameScreen {
     void ShowHintPoints(int32_t points);
     // While hints are open: the button is dimmed when no dog is left to hint (solved or hinted already).
     void DimHintButton(bool hintAvailable);
+    // The undo button is dimmed when there is no move to take back.
+    void DimUndoButton(bool canUndo);
 
   private:
     Widgets w_;

@@ -7,6 +7,7 @@
 #include "engine/UI.h"
 #include "game/camera/CameraControl.h"
 #include "game/input/InputControl.h"
+#include "game/input/MoveHistory.h"
 #include "game/pieces/BlockLoader.h"
 #include "game/screens/LevelHearts.h"
 #include "game/screens/UIPanels.h"
@@ -85,6 +86,7 @@ void UIControl::Update() {
     if (ui::Shown(panelOptions)) ShowCloudState();
     if (levelSelect_.Shown() && !FadeRunning()) TurnPageOnSwipe();
     DimHintButtonWhenNothingToHint();
+    if (MoveHistory* moves = history()) gameScreen_.DimUndoButton(moves->CanUndo());
 }
 
 GameControl* UIControl::game() const {
@@ -232,6 +234,15 @@ void UIControl::ButtonResetBlocks() {
     if (GameControl* g = game()) {
         if (auto* loader = g->GetComponent<BlockLoader>()) loader->ResetBlocks();
     }
+}
+
+void UIControl::ButtonUndo() {
+    if (MoveHistory* moves = history()) moves->Undo();
+}
+
+MoveHistory* UIControl::history() const {
+    GameControl* g = game();
+    return g ? g->GetComponent<MoveHistory>() : nullptr;
 }
 
 void UIControl::ButtonOpenOptions() {

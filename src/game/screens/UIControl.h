@@ -37,6 +37,7 @@ class BlockLoader;
 class Image;
 class InputControl;
 class KorvelSocial;
+class MoveHistory;
 class Text;
 
 class UIControl : public Component, public GameScreens {
@@ -119,6 +120,8 @@ class UIControl : public Component, public GameScreens {
     void ButtonNextLevel();
     void ButtonReloadLevel();
     void ButtonResetBlocks();
+    // The last move taken back (MoveHistory on the game controller's object).
+    void ButtonUndo();
     void ButtonOpenOptions();
     void ButtonCloseOptions();
     void ButtonSound(int32_t sOn);
@@ -227,6 +230,7 @@ class UIControl : public Component, public GameScreens {
     Animator* animator() const;
 
     void DimHintButtonWhenNothingToHint();
+    MoveHistory* history() const;
 
     int stateHook_ = 0;
     bool startFadeInAsked_ = false;
