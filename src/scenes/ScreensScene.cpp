@@ -183,6 +183,9 @@ class Layout {
 
 // Each screen's widgets as the panels are built; each screen is handed its own at the end.
 struct ScreenWidgets {
+    UIControl::Widgets own;
+    StartScreen::Widgets start;
+    OptionsScreen::Widgets options;
     ModeSelectScreen::Widgets modeSelect;
     LevelSelectScreen::Widgets levelSelect;
     GameScreen::Widgets game;
@@ -192,7 +195,7 @@ struct ScreenWidgets {
     SetCompleteScreen::Widgets setComplete;
 };
 
-void BuildFloor(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildFloor(Layout& l, GameObject& canvas, ScreenWidgets& w) {
     // Under the menus: a rug on the floor for the screens to stand on.
     GameObject& floor = l.Panel("uiFloor", canvas);
     // As wide as the screen, whatever its shape, and cut off by the bottom edge.
@@ -203,10 +206,10 @@ void BuildFloor(Layout& l, GameObject& canvas, UIControl& ui) {
     rect.anchoredPosition = {0.0f, -40.0f};
     rect.sizeDelta = {80.0f, 480.0f};
     l.Picture(rug, "rug_braided");
-    ui.uiFloor = &floor;
+    w.own.uiFloor = &floor;
 }
 
-void BuildStart(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildStart(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelStart", canvas);
     l.PictureAt(panel, "logo", "logo", kTop, {0.0f, -560.0f}, {1000.0f, 560.0f});
     l.LabelIn(l.Node("tagline", panel, kTop, {0.0f, -930.0f}, {900.0f, 80.0f}), "text",
@@ -223,11 +226,11 @@ void BuildStart(Layout& l, GameObject& canvas, UIControl& ui) {
                              nullptr, true});
     pulse.Play("Pulse");
     // Straight back into the last level started, once there is one.
-    ui.btnContinue =
+    w.start.btnContinue =
         &l.WideButton(panel, "ButtonContinue", "button_wide_orange", "Continue", kOrangeEdge, kCentre,
                       {0.0f, -490.0f}, {560.0f, 170.0f}, [&ui] { ui.ButtonContinue(); });
-    ui.btnContinue->SetActive(false);
-    ui.panelStart = &panel;
+    w.start.btnContinue->SetActive(false);
+    w.start.panelStart = &panel;
 }
 
 // The mode selection's column of wide buttons: the four bed sets, then the daily puzzle.
@@ -393,7 +396,7 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
 // Below the options card, while an account of the game's own saves service is signed in: the transfer code
 // and the QR code of its link, which sign another device in to the account; while the sign-out is offered,
 // the way to delete the account instead.
-void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui) {
+void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui, ScreenWidgets& w) {
     // Hung under the options card, so it follows the card whatever its height.
     GameObject& card = l.PictureAt(optionsCard, "cloudAccount", "panel_card", kBottom, {0.0f, -230.0f},
                                    {820.0f, 420.0f}, 1.2f);
@@ -402,21 +405,21 @@ void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui) {
     Image& picture = qr.AddComponent<Image>();
     picture.raycastTarget = false;
     GameObject& code = l.Node("transferCode", card, kCentre, {0.0f, -140.0f}, {740.0f, 64.0f});
-    ui.cloudAccount.txtTransferCode = &l.LabelIn(code, "txtTransferCode", "", 40.0f, kInk);
+    w.options.cloudAccount.txtTransferCode = &l.LabelIn(code, "txtTransferCode", "", 40.0f, kInk);
     GameObject& remove =
         l.WideButton(card, "ButtonDeleteAccount", "button_wide_cream", "Delete account", kInk, kCentre,
                      {0.0f, 45.0f}, {560.0f, 160.0f}, [&ui] { ui.ButtonDeleteAccount(); });
     Text& label = *remove.FindChild("label")->GetComponent<Text>();
     label.outline = false;  // ink on the cream face, like the sign-in panel's Cancel
     label.color = kInk;
-    ui.cloudAccount.panel = &card;
-    ui.cloudAccount.qr = &picture;
-    ui.cloudAccount.btnDelete = remove.GetComponent<Button>();
-    ui.cloudAccount.txtDelete = &label;
+    w.options.cloudAccount.panel = &card;
+    w.options.cloudAccount.qr = &picture;
+    w.options.cloudAccount.btnDelete = remove.GetComponent<Button>();
+    w.options.cloudAccount.txtDelete = &label;
     card.SetActive(false);
 }
 
-void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
     GameObject& panel = l.Panel("panelOptions", canvas);
     l.Dimmer(panel, "optionsDimmer");
     GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 1080.0f});
@@ -424,12 +427,13 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 270.0f}, {620.0f, 150.0f});
     Text& sound = l.LabelIn(row, "soundLabel", "Sound", 72.0f, kInk);
     sound.alignment = TextAnchor::MiddleLeft;
-    ui.soundOn = &l.RoundButton(row, "ButtonSound0", "switch_on", {1.0f, 0.5f}, {-130.0f, 0.0f},
-                                [&ui] { ui.ButtonSound(0); });
-    ui.soundOff = &l.RoundButton(row, "ButtonSound1", "switch_off", {1.0f, 0.5f}, {-130.0f, 0.0f},
-                                 [&ui] { ui.ButtonSound(1); });
-    for (GameObject* face : {ui.soundOn, ui.soundOff}) Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
-    ui.soundOff->SetActive(false);
+    w.options.soundOn = &l.RoundButton(row, "ButtonSound0", "switch_on", {1.0f, 0.5f}, {-130.0f, 0.0f},
+                                       [&ui] { ui.ButtonSound(0); });
+    w.options.soundOff = &l.RoundButton(row, "ButtonSound1", "switch_off", {1.0f, 0.5f}, {-130.0f, 0.0f},
+                                        [&ui] { ui.ButtonSound(1); });
+    for (GameObject* face : {w.options.soundOn, w.options.soundOff})
+        Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
+    w.options.soundOff->SetActive(false);
     // Coats a colour-blind player tells apart: six colours that stay apart and a pattern on each.
     GameObject& coats = l.Node("coatsRow", card, kCentre, {0.0f, 120.0f}, {620.0f, 150.0f});
     // On two lines, clear of the switch.
@@ -437,20 +441,20 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     Text& coatsLabel = l.LabelIn(coatsText, "coatsLabel", "Colour-blind coats", 60.0f, kInk);
     coatsLabel.alignment = TextAnchor::MiddleLeft;
     coatsLabel.wrap = true;
-    ui.colourBlindOn = &l.RoundButton(coats, "ButtonColourBlindCoats0", "switch_on", {1.0f, 0.5f},
-                                      {-130.0f, 0.0f}, [&ui] { ui.ButtonColourBlindCoats(0); });
-    ui.colourBlindOff = &l.RoundButton(coats, "ButtonColourBlindCoats1", "switch_off", {1.0f, 0.5f},
-                                       {-130.0f, 0.0f}, [&ui] { ui.ButtonColourBlindCoats(1); });
-    for (GameObject* face : {ui.colourBlindOn, ui.colourBlindOff})
+    w.options.colourBlindOn = &l.RoundButton(coats, "ButtonColourBlindCoats0", "switch_on", {1.0f, 0.5f},
+                                             {-130.0f, 0.0f}, [&ui] { ui.ButtonColourBlindCoats(0); });
+    w.options.colourBlindOff = &l.RoundButton(coats, "ButtonColourBlindCoats1", "switch_off", {1.0f, 0.5f},
+                                              {-130.0f, 0.0f}, [&ui] { ui.ButtonColourBlindCoats(1); });
+    for (GameObject* face : {w.options.colourBlindOn, w.options.colourBlindOff})
         Layout::Rect(*face).sizeDelta = {240.0f, 120.0f};
-    ui.colourBlindOn->SetActive(false);
+    w.options.colourBlindOn->SetActive(false);
     // The cloud keeps the progress for another phone; its label says when it is on.
     GameObject& cloud = l.WideButton(card, "ButtonCloud", "button_wide_orange", "Cloud save", kOrangeEdge,
                                      kCentre, {0.0f, -60.0f}, {600.0f, 170.0f}, [&ui] { ui.ButtonCloud(); });
-    ui.btnCloud = cloud.GetComponent<Button>();
-    ui.txtCloud = cloud.FindChild("label")->GetComponent<Text>();
+    w.options.btnCloud = cloud.GetComponent<Button>();
+    w.options.txtCloud = cloud.FindChild("label")->GetComponent<Text>();
     GameObject& status = l.Node("cloudStatus", card, kCentre, {0.0f, -190.0f}, {720.0f, 64.0f});
-    ui.txtCloudStatus = &l.LabelIn(status, "txtCloudStatus", "", 44.0f, kSoftInk);
+    w.options.txtCloudStatus = &l.LabelIn(status, "txtCloudStatus", "", 44.0f, kSoftInk);
     // Leaving for the level selection closes the options on the way.
     l.WideButton(card, "ButtonLevelSelect", "button_wide_blue", "Level Select", kBlueEdge, kCentre,
                  {0.0f, -330.0f}, {600.0f, 170.0f}, [&ui] {
@@ -460,8 +464,8 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui) {
     l.RoundButton(
         card, "ButtonCloseOptions", "button_close", kTopRight, {-30.0f, -30.0f},
         [&ui] { ui.ButtonCloseOptions(); }, 130.0f);
-    BuildCloudAccount(l, card, ui);
-    ui.panelOptions = &panel;
+    BuildCloudAccount(l, card, ui, w);
+    w.options.panelOptions = &panel;
 }
 
 // Three hearts across a card, the middle one larger and higher; the panel dims the ones not earned.
@@ -610,21 +614,21 @@ PopParts BuildSetComplete(Layout& l, GameObject& canvas, UIControl& ui, ScreenWi
     return parts;
 }
 
-void BuildDebugText(Layout& l, GameObject& canvas, UIControl& ui) {
+void BuildDebugText(Layout& l, GameObject& canvas, ScreenWidgets& w) {
     GameObject& line = l.Node("debugText", canvas, kBottomLeft, {540.0f, 90.0f}, {1040.0f, 170.0f});
-    ui.debugText = &l.Label(line, "", 30.0f, vec4(kInk.r, kInk.g, kInk.b, 0.85f));
-    ui.debugText->alignment = TextAnchor::LowerLeft;
-    ui.debugText->wrap = true;
+    w.own.debugText = &l.Label(line, "", 30.0f, vec4(kInk.r, kInk.g, kInk.b, 0.85f));
+    w.own.debugText->alignment = TextAnchor::LowerLeft;
+    w.own.debugText->wrap = true;
     line.SetActive(false);  // a developer's lines: filled all the same, shown with F3
 }
 
-GameObject& BuildFade(Layout& l, GameObject& canvas, UIControl& ui) {
+GameObject& BuildFade(Layout& l, GameObject& canvas, ScreenWidgets& w) {
     GameObject& fade = l.Panel("panelFade", canvas);
     Image& cover = fade.AddComponent<Image>();
     cover.color = kCover;
     cover.raycastTarget = true;  // nothing under a running fade can be pressed
     fade.AddComponent<CanvasGroup>();
-    ui.panelFade = &fade;
+    w.own.panelFade = &fade;
     return fade;
 }
 
@@ -693,22 +697,25 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     s.canvas = &canvas;
     // Back to front: the menus' floor, the screens, the overlays, the cover.
     ScreenWidgets w;
-    BuildFloor(l, canvas, ui);
-    BuildStart(l, canvas, ui);
+    BuildFloor(l, canvas, w);
+    BuildStart(l, canvas, ui, w);
     BuildModeSelect(l, canvas, ui, w);
     BuildDailyButton(l, ui, w);
     BuildLevelSelect(l, canvas, ui, w);
     BuildDaily(l, canvas, ui, w);
     BuildGame(l, canvas, ui, w);
-    BuildOptions(l, canvas, ui);
+    BuildOptions(l, canvas, ui, w);
     WinParts win = BuildWin(l, canvas, ui, w);
     PopParts dailyWin = BuildDailyWin(l, canvas, ui, w);
     PopParts tutorial = BuildTutorial(l, canvas, ui, w);
     BuildHints(l, canvas, ui, w);
     BuildAdResult(l, canvas, ui, w);
     PopParts setComplete = BuildSetComplete(l, canvas, ui, w);
-    BuildDebugText(l, canvas, ui);
-    GameObject& fade = BuildFade(l, canvas, ui);
+    BuildDebugText(l, canvas, w);
+    GameObject& fade = BuildFade(l, canvas, w);
+    ui.Bind(w.own);
+    ui.start().Bind(w.start);
+    ui.options().Bind(w.options);
     ui.modeSelect().Bind(w.modeSelect);
     ui.levelSelect().Bind(w.levelSelect);
     ui.gameScreen().Bind(w.game);

@@ -295,7 +295,7 @@ TEST_F(CloudClientTest, TheOptionsPanelShowsTheTransferCodeAndDeletesTheAccount)
     EXPECT_FALSE(Shown("ButtonDeleteAccount"));
 
     ASSERT_TRUE(Tap("ButtonCloud"));
-    EXPECT_EQ(ui().txtCloud->text, "Sign out");
+    EXPECT_EQ(CloudLabel(), "Sign out");
     ASSERT_TRUE(Tap("ButtonDeleteAccount"));
     EXPECT_TRUE(social().signedIn);
     EXPECT_EQ(TextOf("txtTransferCode"), "Press again: the cloud saves go for good");
@@ -303,7 +303,7 @@ TEST_F(CloudClientTest, TheOptionsPanelShowsTheTransferCodeAndDeletesTheAccount)
     Quiet();
     EXPECT_FALSE(social().signedIn);
     EXPECT_FALSE(Shown("cloudAccount"));
-    EXPECT_EQ(ui().txtCloud->text, "Cloud save");
+    EXPECT_EQ(CloudLabel(), "Cloud save");
     EXPECT_EQ(ReadJson(data.path() / "services/session.json"), (json{{"signedIn", false}}));
     EXPECT_EQ(service.Ask({"GET", "/v1/saves/SAVE_DATA", token, {}}).status, 401);
     EXPECT_EQ(service.Ask({"POST", "/v1/sessions", {}, json{{"transferCode", code}}.dump()}).status, 401);

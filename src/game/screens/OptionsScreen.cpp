@@ -32,12 +32,14 @@ std::string CloudSavedText(std::optional<std::chrono::system_clock::time_point> 
 
 void OptionsScreen::Open(KorvelSocial* social, double now) {
     signOutOffered_ = false;
+    deleteOffered_ = false;
     ui::Show(w_.panelOptions, true);
     ShowCloudState(social, now);
 }
 
 void OptionsScreen::Close() {
     signOutOffered_ = false;
+    deleteOffered_ = false;
     ui::Show(w_.panelOptions, false);
 }
 
@@ -50,13 +52,28 @@ void OptionsScreen::ShowSound(bool on) {
     ui::Show(w_.soundOff, !on);
 }
 
+void OptionsScreen::ShowColourBlindCoats(bool on) {
+    ui::Show(w_.colourBlindOn, on);
+    ui::Show(w_.colourBlindOff, !on);
+}
+
 void OptionsScreen::ShowCloudState(KorvelSocial* social, double now) {
     const bool signedIn = social && social->signedIn;
-    if (signOutOffered_ && (!signedIn || now - signOutOfferedAt_ > kSignOutOfferSeconds))
+    if (social && social->TakeDeletionFailure()) {
+        // Offered again, saying why nothing happened.
+        signOutOffered_ = true;
+        signOutOfferedAt_ = now;
+        deleteFailed_ = true;
+    }
+    const bool deleting = social && social->deletingAccount();
+    if (signOutOffered_ && !deleting && (!signedIn || now - signOutOfferedAt_ > kSignOutOfferSeconds)) {
         signOutOffered_ = false;
+        deleteOffered_ = false;
+        deleteFailed_ = false;
+    }
     if (!signedIn) {
         ui::SetText(w_.txtCloud, "Cloud save");
-        ui::SetText(w_.txtCloudStatus, "");
+        ui::SetText(w_.txtCloudStatus, "Not signed in");
     } else if (signOutOffered_) {
         ui::SetText(w_.txtCloud, "Sign out");
         ui::SetText(w_.txtCloudStatus, "Press again to sign out");
@@ -65,7 +82,53 @@ void OptionsScreen::ShowCloudState(KorvelSocial* social, double now) {
         ui::SetText(w_.txtCloudStatus,
                     CloudSavedText(social->lastCloudSave(), std::chrono::system_clock::now()));
     }
-    if (w_.btnCloud) w_.btnCloud->interactable = true;
+    if (w_.btnCloud) w_.btnCloud->interactable = !deleting;
+    ShowCloudAccount(social);
+}
+
+void OptionsScreen::ShowCloudAccount(KorvelSocial* social) {
+    CloudAccountWidgets& w = w_.cloudAccount;
+    if (!w.panel) return;
+    const std::optional<CloudAccountView> account = social ? social->cloudAccount() : std::nullopt;
+    const bool shown =
+        social && social->signedIn && account && account->signedIn && !account->transferCode.empty();
+    ui::Show(w.panel, shown);
+    if (!shown) return;
+    const bool deleting = social->deletingAccount();
+    const bool offered = signOutOffered_ || deleting;
+    if (w.qr) {
+        w.qr->sprite = account->qrArt;
+        ui::Show(&w.qr->gameObject(), !offered && !account->qrArt.empty());
+    }
+    if (w.btnDelete) {
+        ui::Show(&w.btnDelete->gameObject(), offered);
+        w.btnDelete->interactable = !deleting;
+    }
+    ui::SetText(w.txtDelete, deleteOffered_ || deleting ? "Delete for good" : "Delete account");
+    if (deleting)
+        ui::SetText(w.txtTransferCode, "Deleting the account...");
+    else if (deleteFailed_)
+        ui::SetText(w.txtTransferCode, "The cloud did not answer; nothing was deleted");
+    else if (deleteOffered_)
+        ui::SetText(w.txtTransferCode, "Press again: the cloud saves go for good");
+    else if (offered)
+        ui::SetText(w.txtTransferCode, "Or delete the account and its cloud saves");
+    else
+        ui::SetText(w.txtTransferCode, "Transfer code " + account->transferCode);
+}
+
+void OptionsScreen::PressDeleteAccount(KorvelSocial* social, double now) {
+    if (!social || !social->signedIn || social->deletingAccount()) return;
+    if (!deleteOffered_) {
+        deleteOffered_ = true;
+        deleteFailed_ = false;
+        signOutOffered_ = true;
+        signOutOfferedAt_ = now;  // the confirmation stands as long as a sign-out offer
+    } else {
+        deleteOffered_ = false;
+        social->DeleteAccount();
+    }
+    ShowCloudState(social, now);
 }
 
 void OptionsScreen::PressCloud(KorvelSocial* social, double now) {
@@ -74,6 +137,7 @@ void OptionsScreen::PressCloud(KorvelSocial* social, double now) {
         social->SignInAsked();
     } else if (signOutOffered_) {
         signOutOffered_ = false;
+        deleteOffered_ = false;
         social->SignOut();
     } else {
         signOutOffered_ = true;

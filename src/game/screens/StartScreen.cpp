@@ -12,6 +12,10 @@ bool StartScreen::Shown() const {
     return ui::Shown(w_.panelStart);
 }
 
+void StartScreen::ShowContinue(bool shown) {
+    ui::Show(w_.btnContinue, shown);
+}
+
 bool StartScreen::ShownOrAbsent() const {
     return !w_.panelStart || w_.panelStart->activeSelf();
 }

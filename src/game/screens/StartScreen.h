@@ -1,4 +1,5 @@
-// The start screen: the game's name and the way into the sets.
+// The start screen: the game's name, the way into the sets, and Continue, which opens the last level
+// started (shown once there is one).
 #pragma once
 
 namespace dogbed {
@@ -9,6 +10,7 @@ class StartScreen {
   public:
     struct Widgets {
         GameObject* panelStart = nullptr;
+        GameObject* btnContinue = nullptr;
     };
     void Bind(const Widgets& widgets) { w_ = widgets; }
 
@@ -16,6 +18,7 @@ class StartScreen {
     bool Shown() const;
     // Shown, or no panel at all (a scene without screens counts as on the start screen).
     bool ShownOrAbsent() const;
+    void ShowContinue(bool shown);
 
   private:
     Widgets w_;

@@ -81,9 +81,9 @@ void UIControl::Start() {
 void UIControl::Update() {
     Input& keys = engine().input();
     if (keys.GetKeyDown("Escape")) BackPressed();
-    if (keys.GetKeyDown("F3") && debugText)
-        debugText->gameObject().SetActive(!debugText->gameObject().activeSelf());
-    if (ui::Shown(panelOptions)) ShowCloudState();
+    if (keys.GetKeyDown("F3") && own_.debugText)
+        own_.debugText->gameObject().SetActive(!own_.debugText->gameObject().activeSelf());
+    if (options_.Shown()) options_.ShowCloudState(social, engine().time());
     if (levelSelect_.Shown() && !FadeRunning()) TurnPageOnSwipe();
     DimHintButtonWhenNothingToHint();
     if (MoveHistory* moves = history()) gameScreen_.DimUndoButton(moves->CanUndo());
@@ -128,16 +128,16 @@ void UIControl::LockInput(bool locked) {
 
 // The screen stays covered until the game controller has loaded the progress and calls FadeIn.
 void UIControl::ApplyStartState() {
-    ui::Show(panelOptions, false);
-    ui::Show(panelStart, true);
+    options_.Close();
+    start_.Show(true);
     modeSelect_.Show(false);
     levelSelect_.Show(false);
     gameScreen_.Show(false);
     hints_.ShowHints(false);
-    ui::Show(panelFade, true);
-    if (panelFade) SetAlpha(*panelFade, 1.0f);
+    ui::Show(own_.panelFade, true);
+    if (own_.panelFade) SetAlpha(*own_.panelFade, 1.0f);
     win_.Hide();
-    ui::Show(uiFloor, true);
+    ui::Show(own_.uiFloor, true);
     hints_.HideAdResult();
     hints_.ShowTutorial(false);
     daily_.Hide();
@@ -158,8 +158,7 @@ void UIControl::ApplySoundPreference() {
 void UIControl::ButtonSound(int32_t sOn) {
     if (sOn != 0 && sOn != 1) return;
     bool on = sOn == 1;
-    ui::Show(soundOn, on);
-    ui::Show(soundOff, !on);
+    options_.ShowSound(on);
     engine().prefs().SetInt(kSoundKey, sOn);
     float volume = on ? 1.0f : 0.0f;
     if (GameControl* g = game(); g && g->audioPlayer) g->audioPlayer->volume = volume;
@@ -174,8 +173,7 @@ void UIControl::ButtonColourBlindCoats(int32_t on) {
 }
 
 void UIControl::ShowCoats(bool colourBlind) {
-    ui::Show(colourBlindOn, colourBlind);
-    ui::Show(colourBlindOff, !colourBlind);
+    options_.ShowColourBlindCoats(colourBlind);
     // The usual coats are what the scene was built with: only a change is drawn again.
     if (repaintCoats && colourBlind != colourBlindShown_) repaintCoats(colourBlind);
     colourBlindShown_ = colourBlind;
@@ -246,18 +244,21 @@ MoveHistory* UIControl::history() const {
 }
 
 void UIControl::ButtonOpenOptions() {
-    signOutOffered_ = false;
-    deleteOffered_ = false;
-    ui::Show(panelOptions, true);
-    ShowCloudState();
+    options_.Open(social, engine().time());
     LockInput(true);
 }
 
 void UIControl::ButtonCloseOptions() {
-    signOutOffered_ = false;
-    deleteOffered_ = false;
-    ui::Show(panelOptions, false);
+    options_.Close();
     LockInput(false);
+}
+
+void UIControl::ButtonCloud() {
+    options_.PressCloud(social, engine().time());
+}
+
+void UIControl::ButtonDeleteAccount() {
+    options_.PressDeleteAccount(social, engine().time());
 }
 
 void UIControl::TutorialComplete(int32_t) {
@@ -270,7 +271,7 @@ void UIControl::LoadLevel(int32_t level, int32_t world) {
 }
 
 void UIControl::FadeOut() {
-    ui::Show(panelFade, true);
+    ui::Show(own_.panelFade, true);
     PlayAnimation("UIFadeOut");
 }
 
@@ -287,7 +288,7 @@ void UIControl::ProgressLoaded() {
     RefreshProgressShown();
     // While a fade runs, the screen it leads to is built from the new values when the cover is up.
     bool fadeRunning = FadeRunning();
-    bool onStartScreen = !panelStart || panelStart->activeSelf();
+    bool onStartScreen = start_.ShownOrAbsent();
     if (onStartScreen && !fadeRunning) FadeIn();
 }
 
@@ -300,7 +301,7 @@ void UIControl::RefreshProgressShown() {
 }
 
 bool UIControl::FadeRunning() const {
-    return panelFade && panelFade->activeSelf();
+    return own_.panelFade && own_.panelFade->activeSelf();
 }
 
 void UIControl::FadeOutComplete() {
@@ -331,22 +332,22 @@ void UIControl::FadeOutComplete() {
 }
 
 void UIControl::ShowStartScreen() {
-    ui::Show(panelStart, true);
+    start_.Show(true);
     ShowContinueButton();
     modeSelect_.Show(false);
-    ui::Show(uiFloor, true);
+    ui::Show(own_.uiFloor, true);
     CamUI();
     FadeIn();
 }
 
 void UIControl::ShowModeSelect() {
-    ui::Show(panelStart, false);
+    start_.Show(false);
     modeSelect_.Show(true);
     if (GameControl* g = game()) g->UnloadLevel();
     modeSelect_.ShowProgress(game());
     SetDailyButton();
     daily_.Hide();
-    ui::Show(uiFloor, true);
+    ui::Show(own_.uiFloor, true);
     levelSelect_.Show(false);
     CamUI();
     FadeIn();
@@ -355,13 +356,13 @@ void UIControl::ShowModeSelect() {
 void UIControl::ShowLevelSelect() {
     modeSelect_.Show(false);
     gameScreen_.Show(false);
-    ui::Show(uiFloor, true);
+    ui::Show(own_.uiFloor, true);
     CamUI();
     LevelSelectInitialize();
 }
 
 void UIControl::ShowGameScreen() {
-    ui::Show(uiFloor, false);
+    ui::Show(own_.uiFloor, false);
     levelSelect_.Show(false);
     // A daily puzzle starts from the mode selection or the daily screen.
     modeSelect_.Show(false);
@@ -388,7 +389,7 @@ void UIControl::SetUpHintButton() {
 }
 
 void UIControl::FadeInComplete() {
-    ui::Show(panelFade, false);
+    ui::Show(own_.panelFade, false);
     if (loadIndex == kGameScreen && !PlayingDaily()) ShowHintTutorialIfDue();
 }
 
@@ -455,10 +456,10 @@ void UIControl::LevelFailedToLoad() {
 
 void UIControl::UpdateDebugText(const std::string& txt) {
     debugTextContent_ += "-" + txt;
-    if (!debugText) return;
+    if (!own_.debugText) return;
     size_t shownFrom =
         debugTextContent_.size() > kDebugTextShown ? debugTextContent_.size() - kDebugTextShown : 0;
-    debugText->text = debugTextContent_.substr(shownFrom);
+    own_.debugText->text = debugTextContent_.substr(shownFrom);
 }
 
 // Nothing happens while a fade runs (the screen under the cover is about to change) or while a dialog of
@@ -470,7 +471,7 @@ void UIControl::BackPressed() {
         CloseAdResult();
     } else if (hints_.HintsShown()) {
         ButtonCloseHints();
-    } else if (ui::Shown(panelStart)) {
+    } else if (start_.Shown()) {
         engine().RequestQuit();
         if (onQuit) onQuit();
     } else if (loadIndex == kGameScreen) {
@@ -487,7 +488,7 @@ void UIControl::BackPressed() {
 void UIControl::BackOnGameScreen() {
     if (hints_.TutorialShown()) {
         UseHintTuTorial();  // as its button: the free hint is taken, never left hanging
-    } else if (ui::Shown(panelOptions)) {
+    } else if (options_.Shown()) {
         ButtonCloseOptions();
     } else if (win_.Shown() || daily_.WinShown()) {
         ButtonLevelSelect();

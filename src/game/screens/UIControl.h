@@ -1,11 +1,13 @@
-// UIControl: the on-screen panels of the game and the fades between them — start screen, mode selection,
-// level selection, game screen with its options and win panels, the hint tutorial — plus the sound switch,
-// the level title, the win message and the back key.
+// UIControl: the game's screens and the fades between them — start screen, mode selection, level
+// selection, game screen with its options and win panels, the hint tutorial, the daily puzzles — plus the
+// sound switch, the level title, the win message and the back key.
 //
 // Every change of screen runs through one fade: a button records the next step in `loadIndex` and plays
 // "UIFadeOut"; that animation's end (`FadeOutComplete`) carries the step out behind the cover and plays
-// "UIFadeIn", whose end (`FadeInComplete`) lifts the cover. The panels, texts and animations are scene
-// content (scenes/ScreensScene); every field may be left null, so a test can stand in for the screens.
+// "UIFadeIn", whose end (`FadeInComplete`) lifts the cover. Each screen is a class of its own that owns its
+// widgets and draws itself (StartScreen, ModeSelectScreen, ...); UIControl decides which is shown and when.
+// The panels, texts and animations are scene content (scenes/ScreensScene binds them to their screens);
+// every widget may be left out, so a test can stand in for the screens.
 #pragma once
 
 #include <array>
@@ -21,7 +23,9 @@
 #include "game/screens/HintsScreen.h"
 #include "game/screens/LevelSelectScreen.h"
 #include "game/screens/ModeSelectScreen.h"
+#include "game/screens/OptionsScreen.h"
 #include "game/screens/SetCompleteScreen.h"
+#include "game/screens/StartScreen.h"
 #include "game/screens/WinScreen.h"
 #include "game/state/GameScreens.h"
 #include "rules/SetSize.h"
@@ -65,33 +69,22 @@ class UIControl : public Component, public GameScreens {
     DailyScreen& daily() { return daily_; }
     SetCompleteScreen& setComplete() { return setComplete_; }
 
-    // Panels and objects (scene).
-    GameObject* panelStart = nullptr;
-    GameObject* panelFade = nullptr;
-    GameObject* panelOptions = nullptr;
-    GameObject* uiFloor = nullptr;
-    GameObject* soundOn = nullptr;
-    GameObject* btnContinue = nullptr;
-    GameObject *colourBlindOn = nullptr, *colourBlindOff = nullptr;  // the two faces of its switch
+    StartScreen& start() { return start_; }
+    OptionsScreen& options() { return options_; }
+
+    // UIControl's own widgets: the full-screen cover the fades show and hide, the floor under the menu
+    // screens, and the diagnostic line.
+    struct Widgets {
+        GameObject* panelFade = nullptr;
+        GameObject* uiFloor = nullptr;
+        Text* debugText = nullptr;
+    };
+    void Bind(const Widgets& widgets) { own_ = widgets; }
+    // While a fade runs the cover is up and the screen under it about to change.
+    bool fadeRunning() const { return FadeRunning(); }
+
     // Draws every dog again in the usual or the colour-blind coats (set by the scene, which owns the art).
     std::function<void(bool colourBlind)> repaintCoats;
-    GameObject* soundOff = nullptr;
-    // The options panel's cloud button and its label ("Cloud save", or "Signed in" once signed in).
-    Button* btnCloud = nullptr;
-    Text* txtCloud = nullptr;
-    Text* txtCloudStatus = nullptr;  // under the cloud button: when progress last reached the cloud
-    // Below the options card while an account of the game's own saves service is signed in: the transfer
-    // code with its link's QR code, or, while the sign-out is offered, the account's deletion.
-    struct CloudAccountWidgets {
-        GameObject* panel = nullptr;
-        Image* qr = nullptr;
-        Text* txtTransferCode = nullptr;
-        Button* btnDelete = nullptr;
-        Text* txtDelete = nullptr;
-    } cloudAccount;
-
-    // Texts (scene).
-    Text* debugText = nullptr;
 
     // The main camera's controller; found by the "MainCamera" tag when the scene leaves it null.
     CameraControl* cameraControl = nullptr;
@@ -201,8 +194,6 @@ class UIControl : public Component, public GameScreens {
     bool colourBlindShown_ = false;  // the coats the dogs are drawn in now
     void ApplyStartState();
     void RefreshProgressShown();
-    void ShowCloudState();
-    void ShowCloudAccount();
     void ApplySoundPreference();
     void ShowStartScreen();
     void ShowModeSelect();
@@ -234,13 +225,10 @@ class UIControl : public Component, public GameScreens {
 
     int stateHook_ = 0;
     bool startFadeInAsked_ = false;
-    // The cloud button, pressed while signed in, offers to sign out; a second press does it.
-    bool signOutOffered_ = false;
-    double signOutOfferedAt_ = 0;
-    bool deleteOffered_ = false;  // the deletion waits for its confirming press
-    bool deleteFailed_ = false;   // the last deletion got no answer
     std::string debugTextContent_;
 
+    Widgets own_;
+    StartScreen start_;
     ModeSelectScreen modeSelect_;
     LevelSelectScreen levelSelect_;
     GameScreen gameScreen_;
@@ -248,6 +236,7 @@ class UIControl : public Component, public GameScreens {
     HintsScreen hints_;
     DailyScreen daily_;
     SetCompleteScreen setComplete_;
+    OptionsScreen options_;
 };
 
 }  // namespace dogbed

@@ -45,7 +45,7 @@ void UIControl::SetDailyButton() {
 void UIControl::ShowDailyScreen() {
     modeSelect_.Show(false);
     gameScreen_.Show(false);
-    ui::Show(uiFloor, true);
+    ui::Show(own_.uiFloor, true);
     if (GameControl* g = game()) g->UnloadLevel();
     daily_.Show(game());
     CamUI();

@@ -94,7 +94,7 @@ std::optional<UIControl::LevelChoice> UIControl::LastLevelPlayed() const {
 }
 
 void UIControl::ShowContinueButton() {
-    ui::Show(btnContinue, LastLevelPlayed().has_value());
+    start_.ShowContinue(LastLevelPlayed().has_value());
 }
 
 void UIControl::ButtonContinue() {

@@ -55,8 +55,7 @@ class ScreensFixture : public PlayFixture {
     // Runs frames until no fade covers the screen (one fade-out and fade-in take well under a second).
     void Settle() {
         backend->Step();
-        ASSERT_TRUE(backend->RunUntil([&] { return !ui().panelFade->activeSelf(); }, 3.0f))
-            << "still covered";
+        ASSERT_TRUE(backend->RunUntil([&] { return !ui().fadeRunning(); }, 3.0f)) << "still covered";
     }
 
     // The active object of that name (the first one, as the script's click finds it).
@@ -79,6 +78,10 @@ class ScreensFixture : public PlayFixture {
     }
     Button& HintButton() const { return *Named("UseHint")->GetComponent<Button>(); }
     GameObject& LevelButtonObject(int i) const { return *Named("LevelButton" + std::to_string(i)); }
+    // The options panel's cloud button says "Cloud save", "Signed in" or "Sign out".
+    std::string CloudLabel() const {
+        return Named("ButtonCloud")->FindChild("label")->GetComponent<Text>()->text;
+    }
     std::string TextOf(const std::string& name) const {
         GameObject* object = Find(name);
         Text* text = object ? object->GetComponent<Text>() : nullptr;

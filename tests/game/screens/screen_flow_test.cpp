@@ -50,8 +50,8 @@ TEST_F(ScreenFlowTest, FirstStartStoresSoundOnAndUncoversTheStartScreen) {
                                "panelTutorial", "panelHints", "panelAdResult"})
         EXPECT_FALSE(Shown(hidden)) << hidden;
     EXPECT_EQ(prefs().GetInt("Sound", -1), 1);
-    EXPECT_TRUE(ui().soundOn->activeSelf());  // the "on" face, which turns the sound off
-    EXPECT_FALSE(ui().soundOff->activeSelf());
+    EXPECT_TRUE(Named("ButtonSound0")->activeSelf());  // the "on" face, which turns the sound off
+    EXPECT_FALSE(Named("ButtonSound1")->activeSelf());
     EXPECT_EQ(scene.game->audioPlayer->volume, 1.0f);
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 0, 0, 0}));
     const auto& adRequests = dynamic_cast<SimulatedAdNetwork&>(engine().adNetwork()).requests();
@@ -76,8 +76,8 @@ TEST_F(ScreenFlowTest, StoredSoundPreferenceSetsTheSwitch) {
         Build();
         prefs().SetInt("Sound", c.stored);
         Settle();
-        EXPECT_EQ(ui().soundOn->activeSelf(), c.onFace);
-        EXPECT_EQ(ui().soundOff->activeSelf(), c.offFace);
+        EXPECT_EQ(Named("ButtonSound0")->activeSelf(), c.onFace);
+        EXPECT_EQ(Named("ButtonSound1")->activeSelf(), c.offFace);
         EXPECT_EQ(scene.game->audioPlayer->volume, c.volume);
         EXPECT_EQ(prefs().GetInt("Sound"), c.after);
         EXPECT_EQ(std::filesystem::exists(prefs().file().string() + ".bad"), c.stored != c.after);
@@ -608,7 +608,7 @@ TEST_F(ScreenFlowTest, DebugTextCollectsBreadcrumbs) {
     ui().UpdateDebugText("A");
     ui().UpdateDebugText("B");
     EXPECT_EQ(ui().debugTextContent(), before + "-A-B");
-    EXPECT_EQ(ui().debugText->text, before + "-A-B");
+    EXPECT_EQ(Named("debugText")->GetComponentInChildren<Text>(true)->text, before + "-A-B");
 }
 
 }  // namespace

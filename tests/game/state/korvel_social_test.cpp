@@ -143,12 +143,12 @@ TEST_F(KorvelSocialTest, ACancelledSignInIsNeverAskedAgainUntilThePlayerPressesT
     EnterLevel(2, 0);
     ui().ButtonOpenOptions();
     backend->Step();
-    EXPECT_EQ(ui().txtCloud->text, "Cloud save");
+    EXPECT_EQ(CloudLabel(), "Cloud save");
     ASSERT_TRUE(Tap("ButtonCloud"));
     Quiet();
     EXPECT_TRUE(social().signedIn);
     EXPECT_EQ(prefs().GetInt("ALLOWGPS"), 1);
-    EXPECT_EQ(ui().txtCloud->text, "Signed in");
+    EXPECT_EQ(CloudLabel(), "Signed in");
     EXPECT_TRUE(Shown("panelOptions")) << "the player stays where they were";
     EXPECT_TRUE(Shown("panelGame"));
 }
@@ -168,11 +168,11 @@ TEST_F(KorvelSocialTest, TheCloudButtonTellsWhenProgressLastReachedTheCloudAndAS
     EnterLevel(2, 0);
     ui().ButtonOpenOptions();
     backend->Step();
-    EXPECT_EQ(ui().txtCloud->text, "Signed in");
+    EXPECT_EQ(CloudLabel(), "Signed in");
     EXPECT_EQ(TextOf("txtCloudStatus"), "Saved to the cloud 2 min ago");
 
     ASSERT_TRUE(Tap("ButtonCloud"));
-    EXPECT_EQ(ui().txtCloud->text, "Sign out");
+    EXPECT_EQ(CloudLabel(), "Sign out");
     EXPECT_TRUE(social().signedIn) << "the first press only offers it";
     ASSERT_TRUE(Tap("ButtonCloud"));
     EXPECT_FALSE(social().signedIn);
@@ -181,7 +181,7 @@ TEST_F(KorvelSocialTest, TheCloudButtonTellsWhenProgressLastReachedTheCloudAndAS
     const auto session = ReadFile(Services() / "session.json");
     ASSERT_TRUE(session);
     EXPECT_EQ(json::parse(session->begin(), session->end()), (json{{"signedIn", false}}));
-    EXPECT_EQ(ui().txtCloud->text, "Cloud save");
+    EXPECT_EQ(CloudLabel(), "Cloud save");
     EXPECT_EQ(TextOf("txtCloudStatus"), "Not signed in");
     scene.game->AddCoins(1);  // signed out, a save reaches nothing
     Quiet();
@@ -190,7 +190,7 @@ TEST_F(KorvelSocialTest, TheCloudButtonTellsWhenProgressLastReachedTheCloudAndAS
     ASSERT_TRUE(Tap("ButtonCloud"));  // signs in as before
     Quiet();
     EXPECT_TRUE(social().signedIn);
-    EXPECT_EQ(ui().txtCloud->text, "Signed in");
+    EXPECT_EQ(CloudLabel(), "Signed in");
     EXPECT_EQ(TextOf("txtCloudStatus"), "Not saved to the cloud yet");
     scene.game->AddCoins(1);
     Quiet();
