@@ -1,6 +1,8 @@
 // CameraFit: view fitting and screen-to-world conversion for the orthographic camera.
 #include "rules/CameraFit.h"
 
+#include "rules/BoardGeometry.h"
+
 #include <algorithm>
 
 namespace dogbed {
@@ -41,14 +43,17 @@ CameraFit FitCameraToBed(int32_t rows, int32_t columns, int32_t screenWidth, int
     if (!IsLandscape(screenWidth, screenHeight)) return FitCamera(rows, screenWidth, screenHeight, scaleAmt);
     const float w = static_cast<float>(screenWidth);
     const float h = static_cast<float>(screenHeight);
-    // The rug under the bed is square, as wide as the bed's longer side plus its margin.
-    const float half = 0.5f * static_cast<float>(std::max(rows, columns));
-    const float tall = half + 0.5f * (kDecorationReachUp + kDecorationReachDown);  // half the height
+    const float halfTall = 0.5f * static_cast<float>(rows), halfWide = 0.5f * static_cast<float>(columns);
     const float band = kBannerPixels / h;  // the bottom band's share of the view's height
-    const float size = std::max(tall / (1.0f - band), (half + kDecorationReach + kLandscapeTrayRoom) * h / w);
+    const float size =
+        std::max(halfTall / kLandscapeBedShare, (halfWide + kFlairReach + kLandscapeTrayRoom) * h / w);
+    // What should show: the bed's rim below and its bunting above, centred in the view above the band (the
+    // middle of that part of the view lies size * band above the camera).
+    const float low = -halfTall - 0.5f * kBedMargin - kBedEdgeDrop, high = halfTall + kDecorationReachUp;
     CameraFit fit;
-    // The middle of the view above the band lies on the middle of the decoration.
-    fit.view.position = {0.0f, 0.5f * (kDecorationReachUp - kDecorationReachDown) - size * band, -10.0f};
+    // Where both do not fit, the rim keeps clear of the band and the bunting reaches past the top.
+    const float y = std::min(0.5f * (low + high) - size * band, low + size * (1.0f - 2.0f * band));
+    fit.view.position = {0.0f, y, -10.0f};
     fit.view.orthographicSize = size;
     fit.smallSize = size * scaleAmt;
     fit.zoomTargetY = fit.view.position.y;

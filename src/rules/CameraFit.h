@@ -29,13 +29,21 @@ CameraFit FitCamera(int32_t rows, int32_t screenWidth, int32_t screenHeight, flo
 inline constexpr float kDecorationReach = 1.9f;
 inline constexpr float kDecorationReachUp = 1.45f;
 inline constexpr float kDecorationReachDown = 2.4f;
-// The room a landscape view keeps beside the bed's decoration on each side for the tray, at the least.
-inline constexpr float kLandscapeTrayRoom = 4.4f;
+// How far the flair on and round the bed (its pillows, corner hearts and bunting) reaches past its cells
+// sideways: a landscape tray keeps beyond it, while it may lie on the rug.
+inline constexpr float kFlairReach = 1.25f;
+// The room a landscape view keeps beside the bed's flair on each side for the tray, at the least.
+inline constexpr float kLandscapeTrayRoom = 2.4f;
+// In a landscape or square window the game screen's top bar (its buttons and the level's title) is drawn
+// larger by this, as the bed is.
+inline constexpr float kLandscapeBarScale = 1.3f;
+// The share of a landscape view's height the bed's cells take, when the width leaves room for it.
+inline constexpr float kLandscapeBedShare = 0.62f;
 
 // The view for a bed of `rows` x `columns` cells. A portrait or square screen gets FitCamera's view. A
-// landscape screen frames the bed with its decoration in the middle of what lies above the bottom band,
-// and keeps at least kLandscapeTrayRoom beside the decoration on each side for the tray; the win zoom
-// stays at that height.
+// landscape screen gives the bed kLandscapeBedShare of the view's height (the rug may reach past the view),
+// keeping at least kLandscapeTrayRoom beside the flair on each side for the tray; the bed with its bunting
+// lies in the middle of what is above the bottom band. The win zoom stays at that height.
 CameraFit FitCameraToBed(int32_t rows, int32_t columns, int32_t screenWidth, int32_t screenHeight,
                          float scaleAmt);
 bool IsLandscape(int32_t screenWidth, int32_t screenHeight);

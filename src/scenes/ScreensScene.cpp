@@ -19,6 +19,7 @@
 #include "game/screens/WideCanvasPlace.h"
 #include "game/state/GameControl.h"
 #include "game/state/KorvelSocial.h"
+#include "rules/CameraFit.h"
 #include "scenes/PieceTemplates.h"
 #include "scenes/SceneValues.h"
 
@@ -390,6 +391,18 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
         {left + 0.5f * wideSize.x, -(kCornerInset + 0.5f * kRoundButton + 20.0f + 0.5f * wideSize.y)},
         wideSize,
         TextAnchor::MiddleLeft};
+    place.wideScale = kLandscapeBarScale;
+    place.wide.position *= kLandscapeBarScale;
+    // The buttons grow with it, each keeping its corner.
+    for (const char* name : {"ButtonOpenOptions", "ButtonResetBlocks", "ButtonUndo", "UseHint"}) {
+        GameObject* button = panel.FindChild(name);
+        if (!button) continue;
+        UIRect& rect = Layout::Rect(*button);
+        auto& grows = button->AddComponent<WideCanvasPlace>();
+        grows.tall = {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta};
+        grows.wide = {rect.anchorMin, rect.anchoredPosition * kLandscapeBarScale, rect.sizeDelta};
+        grows.wideScale = kLandscapeBarScale;
+    }
     w.game.panelGame = &panel;
 }
 

@@ -48,6 +48,8 @@ constexpr float kTopBarWithTitleCanvasUnits = 350.0f;
 constexpr float kRestingGap = 0.08f;
 // Tray scales tried, largest first, when the dogs must be packed into a small room.
 constexpr float kPackScales[] = {kTrayScale, 0.75f, 0.65f, 0.55f};
+// A turned dog may go a step smaller still, alone, rather than have every other dog move.
+constexpr float kTurnedDogScales[] = {kTrayScale, 0.75f, 0.65f, 0.55f, 0.45f};
 
 bool At(glm::vec3 a, glm::vec3 b) {
     glm::vec3 gap = a - b;
@@ -291,8 +293,11 @@ TrayRoom BlockLoader::Room() const {
     const float halfHeight = camera->orthographicSize;
     const float halfWidth = halfHeight * camera->aspect();
     const float worldPerPixel = 2.0f * halfHeight / static_cast<float>(std::max(1, screen.height));
-    const float topBar = kTopBarCanvasUnits *
-                         Canvas::ScaleFactorFor(glm::vec2(screen.width, screen.height), {1080.0f, 1920.0f});
+    const float canvasScale =
+        Canvas::ScaleFactorFor(glm::vec2(screen.width, screen.height), {1080.0f, 1920.0f});
+    // A landscape window draws the top bar larger.
+    const float topBar = kTopBarCanvasUnits * canvasScale *
+                         (IsLandscape(screen.width, screen.height) ? kLandscapeBarScale : 1.0f);
     const bool sideRoom = halfWidth - room.bed.right >= kSideRoomWidth;
     const float belowTopBar = centre.y + halfHeight - topBar * worldPerPixel;
     room.view = {centre.x - halfWidth, centre.x + halfWidth,
@@ -303,8 +308,7 @@ TrayRoom BlockLoader::Room() const {
     if (sideRoom && IsLandscape(screen.width, screen.height) && bed) {
         const float titleBar = kTopBarWithTitleCanvasUnits * topBar / kTopBarCanvasUnits;
         const float decoration =
-            0.5f * static_cast<float>(std::max(bed->bedCells().columns, bed->bedCells().rows)) +
-            kDecorationReach;
+            0.5f * static_cast<float>(std::max(bed->bedCells().columns, bed->bedCells().rows)) + kFlairReach;
         room.besideBed = true;
         room.view.top = centre.y + halfHeight - titleBar * worldPerPixel;
         room.bed = {std::min(room.bed.left, -decoration), std::max(room.bed.right, decoration),
@@ -374,7 +378,7 @@ void BlockLoader::MoveTurnedPlace(const TrayRoom& room, BlockControl& dog) {
     // A full tray may have room for it only a little smaller, as a packed tray's dogs are.
     std::optional<glm::vec3> spot;
     float scale = dog.smallSize;
-    for (float tryScale : kPackScales) {
+    for (float tryScale : kTurnedDogScales) {
         if (tryScale > dog.smallSize) continue;
         spot = NearestFreeSpot(room, {dog.blockPositions, dog.blockOrigin, tryScale}, others, kRestingGap);
         if (spot) {

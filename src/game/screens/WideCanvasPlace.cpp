@@ -10,7 +10,10 @@ void WideCanvasPlace::Apply() {
     Canvas* canvas = rect ? rect->canvas() : nullptr;
     if (!canvas) return;
     const glm::vec2 size = canvas->size();
-    const Place& place = size.x >= size.y ? wide : tall;
+    const bool isWide = size.x >= size.y;
+    const Place& place = isWide ? wide : tall;
+    // Grown only in a landscape window: a square one keeps the upright view of the bed and its sizes.
+    gameObject().transform().localScale = glm::vec3(size.x > size.y ? wideScale : 1.0f);
     rect->anchorMin = rect->anchorMax = place.anchor;
     rect->anchoredPosition = place.position;
     rect->sizeDelta = place.size;

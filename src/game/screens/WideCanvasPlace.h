@@ -20,7 +20,8 @@ class WideCanvasPlace : public Component {
     };
     Place tall;
     Place wide;
-    Text* text = nullptr;  // takes the place's alignment
+    float wideScale = 1.0f;  // the element's scale on a canvas wider than tall (its children grow with it)
+    Text* text = nullptr;    // takes the place's alignment
 
     // Places the element for the canvas's shape now (also done every frame, so a resized window follows).
     void Apply();

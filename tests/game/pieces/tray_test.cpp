@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "engine/Shake.h"
+#include "rules/BoardGeometry.h"
+#include "rules/CameraFit.h"
 #include "rules/PieceKinds.h"
 #include "support/PlayFixture.h"
 
@@ -122,12 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Phones, TrayOnScreen,
                                     std::to_string(info.param.height);
                          });
 
-// A landscape window frames the bed with all it wears (the rug, the bunting or the pillows and hearts) above
-// the bottom band, and lays the tray out beside it: every dog lies left or right of that decoration, on
-// screen and clear of the others; on a 16:9 screen none is shrunk more than one step below the tray's scale.
+// A landscape window gives the bed the height: on a 16:9 screen or wider its cells take 60 % of it or more,
+// its rim and its flair (the bunting or the pillows and hearts) lie in the view above the bottom band, and
+// the tray lies beside it, every dog left or right of the flair (it may lie on the rug), on screen and clear
+// of the others, each cell drawn at least 72 pixels wide on a 1920 x 1080 screen.
 class LandscapeTray : public TrayOnScreen {};
 
-TEST_P(LandscapeTray, TheBedWearsItsDecorationInsideTheViewAndTheTrayLiesBesideIt) {
+TEST_P(LandscapeTray, TheBedTakesTheHeightAndTheTrayLiesBesideIt) {
     screenSize = {GetParam().width, GetParam().height};
     BuildScene(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets");
     engine().prefs().SetString("Tutorial", "TutorialComplete");
@@ -139,32 +142,35 @@ TEST_P(LandscapeTray, TheBedWearsItsDecorationInsideTheViewAndTheTrayLiesBesideI
             const glm::vec3 low = camera.ScreenToWorldPoint({0.0f, 90.0f, 0.0f});  // above the band
             const glm::vec3 high = camera.ScreenToWorldPoint(
                 {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
-            std::vector<GameObject*> decoration = engine().FindGameObjectsWithTag("Flair");
-            ASSERT_EQ(decoration.size(), 1u);
-            decoration.push_back(scene.grid->floor);
-            float reach = 0.0f;
-            for (GameObject* object : decoration) {
-                const SpriteRenderer& drawing = *object->GetComponent<SpriteRenderer>();
-                const glm::vec2 half =
-                    0.5f * drawing.sprite->worldSize() * glm::vec2(object->transform().localScale);
-                const glm::vec3 at = object->transform().position();
-                EXPECT_GE(at.x - half.x, low.x) << object->name;
-                EXPECT_LE(at.x + half.x, high.x) << object->name;
-                EXPECT_GE(at.y - half.y, low.y) << object->name;
-                EXPECT_LE(at.y + half.y, high.y) << object->name;
-                reach = std::max(reach, std::abs(at.x) + half.x);
+            const float pixelsPerUnit =
+                static_cast<float>(camera.pixelHeight()) / (2.0f * camera.orthographicSize);
+            const float rows = static_cast<float>(scene.grid->rows);
+            if (screenSize.x * 9 >= screenSize.y * 16) {
+                EXPECT_GE(rows * pixelsPerUnit, 0.6f * static_cast<float>(screenSize.y))
+                    << "the bed's height";
             }
+            EXPECT_GE(scene.grid->gridOrigin.y - rows - 0.5f * kBedMargin - kBedEdgeDrop, low.y) << "the rim";
+            std::vector<GameObject*> flair = engine().FindGameObjectsWithTag("Flair");
+            ASSERT_EQ(flair.size(), 1u);
+            const SpriteRenderer& drawing = *flair[0]->GetComponent<SpriteRenderer>();
+            const glm::vec2 half =
+                0.5f * drawing.sprite->worldSize() * glm::vec2(flair[0]->transform().localScale);
+            const glm::vec3 at = flair[0]->transform().position();
+            EXPECT_GE(at.x - half.x, low.x);
+            EXPECT_LE(at.x + half.x, high.x);
+            const float reach = std::min(std::abs(at.x) + half.x,
+                                         0.5f * static_cast<float>(scene.grid->columns) + kFlairReach);
             EXPECT_EQ(Problems(), "");
             size_t left = 0, right = 0;
             for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
                 const float s = piece(i).transform().localScale.x;
                 if (screenSize == glm::ivec2(1920, 1080)) {
-                    EXPECT_GE(s, 0.75f) << i;
+                    EXPECT_GE(s * pixelsPerUnit, 72.0f) << i;
                 }
                 float nearest = 1e9f;
                 for (const glm::vec3& o : piece(i).blockPositions)
                     nearest = std::min(nearest, std::abs(position(i).x + s * o.x) - 0.5f * s);
-                EXPECT_GE(nearest, reach - 1e-3f) << "dog " << i << " lies on the bed's decoration";
+                EXPECT_GE(nearest, reach - 1e-3f) << "dog " << i << " lies on the bed's flair";
                 (position(i).x < 0.0f ? left : right) += 1;
             }
             EXPECT_GT(left, 0u);
