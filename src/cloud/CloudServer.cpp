@@ -225,18 +225,35 @@ class CloudServer::Http : public httplib::Server {
         if (req.path.rfind("/v1/", 0) == 0) return Refuse(res, 404, "no such API path");
         auto file = site_->Find(req.path, req.get_header_value("Accept-Encoding"));
         if (!file) return Refuse(res, 404, "no such file");
-        std::ifstream in(file->path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) return Refuse(res, 500, "the file cannot be read");
+        auto in = std::make_shared<std::ifstream>(file->path, std::ios::binary);
+        std::error_code error;
+        auto size = std::filesystem::file_size(file->path, error);
+        auto modified = std::filesystem::last_write_time(file->path, error);
+        if (!*in || error) return Refuse(res, 500, "the file cannot be read");
         if (!file->contentEncoding.empty()) res.set_header("Content-Encoding", file->contentEncoding);
         if (file->hasCompressedCopy) res.set_header("Vary", "Accept-Encoding");
+        // The browser asks again each time (a new build must show at once) and gets 304 while the file
+        // is the same one.
         res.set_header("Cache-Control", "no-cache");
-        // Through a content provider the library sends the bytes as they are; a body of text it would
-        // compress once more on its own.
-        auto shared = std::make_shared<std::string>(std::move(bytes));
-        res.set_content_provider(shared->size(), file->contentType,
-                                 [shared](size_t offset, size_t length, httplib::DataSink& sink) {
-                                     sink.write(shared->data() + offset, length);
+        std::string tag =
+            "\"" + std::to_string(size) + "-" +
+            std::to_string(static_cast<unsigned long long>(modified.time_since_epoch().count())) + "-" +
+            file->contentEncoding + "\"";
+        res.set_header("ETag", tag);
+        if (req.get_header_value("If-None-Match") == tag) {
+            res.status = 304;
+            return;
+        }
+        // Read as it is sent, a piece at a time; through a content provider the library sends the bytes as
+        // they are, where a body of text it would compress once more on its own.
+        res.set_content_provider(static_cast<size_t>(size), file->contentType,
+                                 [in](size_t offset, size_t length, httplib::DataSink& sink) {
+                                     char buffer[64 * 1024];
+                                     in->seekg(static_cast<std::streamoff>(offset));
+                                     in->read(buffer,
+                                              static_cast<std::streamsize>(std::min(length, sizeof buffer)));
+                                     if (in->gcount() <= 0) return false;
+                                     sink.write(buffer, static_cast<size_t>(in->gcount()));
                                      return true;
                                  });
     }

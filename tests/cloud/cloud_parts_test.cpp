@@ -117,6 +117,13 @@ TEST_F(SiteFilesTest, TheServiceServesTheSiteBesideTheApi) {
     EXPECT_EQ(wasm->get_header_value("Content-Encoding"), "br");
     EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
     EXPECT_EQ(wasm->get_header_value("Vary"), "Accept-Encoding");
+    // Asked again with its tag: not sent again while it is the same file.
+    std::string tag = wasm->get_header_value("ETag");
+    ASSERT_FALSE(tag.empty());
+    auto again = client.Get("/dogbed.wasm", {{"Accept-Encoding", "br"}, {"If-None-Match", tag}});
+    EXPECT_EQ(again->status, 304);
+    EXPECT_EQ(again->body, "");
+    EXPECT_EQ(client.Get("/dogbed.wasm", {{"If-None-Match", tag}})->status, 200);  // the plain one differs
     // A text file is sent as it is, not compressed once more by the HTTP library.
     auto page = client.Get("/", {{"Accept-Encoding", "gzip"}});
     EXPECT_EQ(page->body, "<html>");
