@@ -139,7 +139,7 @@ TEST(CloudProgram, KilledDuringWritesItKeepsEveryWriteItAnswered) {
     std::mt19937 random(7);
     for (int kill = 0; kill < 8; ++kill) {
         const int before = acknowledged;
-        for (int waited = 0; acknowledged == before && waited < 30000; waited += 5) {
+        for (int waited = 0; acknowledged == before && unexpected == 0 && waited < 30000; waited += 5) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
@@ -150,7 +150,7 @@ TEST(CloudProgram, KilledDuringWritesItKeepsEveryWriteItAnswered) {
         ASSERT_EQ(service->ListeningPort(), port);
     }
     const int before = acknowledged;
-    for (int waited = 0; acknowledged == before && waited < 30000; waited += 5) {
+    for (int waited = 0; acknowledged == before && unexpected == 0 && waited < 30000; waited += 5) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     stop = true;
