@@ -11,9 +11,9 @@
 
 #include "art/ArtCatalog.h"
 #include "engine/Animator.h"
+#include "engine/ButtonFocus.h"
 #include "engine/UI.h"
 #include "game/ads/AdControl.h"
-#include "game/screens/ButtonFocus.h"
 #include "game/screens/NoticeControl.h"
 #include "game/screens/UIControl.h"
 #include "game/screens/WideCanvasPlace.h"

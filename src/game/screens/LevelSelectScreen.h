@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/screens/PageSwipe.h"
+#include "engine/PageSwipe.h"
 #include "rules/SetSize.h"
 
 namespace dogbed {

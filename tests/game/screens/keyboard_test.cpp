@@ -3,8 +3,8 @@
 // Return drops it and Escape puts it back.
 #include <gtest/gtest.h>
 
+#include "engine/ButtonFocus.h"
 #include "game/input/KeyboardPlay.h"
-#include "game/screens/ButtonFocus.h"
 #include "game/screens/ScreensFixture.h"
 #include "rules/Level.h"
 

@@ -1,5 +1,5 @@
 // PageSwipe: where each finger began, and the moment its path counts as a sideways swipe.
-#include "game/screens/PageSwipe.h"
+#include "engine/PageSwipe.h"
 
 #include <cmath>
 

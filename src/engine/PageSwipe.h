@@ -1,5 +1,6 @@
-// PageSwipe: a finger drawn sideways across the level selection turns its page, as on a phone's home
-// screen. A swipe is told from a tap by how far the finger went, mostly sideways, soon after it touched.
+// PageSwipe: a finger drawn sideways across a paged screen (the level selection) turns its page, as on a
+// phone's home screen. A swipe is told from a tap by how far the finger went, mostly sideways, soon after it
+// touched.
 #pragma once
 
 #include <map>

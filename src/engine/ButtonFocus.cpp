@@ -1,5 +1,5 @@
 // ButtonFocus: moving the focus over the reachable buttons, pressing the focused one, and its ring.
-#include "game/screens/ButtonFocus.h"
+#include "engine/ButtonFocus.h"
 
 #include <algorithm>
 #include <cmath>
