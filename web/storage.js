@@ -29,14 +29,20 @@
     done.forEach(function (resolve) { resolve(); });
   }
 
-  // One flush at a time; saves made during one are taken by the next.
-  Module['dogbedPersist'] = function () {
-    if (flushing) {
+  // One flush at a time; saves made during one are taken by the next. A flush that fails is tried once more
+  // before the game hears of it: a file that went away between the flush's look at the folder and its copy
+  // (a save replacing it meanwhile) fails a flush that the next one, looking again, makes whole.
+  Module['dogbedPersist'] = function (retrying) {
+    if (flushing && !retrying) {
       again = true;
       return;
     }
     flushing = true;
     FS.syncfs(false, function (error) {
+      if (error && !retrying) {
+        Module['dogbedPersist'](true);
+        return;
+      }
       flushing = false;
       if (error) {
         Module['ccall']('dogbed_storage_failed', null, ['string'], [String(error && error.message || error)]);

@@ -19,6 +19,7 @@ enum class ErrorKind {
     Unreadable,   // the system refused or failed to read it
     Damaged,      // its content is not what it must be
     WriteFailed,  // the system refused or failed to write it
+    Unfinished,   // written as far as its commit: the rest is done at the next start, nothing is lost
 };
 
 struct Error {

@@ -326,13 +326,23 @@ void LevelCreator::GenerateGrid() {
 // ---------------------------------------------------------------------------------------------------
 // The set's files.
 
+// What a failed write of the set's files did, in the words the author reads: nothing at all, or the new
+// set committed and finished at the editor's (or levelkit's) next start.
+std::string LevelCreator::WriteOutcome(const Error& error, const char* what) {
+    if (error.kind == ErrorKind::Unfinished)
+        return std::string(what) + " saved; the editor's next start finishes writing them: " + error.message;
+    return std::string(what) + " unchanged: " + error.message;
+}
+
 bool LevelCreator::Commit(GridList grids, BlockList blocks, size_t firstAdded) {
     if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written) {
-        Log::Error("the set's files are unchanged: " + written.error().message);
-        notice = "The set's files are unchanged: " + written.error().message;
-        return false;
+        notice = WriteOutcome(written.error(), "The set's files are");
+        Log::Error(notice);
+        // Committed: the new set is what stands, and the editor goes on with it.
+        if (written.error().kind != ErrorKind::Unfinished) return false;
+    } else {
+        notice.clear();
     }
-    notice.clear();
     gridList = std::move(grids);
     blockList = std::move(blocks);
     LogCounts();
@@ -423,8 +433,8 @@ void LevelCreator::DeleteLevelData() {
     const GridList grids(gridList.begin(), gridList.begin() + kCopyCount);
     const BlockList blocks(blockList.begin(), blockList.begin() + kCopyCount);
     if (Status written = WriteLevelSet(levelFolder, lType, grids, blocks); !written) {
-        Log::Error("D: the set's files are unchanged: " + written.error().message);
-        notice = "D: the set's files are unchanged: " + written.error().message;
+        notice = "D: " + WriteOutcome(written.error(), "the set's files are");
+        Log::Error(notice);
     }
 }
 
@@ -451,8 +461,8 @@ void LevelCreator::ResortDifficulty() {
     if (Status written = WriteListPair(FileOf(SortedGridFileName(lType)), grids,
                                        FileOf(SortedBlockFileName(lType)), blocks);
         !written) {
-        Log::Error("the sorted files are unchanged: " + written.error().message);
-        return;
+        Log::Error(WriteOutcome(written.error(), "the sorted files are"));
+        if (written.error().kind != ErrorKind::Unfinished) return;
     }
     LogCounts();
 }

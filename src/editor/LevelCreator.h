@@ -112,9 +112,11 @@ class LevelCreator : public Component, public PieceGrid {
   private:
     // The piece set of the dogs lying on the grid, in kind order; `placed` gets those dogs.
     PieceSet CreateDogListing(std::vector<BlockControl*>* placed) const;
-    // Writes these lists as the set's files and, when that worked, makes them the lists in memory, logs the
-    // counts and checks the levels from `firstAdded` on.
+    // Writes these lists as the set's files and, when that worked (or was committed, to be finished at the
+    // next start), makes them the lists in memory, logs the counts and checks the levels from `firstAdded`
+    // on.
     bool Commit(GridList grids, BlockList blocks, size_t firstAdded);
+    static std::string WriteOutcome(const Error& error, const char* what);
     void CheckAddedLevels(size_t first) const;
     // Whether the two lists have one entry per level; when they do not and `key` is given, says the key
     // does nothing.

@@ -28,6 +28,28 @@ Files::PersistHook& Persist() {
     return hook;
 }
 
+// While a write of several files is under way its temporaries come and go: a copy of the folder taken then
+// would name files that are gone by the time it is read. The folders it changed are told once it is whole.
+int& PersistHeld() {
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<std::filesystem::path>& PersistWaiting() {
+    static std::vector<std::filesystem::path> folders;
+    return folders;
+}
+
+void TellPersist(const std::filesystem::path& folder) {
+    if (!Persist()) return;
+    if (PersistHeld() > 0) {
+        auto& waiting = PersistWaiting();
+        if (std::find(waiting.begin(), waiting.end(), folder) == waiting.end()) waiting.push_back(folder);
+        return;
+    }
+    Persist()(folder);
+}
+
 std::function<void()>& PersistFailureListener() {
     static std::function<void()> listener;
     return listener;
@@ -141,7 +163,7 @@ void SyncFolder(const std::filesystem::path& folder) {
         ::fsync(fd);
         ::close(fd);
     }
-    if (Persist()) Persist()(folder);
+    TellPersist(folder);
 }
 
 Error WriteFailure(const std::string& what, int error) {
@@ -341,7 +363,7 @@ Status Files::WriteAtomicIn(int folderFd, const std::filesystem::path& folder, c
 
 void Files::SyncFolderIn(int folderFd, const std::filesystem::path& folder) {
     if (CallFails(FileCall::SyncFolder, folder.string()) == 0) ::fsync(folderFd);
-    if (Persist()) Persist()(folder);
+    TellPersist(folder);
 }
 
 Result<std::string> Files::WriteTemporaryIn(int folderFd, const std::string& name,
@@ -427,6 +449,16 @@ bool Files::CrashHookStops(WriteStep step) {
 
 bool Files::HasCrashed() {
     return CrashedFlag() && Hook();
+}
+
+Files::PersistWhenWhole::PersistWhenWhole() {
+    ++PersistHeld();
+}
+
+Files::PersistWhenWhole::~PersistWhenWhole() {
+    if (--PersistHeld() > 0) return;
+    std::vector<std::filesystem::path> folders = std::exchange(PersistWaiting(), {});
+    for (const std::filesystem::path& folder : folders) TellPersist(folder);
 }
 
 void Files::SetPersistHook(PersistHook hook) {

@@ -115,6 +115,16 @@ class Files {
     // the folder that changed.
     using PersistHook = std::function<void(const std::filesystem::path& folder)>;
     static void SetPersistHook(PersistHook hook);
+    // Held while a write of several files is under way (a unit write and its finishing): the persist hook
+    // is called for the folders it changed once the last such hold goes, never in between, when the
+    // folder still holds temporaries that are about to be renamed away.
+    class PersistWhenWhole {
+      public:
+        PersistWhenWhole();
+        ~PersistWhenWhole();
+        PersistWhenWhole(const PersistWhenWhole&) = delete;
+        PersistWhenWhole& operator=(const PersistWhenWhole&) = delete;
+    };
     // Such a copy that failed later, after the write had been reported done, is told to the listener (the
     // game tells the player, as for a save that failed).
     static void SetPersistFailureListener(std::function<void()> listener);

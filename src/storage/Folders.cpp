@@ -317,6 +317,7 @@ std::optional<UnitNames> LevelPairUnitOfFile(const std::string& file) {
 }
 
 Status WriteUnit(const HeldFolder& folder, const UnitNames& unit, const std::vector<UnitFile>& files) {
+    const Files::PersistWhenWhole whole;
     if (!IsPlainName(unit.journal)) return Error{ErrorKind::WriteFailed, "'" + unit.journal + "' is no name"};
     for (const UnitFile& file : files) {
         if (!IsPlainName(file.name) || !OfUnit(unit, file.name))
@@ -354,11 +355,13 @@ Status WriteUnit(const HeldFolder& folder, const UnitNames& unit, const std::vec
         return discard(committed.error().About(unit.journal));
     }
     if (Status done = CarryOut(folder, entries); !done)
-        return done.error().About("the write is finished at the next start");
+        return Error{ErrorKind::Unfinished, done.error().message}.About(
+            "the write is finished at the next start");
     return RemoveJournal(folder, unit.journal);
 }
 
 Result<bool> FinishUnitWrite(const HeldFolder& folder, const UnitNames& unit) {
+    const Files::PersistWhenWhole whole;
     const std::string& journal = unit.journal;
     Result<Bytes> bytes = folder.Read(journal, Files::kJournalBytes);
     if (!bytes) {

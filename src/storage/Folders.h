@@ -84,8 +84,9 @@ std::optional<UnitNames> LevelPairUnitOfFile(const std::string& file);
 // (the commit point); then the temporaries are renamed over their files in the order given, the removals
 // made, and the journal removed. Killed before the journal is whole, the old files stand (the temporaries
 // go at the next start's clean-up); killed after, FinishUnitWrite completes the write. A file that cannot
-// be replaced (a folder at its name) fails the write before the commit, with nothing changed. Where two
-// programs may write one folder, the caller holds its FolderLock.
+// be replaced (a folder at its name) fails the write before the commit, with nothing changed. A rename or
+// removal that fails after the commit gives an Error of kind Unfinished: the write stands and the next start
+// (FinishUnitWrite) completes it. Where two programs may write one folder, the caller holds its FolderLock.
 Status WriteUnit(const HeldFolder& folder, const UnitNames& unit, const std::vector<UnitFile>& files);
 
 // Completes the unit write that the unit's journal describes, if that journal is in the folder; true when

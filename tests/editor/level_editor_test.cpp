@@ -428,7 +428,7 @@ TEST_F(EditorTest, AFailedWriteLeavesTheFilesTheListsAndTheDogsAsTheyWere) {
         DropAShippableLevel();
         log.Clear();
         Key("S");
-        EXPECT_TRUE(log.Contains("the set's files are unchanged")) << gridFileBefore;
+        EXPECT_TRUE(log.Contains("files are unchanged")) << gridFileBefore;
         EXPECT_FALSE(creator->notice.empty()) << "said on screen too";
         EXPECT_EQ(ReadFile(gridFile), grids) << gridFileBefore;
         EXPECT_EQ(creator->gridList.size(), 3u) << gridFileBefore;
@@ -439,6 +439,29 @@ TEST_F(EditorTest, AFailedWriteLeavesTheFilesTheListsAndTheDogsAsTheyWere) {
         EXPECT_EQ(Entries(), expected) << "nothing staged is left behind";
         fs::remove_all(levels.path() / BlockFileName(1));
     }
+}
+
+// A rename that fails once the pair's journal is in place leaves a set that stands: the editor says the set
+// is saved and finished at its next start, goes on with the new lists, and its next start completes them.
+TEST_F(EditorTest, ARenameFailingAfterTheCommitIsSaidAsFinishedAtTheNextStart) {
+    WriteSimpleSet(3);
+    Build();
+    Files::SetCallHook([](FileCall call, const std::string& name) {
+        return call == FileCall::Rename && name == BlockFileName(1) ? EIO : 0;
+    });
+    DropAShippableLevel();
+    log.Clear();
+    Key("S");
+    Files::SetCallHook(nullptr);
+    EXPECT_NE(creator->notice.find("saved; the editor's next start finishes writing them"), std::string::npos)
+        << creator->notice;
+    EXPECT_FALSE(log.Contains("unchanged"));
+    EXPECT_EQ(creator->blockList.size(), 4u);
+    EXPECT_FALSE(dog(0).blockPlaced) << "the dogs leave the grid as after any save";
+    Build();
+    EXPECT_EQ(FileBlocks(BlockFileName(1)).size(), 4u);
+    EXPECT_EQ(FileGrids(GridFileName(1)).size(), 4u);
+    EXPECT_FALSE(fs::exists(levels.path() / (GridFileName(1) + ".journal")));
 }
 
 TEST_F(EditorTest, ADamagedFileOpensNothingAndLeavesBothListsEmpty) {

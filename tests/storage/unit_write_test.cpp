@@ -252,6 +252,59 @@ TEST_F(UnitWriteTest, EveryTemporaryIsFlushedBeforeItIsRenamedIntoPlace) {
     }
 }
 
+// Where the folder is copied into a storage of its own at every change (the browser), the copy is never
+// asked for while a unit write's temporaries are there: they would be gone by the time the copy reads them.
+TEST_F(UnitWriteTest, TheFolderIsPersistedOnlyWhenTheUnitIsWhole) {
+    std::vector<std::vector<std::string>> seen;
+    Files::SetPersistHook([&](const fs::path& changed) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(changed)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        seen.push_back(names);
+    });
+    const std::string a = "a", b = "b";
+    const bool written =
+        WriteUnit(Held(), unit, {{"a.dat", Bytes(a.begin(), a.end())}, {"b.dat", Bytes(b.begin(), b.end())}})
+            .ok();
+    Files::SetPersistHook(nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{{"a.dat", "b.dat"}}));
+}
+
+// The game reads a level pair as a committed write leaves it, through the journal's temporary, but never a
+// temporary that is a link (to a file elsewhere) or a FIFO; the editor's clean-up never renames one into
+// place.
+TEST_F(UnitWriteTest, ALevelPairIsReadThroughItsJournalButNeverThroughALinkOrAFifo) {
+    DOGBED_SKIP_IN_BROWSER("it has no FIFOs");
+    const std::string temp = Temp("dataGrids0.txt");
+    std::ofstream(outside.path() / "secret") << "secret";
+    auto read = [&] {
+        Result<Bytes> bytes = Assets(folder.path()).Read("dataGrids0.txt", 1 << 20);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "(" + bytes.error().message + ")";
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* read;
+    } cases[] = {
+        {"a temporary", [&] { Put(temp, "new grids"); }, "new grids"},
+        {"a link out", [&] { fs::create_symlink(outside.path() / "secret", At(temp)); }, "old grids"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(At(temp).c_str(), 0644), 0); }, "old grids"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        Put("dataGrids0.txt", "old grids");
+        Put("dataBlocks0.txt", "old blocks");
+        c.plant();
+        Put("dataGrids0.txt.journal", kHeader + ("put dataGrids0.txt " + temp + "\n"));
+        EXPECT_EQ(read(), c.read) << c.what;
+        RemoveLeftovers(folder.path(), &LevelPairUnit);
+        EXPECT_EQ(Text("dataGrids0.txt"), c.read) << c.what;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(At("dataGrids0.txt")))) << c.what;
+    }
+}
+
 // Whatever stands at the lock file's name (a link, also one to a file elsewhere, a FIFO, a folder) is set
 // aside and a lock file made: saving goes on, and the link's target is never opened or changed.
 TEST_F(UnitWriteTest, AnythingButAFileAtTheLockFileIsSetAsideAndTheLockTaken) {
