@@ -229,6 +229,15 @@ copy_header_only_libs() {
 
 ensure_web_libs() {
   local cache="${XDG_CACHE_HOME:-$HOME/.cache}/dogbed/web-libs"
+  mkdir -p "$cache"
+  # One build of the cache at a time: two checkouts building it at once removed each other's work folders
+  # (an SDL configure lost its files half-way). The lock goes with the descriptor, so a build that dies
+  # holds nothing; the next one waits for a running one and then finds its libraries built.
+  exec 9>"$cache/.lock"
+  if ! flock -n 9; then
+    echo "Waiting for another build of the web libraries to finish"
+    flock 9
+  fi
   KEY="$(web_libs_key)"
   LIBS="$cache/$(echo "$KEY" | sha256sum | cut -c1-16)"
   PREFIX="$LIBS/prefix"
@@ -239,6 +248,8 @@ ensure_web_libs() {
   copy_header_only_libs
   # The web preset finds the libraries through this link.
   ln -sfn "$LIBS" "$cache/current"
+  flock -u 9
+  exec 9>&-
   echo "Web libraries: $LIBS"
 }
 
