@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "storage/Folders.h"
+#include "storage/JsonDocument.h"
 #include "storage/Log.h"
 
 namespace dogbed {
@@ -28,12 +29,13 @@ std::optional<json> ReadObject(const std::filesystem::path& root, const char* na
             Log::Error("cloud: " + (root / name).string() + " is unreadable (" + bytes.error().message + ")");
         return std::nullopt;
     }
-    json doc = json::parse(bytes->begin(), bytes->end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    // Checked for size and depth before it is parsed, as every document read from a folder.
+    Result<json> doc = ParseJsonDocument(*bytes, kMaxDocumentBytes);
+    if (!doc || !doc->is_object()) {
         Log::Error("cloud: " + (root / name).string() + " is not a JSON object; taken as none");
         return std::nullopt;
     }
-    return doc;
+    return std::move(*doc);
 }
 
 // Written whole; `secret` files are then readable by the player alone.
