@@ -1,14 +1,14 @@
-// TwistFile: the Twist set's progress in its own file in the data folder, beside the progress file, whose
-// five values (and so its 48 bytes) it leaves alone. Read at start and replaced safely, as the daily record.
+// TwistFile: the Twist set's progress in its own file in the data folder (RecordFile), beside the progress
+// file, whose five values (and so its 48 bytes) it leaves alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
 
-#include "game/state/ProgressFile.h"
+#include "game/state/RecordFile.h"
 
 namespace dogbed {
 
@@ -21,28 +21,22 @@ struct TwistProgress {
     friend bool operator==(const TwistProgress&, const TwistProgress&) = default;
 };
 
-class TwistFile {
-  public:
-    // The file's name in the data folder.
+struct TwistFormat {
+    using Record = TwistProgress;
     static constexpr const char* kFileName = "/qmtwist.dat";
-
-    explicit TwistFile(std::filesystem::path path) : path_(std::move(path)) {}
-    const std::filesystem::path& path() const { return path_; }
+    static constexpr const char* kNotARecord = "its values are not a Twist record";
+    // Two integers with the stream's own framing, well inside.
+    static constexpr size_t kMaxBytes = 1 << 10;
 
     // The integer array of the object stream: 1 (the format), then the levels won (0 to kLevelsPerSet).
     static std::vector<int32_t> Encode(const TwistProgress& progress);
     // The record, or no value when the integers are not one.
     static std::optional<TwistProgress> Decode(std::span<const int32_t> values);
-
-    // As ProgressFile::Load: a damaged file is renamed aside before anything else happens.
-    Result<TwistProgress> Load() const;
-    // Writes `progress` merged with what the file holds now, under the data folder's lock (as the progress
-    // file and the daily record are saved), so a game that started earlier and saves later never takes
-    // back levels another game won. The record written.
-    Result<TwistProgress> Save(const TwistProgress& progress) const;
-
-  private:
-    std::filesystem::path path_;
+    static TwistProgress Merge(const TwistProgress& mine, const TwistProgress& stored) {
+        return TwistProgress::Merged(mine, stored);
+    }
 };
+
+using TwistFile = RecordFile<TwistFormat>;
 
 }  // namespace dogbed
