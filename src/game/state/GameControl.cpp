@@ -2,7 +2,6 @@
 #include "game/state/GameControl.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
 #include "engine/Engine.h"
@@ -45,8 +44,7 @@ void GameControl::OnDestroy() {
 }
 
 std::string GameControl::progressPath() const {
-    if (engine().dataFolder().empty()) return {};
-    return (engine().dataFolder() / std::filesystem::path(dataPath).relative_path()).string();
+    return DataFile(dataPath);
 }
 
 void GameControl::LoadData() {
@@ -231,6 +229,15 @@ void GameControl::WinLevel() {
         SaveWin(&GameControl::SaveProgress);
     }
     if (level == kLevelsPerSet - 1 && social) social->UnlockAchievement();
+    if (screens) screens->ShowWinPanel();
+}
+
+void GameControl::WinTwistLevel() {
+    if (screens) screens->ScoreWin();  // the hearts reach the disk before the win does
+    if (level == twistProgress.levelsWon) {
+        twistProgress.levelsWon = level + 1;
+        SaveWin(&GameControl::SaveTwistData);
+    }
     if (screens) screens->ShowWinPanel();
 }
 

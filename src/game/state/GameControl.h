@@ -82,7 +82,8 @@ class GameControl : public Component {
     std::optional<CivilDate> dailyDate;
 
     void LoadDailyData();
-    void SaveDailyData();
+    // Saves the record merged with its file; false when it did not reach the disk.
+    bool SaveDailyData();
     void SetDailyLevel(const CivilDate& date);
     bool playingDaily() const { return dailyDate.has_value(); }
     // Today on the engine's clock, and as a daily number.
@@ -97,7 +98,7 @@ class GameControl : public Component {
     std::string twistPath = TwistFile::kFileName;
 
     void LoadTwistData();
-    void SaveTwistData();
+    bool SaveTwistData();  // as SaveDailyData
     bool playingTwist() const { return world == kTwistWorld && !playingDaily(); }
 
     // The progress file in the engine's data folder; empty when the engine has none, and then the
@@ -109,18 +110,30 @@ class GameControl : public Component {
     void OnDestroy() override;
 
   private:
+    // How one of the game's own records beside the progress file (the daily record, the Twist progress)
+    // stands this run with its file.
+    struct OwnRecordFile {
+        const char* what;           // its name in the log
+        const char* resetNotice;    // told when a damaged file starts anew
+        const char* keptOffNotice;  // told when the file can be neither read nor set aside
+        bool loaded = false;        // read this run
+        bool keptOff = false;       // unusable: never written over this run
+    };
+
     ProgressFile progressFile() const { return ProgressFile(progressPath()); }
-    std::string dailyFilePath() const;
+    // The data folder's file of that name; empty when the engine has no data folder.
+    std::string DataFile(const std::string& name) const;
+    template <class File>
+    void LoadOwnRecord(OwnRecordFile& file, const std::string& name, typename File::Record& record);
+    template <class File>
+    bool SaveOwnRecord(OwnRecordFile& file, const std::string& name, typename File::Record& record);
     bool LoadDailyLevel();
     void WinDailyLevel();
     void Notify(const char* notice) const;
-    std::string twistFilePath() const;
     void WinTwistLevel();
-    bool SaveTwistRecord();
     void TellSaveOutcome(bool saved);
     // Each save, telling whether it reached the disk (or there is no disk to reach).
     bool SaveProgress();
-    bool SaveDailyRecord();
     void SaveWin(bool (GameControl::*save)());
     void MergeStoredProgress();
 
@@ -133,12 +146,8 @@ class GameControl : public Component {
     bool keepOffFile_ = false;
     // The last save failed: the player has been told once and is told again when a save works.
     bool saveFailing_ = false;
-    // The daily record likewise.
-    bool keepOffDailyFile_ = false;
-    bool dailyLoaded_ = false;
-    // The Twist record likewise.
-    bool keepOffTwistFile_ = false;
-    bool twistLoaded_ = false;
+    OwnRecordFile dailyFile_{"daily record", GameNotices::kDailyReset, GameNotices::kDailyKeptOff};
+    OwnRecordFile twistFile_{"Twist progress", GameNotices::kTwistReset, GameNotices::kTwistKeptOff};
 };
 
 }  // namespace dogbed

@@ -1,12 +1,10 @@
-// GameControl's daily puzzles: the streak file, building the level of a date and recording its win.
+// GameControl's daily puzzles: building the level of a date and recording its win.
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
 #include "engine/Engine.h"
 #include "game/state/ControllerParts.h"
 #include "game/state/GameControl.h"
-#include "game/state/StoredRecord.h"
 #include "rules/DailyLevel.h"
 #include "storage/Log.h"
 
@@ -23,47 +21,6 @@ int32_t DayNumber(const CivilDate& date) {
 }
 
 }  // namespace
-
-std::string GameControl::dailyFilePath() const {
-    if (engine().dataFolder().empty()) return {};
-    return (engine().dataFolder() / std::filesystem::path(dailyPath).relative_path()).string();
-}
-
-// Once a run: LoadData runs again after a cloud merge, which leaves the daily record alone.
-void GameControl::LoadDailyData() {
-    if (dailyLoaded_) return;
-    dailyLoaded_ = true;
-    if (dailyFilePath().empty()) return;
-    switch (
-        TakeStoredRecord(StreakFile(dailyFilePath()).Load(), dailyStreak, "daily record", dailyFilePath())) {
-        case StoredRecordState::Damaged:
-            Notify(GameNotices::kDailyReset);
-            SaveDailyData();
-            break;
-        case StoredRecordState::Unusable:
-            Notify(GameNotices::kDailyKeptOff);
-            keepOffDailyFile_ = true;
-            break;
-        default:
-            break;
-    }
-}
-
-void GameControl::SaveDailyData() {
-    (void)SaveDailyRecord();
-}
-
-bool GameControl::SaveDailyRecord() {
-    if (dailyFilePath().empty()) return true;
-    if (keepOffDailyFile_) return false;
-    Result<DailyStreak> saved = StreakFile(dailyFilePath()).Save(dailyStreak);
-    if (!saved) Log::Error("cannot save the daily record: " + saved.error().message);
-    TellSaveOutcome(saved.ok());
-    if (!saved) return false;
-    // With the days another game on the same data folder solved.
-    dailyStreak = std::move(*saved);
-    return true;
-}
 
 void GameControl::SetDailyLevel(const CivilDate& date) {
     dailyDate = date;
@@ -100,8 +57,7 @@ bool GameControl::LoadDailyLevel() {
 
 void GameControl::WinDailyLevel() {
     // Counted on the day the puzzle was opened: today's puzzle won after midnight still extends the streak.
-    if (dailyStreak.RecordSolve(DayNumber(*dailyDate), dailyOpenedOn_))
-        SaveWin(&GameControl::SaveDailyRecord);
+    if (dailyStreak.RecordSolve(DayNumber(*dailyDate), dailyOpenedOn_)) SaveWin(&GameControl::SaveDailyData);
     if (screens) screens->ShowDailyWinPanel();
 }
 

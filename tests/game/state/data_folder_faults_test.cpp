@@ -280,5 +280,35 @@ TEST_F(DataFolderFaults, AWinsHeartsAreSavedBeforeTheWin) {
     Files::SetCallHook(nullptr);
 }
 
+// The daily record and the Twist progress, damaged where no name to set them aside is left, are kept as they
+// are for the whole run: told once, and a later save of the record is not tried.
+TEST_F(DataFolderFaults, AnOwnRecordThatCannotBeSetAsideIsNeverSavedOver) {
+    struct Case {
+        const char* file;
+        const char* notice;
+        std::function<bool(GameControl&)> save;
+    };
+    for (const Case& c : {Case{"qmdaily.dat", NoticeControl::kDailyKeptOff,
+                               [](GameControl& game) { return game.SaveDailyData(); }},
+                          Case{"qmtwist.dat", NoticeControl::kTwistKeptOff,
+                               [](GameControl& game) { return game.SaveTwistData(); }}}) {
+        SCOPED_TRACE(c.file);
+        backend.reset();
+        for (const auto& entry : fs::directory_iterator(data.path())) fs::remove_all(entry.path());
+        const Bytes damaged{1, 2, 3};
+        Put(c.file, damaged);
+        for (int n = 0; n < Files::kSetAsideNames; ++n)
+            Put(n == 0 ? std::string(c.file) + ".bad" : std::string(c.file) + ".bad." + std::to_string(n),
+                {1});
+        Start();
+        EXPECT_TRUE(Shown("panelStart"));
+        EXPECT_EQ(Notice(), c.notice);
+        LogCapture log;
+        EXPECT_FALSE(c.save(game()));
+        EXPECT_EQ(log.Count("cannot save the"), 0u) << "not even tried";
+        EXPECT_EQ(ReadFile(At(c.file)), damaged);
+    }
+}
+
 }  // namespace
 }  // namespace dogbed::testing
