@@ -90,42 +90,21 @@ class ShapeReader {
     }
 
     bool GridList(dogbed::GridList& out) {
-        List list;
-        if (!ReadList(table_.root, kRoot, list)) return false;
-        if (!Reserve(out, list.size)) return false;
-        int32_t index = 0;
-        return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
-            const int32_t at = index++;
-            if (!entry) {
-                out.emplace_back();
-                return true;
-            }
-            const Object& object = table_.objects[*entry];
+        return ReadEntries(table_.root, kRoot, out, [&](uint32_t entry, int32_t at, std::string& text) {
+            const Object& object = table_.objects[entry];
             if (object.kind != Object::Kind::kString) {
                 return Fail("grid list entry " + std::to_string(at) + " is " + Describe(object) +
                             ", not a string");
             }
             if (!budget_.Spend(object.size)) return OverBudget();
-            out.emplace_back(std::string(table_.TextOf(object)));
+            text.assign(table_.TextOf(object));
             return true;
         });
     }
 
     bool BlockList(dogbed::BlockList& out) {
-        List list;
-        if (!ReadList(table_.root, kRoot, list)) return false;
-        if (!Reserve(out, list.size)) return false;
-        int32_t index = 0;
-        return ForEachEntry(list, [&](std::optional<uint32_t> entry) {
-            const int32_t at = index++;
-            if (!entry) {
-                out.emplace_back();
-                return true;
-            }
-            PieceSet set;
-            if (!ReadPieceSet(*entry, at, set)) return false;
-            out.emplace_back(std::move(set));
-            return true;
+        return ReadEntries(table_.root, kRoot, out, [&](uint32_t entry, int32_t at, PieceSet& set) {
+            return ReadPieceSet(entry, at, set);
         });
     }
 
@@ -299,7 +278,11 @@ class ShapeReader {
         return nullptr;
     }
 
-    bool ReadPieceSet(uint32_t index, int32_t at, PieceSet& out) {
+    // The list at object `index` copied into `out` entry by entry: a null entry stays empty, and any other
+    // is read by readEntry(its object index, its index in the list, its value in `out`), straight into
+    // place (a Block or a piece set copied in would be built and copied again, a stall).
+    template <class T, class ReadEntry>
+    bool ReadEntries(uint32_t index, int32_t at, std::vector<std::optional<T>>& out, ReadEntry readEntry) {
         List list;
         if (!ReadList(index, at, list)) return false;
         if (!Reserve(out, list.size)) return false;
@@ -310,12 +293,15 @@ class ShapeReader {
                 out.emplace_back();
                 return true;
             }
-            // Read straight into the list: a Block copied in would be built and reloaded, a stall.
-            if (!ReadBlock(*entry, *out.emplace_back(std::in_place))) {
-                error_ = ListName(at) + ", entry " + std::to_string(entryAt) + ": " + error_;
-                return false;
-            }
-            return true;
+            return readEntry(*entry, entryAt, *out.emplace_back(std::in_place));
+        });
+    }
+
+    bool ReadPieceSet(uint32_t index, int32_t at, PieceSet& out) {
+        return ReadEntries(index, at, out, [&](uint32_t entry, int32_t entryAt, Block& block) {
+            if (ReadBlock(entry, block)) return true;
+            error_ = ListName(at) + ", entry " + std::to_string(entryAt) + ": " + error_;
+            return false;
         });
     }
 
