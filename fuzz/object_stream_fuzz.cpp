@@ -3,11 +3,9 @@
 // holds more memory than a small multiple of its input at any moment.
 #include <malloc.h>
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "codec/ObjectStream.h"
@@ -30,22 +28,6 @@ void Release(void* p) {
     if (p == nullptr) return;
     liveBytes -= malloc_usable_size(p);
     std::free(p);
-}
-
-[[maybe_unused]] bool SameBits(const dogbed::BlockList& a, const dogbed::BlockList& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].has_value() != b[i].has_value()) return false;
-        if (!a[i]) continue;
-        if (a[i]->size() != b[i]->size()) return false;
-        for (size_t j = 0; j < a[i]->size(); ++j) {
-            const auto& x = (*a[i])[j];
-            const auto& y = (*b[i])[j];
-            if (x.has_value() != y.has_value()) return false;
-            if (x && std::memcmp(&*x, &*y, sizeof(dogbed::Block)) != 0) return false;
-        }
-    }
-    return true;
 }
 
 void Check(bool condition, const char* what) {
@@ -119,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(again && *again == *read, "grid list does not survive a write");
 #else
     auto again = ObjectStream::ReadBlockList(ObjectStream::WriteBlockList(*read));
-    Check(again && SameBits(*again, *read), "piece set list does not survive a write");
+    Check(again && dogbed::SameBits(*again, *read), "piece set list does not survive a write");
 #endif
     return 0;
 }

@@ -63,6 +63,10 @@ using PieceSet = std::vector<std::optional<Block>>;
 // One piece set per level; an absent entry is a null in the stream.
 using BlockList = std::vector<std::optional<PieceSet>>;
 
+// Whether two piece set lists hold the same records bit for bit, as a list written and read back must:
+// unlike ==, a NaN in a solution point equals itself and -0 differs from 0.
+bool SameBits(const BlockList& a, const BlockList& b);
+
 // Whichever of the three graphs a stream holds.
 using AnyGraph = std::variant<std::vector<int32_t>, GridList, BlockList>;
 

@@ -317,4 +317,28 @@ std::vector<uint8_t> ObjectStream::WriteBlockList(const BlockList& sets) {
     return BlockListWriter(sets).Write();
 }
 
+namespace {
+
+bool SameBits(const Block& a, const Block& b) {
+    return a.type == b.type && std::bit_cast<uint32_t>(a.xPos) == std::bit_cast<uint32_t>(b.xPos) &&
+           std::bit_cast<uint32_t>(a.yPos) == std::bit_cast<uint32_t>(b.yPos) && a.rotation == b.rotation;
+}
+
+template <class T, class Same>
+bool SameEntries(const std::vector<std::optional<T>>& a, const std::vector<std::optional<T>>& b, Same same) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].has_value() != b[i].has_value() || (a[i] && !same(*a[i], *b[i]))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SameBits(const BlockList& a, const BlockList& b) {
+    return SameEntries(a, b, [](const PieceSet& x, const PieceSet& y) {
+        return SameEntries(x, y, [](const Block& p, const Block& q) { return SameBits(p, q); });
+    });
+}
+
 }  // namespace dogbed

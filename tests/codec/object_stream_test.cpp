@@ -19,27 +19,6 @@ namespace {
 using testing::Bytes;
 using N = ObjectStreamNames;
 
-// Blocks compared by their bits, so that NaN and -0 count.
-bool SameBits(const Block& a, const Block& b) {
-    return a.type == b.type && std::bit_cast<uint32_t>(a.xPos) == std::bit_cast<uint32_t>(b.xPos) &&
-           std::bit_cast<uint32_t>(a.yPos) == std::bit_cast<uint32_t>(b.yPos) && a.rotation == b.rotation;
-}
-
-bool SameBits(const BlockList& a, const BlockList& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].has_value() != b[i].has_value()) return false;
-        if (!a[i]) continue;
-        if (a[i]->size() != b[i]->size()) return false;
-        for (size_t j = 0; j < a[i]->size(); ++j) {
-            const auto& x = (*a[i])[j];
-            const auto& y = (*b[i])[j];
-            if (x.has_value() != y.has_value() || (x && !SameBits(*x, *y))) return false;
-        }
-    }
-    return true;
-}
-
 Bytes ListMemberNames(Bytes b) {
     return b.I32(3).Str("_items").Str("_size").Str("_version");
 }
@@ -165,6 +144,20 @@ TEST(ObjectStreamRoundTrip, PieceSetListsKeepEveryBit) {
         ASSERT_TRUE(read) << read.error().message;
         EXPECT_TRUE(SameBits(*read, sets));
     }
+}
+
+// The comparison the round trips rest on: a NaN equals itself, -0 is not 0, and an absent entry is not an
+// empty one.
+TEST(ObjectStreamRoundTrip, SameBitsComparesEveryBitAndEveryAbsence) {
+    const float nan = std::bit_cast<float>(0x7FC00123u);
+    const BlockList withNan{PieceSet{Block{1, nan, 0.0f, 0}}};
+    EXPECT_TRUE(SameBits(withNan, withNan));
+    EXPECT_FALSE(SameBits({PieceSet{Block{1, -0.0f, 0.0f, 0}}}, {PieceSet{Block{1, 0.0f, 0.0f, 0}}}));
+    EXPECT_FALSE(SameBits({PieceSet{Block{1, 0.0f, -0.0f, 0}}}, {PieceSet{Block{1, 0.0f, 0.0f, 0}}}));
+    EXPECT_FALSE(SameBits({PieceSet{Block{1, 0.0f, 0.0f, 0}}}, {PieceSet{Block{1, 0.0f, 0.0f, 1}}}));
+    EXPECT_FALSE(SameBits({std::nullopt}, {PieceSet{}}));
+    EXPECT_FALSE(SameBits({PieceSet{std::nullopt}}, {PieceSet{Block{}}}));
+    EXPECT_FALSE(SameBits({PieceSet{}}, {PieceSet{}, PieceSet{}}));
 }
 
 TEST(ObjectStreamRoundTrip, ThreeHundredLevelsWithSevenBlocksEach) {
