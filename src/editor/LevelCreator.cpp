@@ -73,10 +73,6 @@ Result<Level> LevelAt(const GridList& grids, const BlockList& blocks, size_t i) 
 
 void LevelCreator::Awake() {
     Instance = this;
-    // The scene has handed over the dogs: their cells are this grid's.
-    for (size_t kind = 0; kind < blockObjs.size(); ++kind) {
-        if (BlockControl* dog = Dog(kind)) dog->editorGrid = this;
-    }
 }
 
 void LevelCreator::OnDestroy() {
@@ -182,30 +178,21 @@ bool LevelCreator::LoadLevel(int32_t world, int32_t level) {
     if (!parsed) return fail(parsed.error().message);
     const GridString& grid = *parsed;
 
-    columns = grid.columns;
-    rows = grid.rows;
-    const auto cells = static_cast<size_t>(grid.cellCount());
-    blockOccupied.assign(cells, false);
-    blockPositions.assign(cells, glm::vec3(0.0f));
-    gridOrigin = GridOrigin(columns, rows, blockSize);
-    for (int32_t index : grid.blocked) blockOccupied[static_cast<size_t>(index)] = true;
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c)
-            blockPositions[static_cast<size_t>(r * columns + c)] = CellCentre(gridOrigin, blockSize, r, c);
-    }
+    cells = BedCells(grid, blockSize);
     // The objects of an earlier grid stay until UnloadLevel, as cell objects do on the board.
-    gridObjects.reserve(gridObjects.size() + cells);
+    gridObjects.reserve(gridObjects.size() + static_cast<size_t>(cells.count()));
+    const std::vector<bool> occupied = cells.Occupancy();  // blockType's rule, read once for every cell
     int32_t column = 0;
-    for (int32_t i = 0; i < rows * columns; ++i) {
-        int32_t tile = blockType(i, column);
+    for (int32_t i = 0; i < cells.count(); ++i) {
+        int32_t tile = CellTile(occupied, cells.columns(), cells.rows(), i, column);
         GameObject& cell = engine().CreateObject("GridBlock" + std::to_string(i));
-        if (!blockOccupied[static_cast<size_t>(i)]) {
+        if (cells.IsFree(i)) {
             auto& renderer = cell.AddComponent<SpriteRenderer>();
             renderer.sprite = gridBackgroundSprite[static_cast<size_t>(tile)];
         }
-        cell.transform().localPosition = blockPositions[static_cast<size_t>(i)];
+        cell.transform().localPosition = cells.Centre(i);
         gridObjects.push_back(&cell);
-        column = column + 1 == columns ? 0 : column + 1;
+        column = column + 1 == cells.columns() ? 0 : column + 1;
     }
     return true;
 }
@@ -221,27 +208,7 @@ void LevelCreator::UnloadLevel() {
 }
 
 int32_t LevelCreator::blockType(int32_t blockNum, int32_t cCounter) const {
-    return CellTile(blockOccupied, columns, rows, blockNum, cCounter);
-}
-
-int32_t LevelCreator::checkBlock(glm::vec3 position) {
-    return NearestFreeCell(blockPositions, blockOccupied, position, playDistance);
-}
-
-int32_t LevelCreator::checkBlockExact(glm::vec3 position) {
-    return ExactFreeCell(blockPositions, blockOccupied, position);
-}
-
-glm::vec3 LevelCreator::gridPosition(int32_t gridIndex) const {
-    return IsCell(gridIndex) ? blockPositions[static_cast<size_t>(gridIndex)] : glm::vec3(0.0f);
-}
-
-void LevelCreator::PlaceBlock(int32_t blockInt) {
-    if (IsCell(blockInt)) blockOccupied[static_cast<size_t>(blockInt)] = true;
-}
-
-void LevelCreator::ClearBlock(int32_t gIndex) {
-    if (IsCell(gIndex)) blockOccupied[static_cast<size_t>(gIndex)] = false;
+    return CellTile(cells.Occupancy(), cells.columns(), cells.rows(), blockNum, cCounter);
 }
 
 float LevelCreator::gridBottom() const {
@@ -254,13 +221,15 @@ float LevelCreator::gridBottom() const {
 std::optional<LevelCreator::Capture> LevelCreator::CaptureGrid() {
     float maxX = -100.0f, minX = 100.0f, maxY = -100.0f, minY = 100.0f;
     bool marked = false;
-    for (size_t i = 0; i < blockOccupied.size(); ++i) {
-        if (!blockOccupied[i]) continue;
+    const std::vector<bool> occupied = cells.Occupancy();
+    for (int32_t i = 0; i < cells.count(); ++i) {
+        if (!occupied[static_cast<size_t>(i)]) continue;
         marked = true;
-        maxX = std::max(maxX, blockPositions[i].x);
-        minX = std::min(minX, blockPositions[i].x);
-        maxY = std::max(maxY, blockPositions[i].y);
-        minY = std::min(minY, blockPositions[i].y);
+        const glm::vec3 centre = cells.Centre(i);
+        maxX = std::max(maxX, centre.x);
+        minX = std::min(minX, centre.x);
+        maxY = std::max(maxY, centre.y);
+        minY = std::min(minY, centre.y);
     }
     if (!marked) {
         Log::Warning("S: no cell of the editor grid is covered, so there is no level to capture");
@@ -268,7 +237,8 @@ std::optional<LevelCreator::Capture> LevelCreator::CaptureGrid() {
     }
     const int32_t width = static_cast<int32_t>(maxX - minX) + 1;
     const int32_t height = static_cast<int32_t>(maxY - minY) + 1;
-    if (width > columns || height > rows) {
+    const int32_t columns = cells.columns();
+    if (width > columns || height > cells.rows()) {
         Log::Warning("S: the capture counts cells only on a grid of one-unit steps; nothing captured");
         return std::nullopt;
     }
@@ -279,7 +249,7 @@ std::optional<LevelCreator::Capture> LevelCreator::CaptureGrid() {
             j = 0;
             p += columns - width;
         }
-        if (!blockOccupied[static_cast<size_t>(p)]) bList.push_back(i);
+        if (!occupied[static_cast<size_t>(p)]) bList.push_back(i);
     }
     Capture capture;
     capture.grid = std::to_string(width) + "," + std::to_string(height);
@@ -295,7 +265,8 @@ PieceSet LevelCreator::CreateDogListing(std::vector<BlockControl*>* placed) cons
         BlockControl* dog = Dog(kind);
         if (!dog || !dog->blockPlaced) continue;
         const glm::vec3 at = dog->transform().position();
-        pieces.push_back(Block{dog->blockType, at.x - gridOrigin.x, at.y - gridOrigin.y, dog->rotation});
+        pieces.push_back(
+            Block{dog->blockType, at.x - cells.origin().x, at.y - cells.origin().y, dog->rotation});
         placed->push_back(dog);
     }
     return pieces;
@@ -510,6 +481,7 @@ int32_t LevelCreator::typeMirrow(int32_t tm) {
 
 bool LevelCreator::IsSetSquare(const char* operation) const {
     const int32_t n = SetBoardSide(lType);
+    const int32_t columns = cells.columns(), rows = cells.rows();
     if (n > 0 && columns == n && rows == n && blockSize.x == 1.0f && std::abs(blockSize.y) == 1.0f)
         return true;
     Log::Warning(std::string(operation) + ": the copies need an editor grid of the set's " +
@@ -530,7 +502,7 @@ void LevelCreator::GenerateMirrorImage() {
         return;
     }
     if (!IsSetSquare("M")) return;
-    const float width = blockSize.x * static_cast<float>(columns);
+    const float width = blockSize.x * static_cast<float>(cells.columns());
     GridList grids = gridList;
     BlockList blocks = blockList;
     std::vector<std::string> lines;
@@ -615,7 +587,7 @@ void LevelCreator::GenerateRotatedLevels() {
                 if (!p) throw std::invalid_argument("level " + std::to_string(i) + " has a missing piece");
                 Block block = *p;
                 block.rotation = NormalizedRotation(p->rotation);
-                set.push_back(QuarterTurnedBlock(block, gridOrigin));
+                set.push_back(QuarterTurnedBlock(block, cells.origin()));
             }
             blocks.push_back(std::move(set));
         }

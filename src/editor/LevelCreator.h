@@ -21,6 +21,7 @@
 #include "engine/Component.h"
 #include "engine/Sprite.h"
 #include "game/pieces/PieceGrid.h"
+#include "rules/BedCells.h"
 
 namespace dogbed {
 
@@ -40,12 +41,8 @@ class LevelCreator : public Component, public PieceGrid {
     int32_t lType = 0;                   // the size set being edited
     std::filesystem::path levelFolder;   // where the set's files live
 
-    // The editor grid.
-    glm::vec3 gridOrigin{0.0f};
-    int32_t rows = 0;
-    int32_t columns = 0;
-    std::vector<bool> blockOccupied;
-    std::vector<glm::vec3> blockPositions;
+    // The editor grid: where its cells lie, and whether each is free, blocked or taken by which dog.
+    BedCells cells;
     std::vector<GameObject*> gridObjects;
 
     // The size set being edited.
@@ -62,12 +59,15 @@ class LevelCreator : public Component, public PieceGrid {
     void UnloadLevel();
     int32_t blockType(int32_t blockNum, int32_t cCounter) const;
 
-    // The dogs' cell queries over the editor grid; no query marks a cell.
-    int32_t checkBlock(glm::vec3 position) override;
-    int32_t checkBlockExact(glm::vec3 position) override;
-    glm::vec3 gridPosition(int32_t gridIndex) const override;
-    void PlaceBlock(int32_t blockInt) override;
-    void ClearBlock(int32_t gIndex) override;
+    // The editor grid's cell queries, one cell at a time; no query marks a cell. The dogs themselves claim
+    // and free all their cells at once through bedCells().
+    int32_t checkBlock(glm::vec3 position) const { return cells.NearestFree(position, playDistance); }
+    int32_t checkBlockExact(glm::vec3 position) const { return cells.ExactFree(position); }
+    glm::vec3 gridPosition(int32_t gridIndex) const { return cells.Centre(gridIndex); }
+    void PlaceBlock(int32_t blockInt) { cells.Take(blockInt, BedCells::kUnnamedDog); }
+    void ClearBlock(int32_t gIndex) { cells.Free(gIndex); }
+    BedCells& bedCells() override { return cells; }
+    float SnapReach() const override { return playDistance; }
     void CheckGrid() override {}
     void WinLevel() {}
     // A dog dropped off the editor grid always goes back to its place.
@@ -133,9 +133,6 @@ class LevelCreator : public Component, public PieceGrid {
     // Turns the dog of a kind until its rotation is `rotation` (0 to 3).
     void TurnDogTo(BlockControl& dog, int32_t rotation);
     std::filesystem::path FileOf(const std::string& name) const { return levelFolder / name; }
-    bool IsCell(int32_t index) const {
-        return index >= 0 && index < static_cast<int32_t>(blockOccupied.size());
-    }
 
     int stateHook_ = -1;
 };

@@ -4,7 +4,6 @@
 #include <array>
 #include <optional>
 
-#include <glm/geometric.hpp>
 
 #include "base/ParseInteger.h"
 
@@ -12,8 +11,6 @@ namespace dogbed {
 namespace {
 
 constexpr int32_t kMaxCells = 10000;
-// A point counts as at a cell's centre when its squared distance is below this (as a 32-bit float).
-constexpr float kExactDistanceSquared = 1e-10f;
 
 Error BadGridString(std::string_view text, const std::string& why) {
     return Damaged("grid string \"" + std::string(text) + "\"" + why);
@@ -67,30 +64,6 @@ glm::vec3 CellCentre(glm::vec3 gridOrigin, glm::vec3 blockSize, int32_t row, int
 
 float GridBottom(glm::vec3 gridOrigin, glm::vec3 blockSize, int32_t rows) {
     return gridOrigin.y + blockSize.y * static_cast<float>(rows);
-}
-
-int32_t NearestFreeCell(const std::vector<glm::vec3>& centres, const std::vector<bool>& occupied,
-                        glm::vec3 point, float playDistance) {
-    float best = 100.0f;
-    int32_t result = -1;
-    for (size_t i = 0; i < centres.size() && i < occupied.size(); ++i) {
-        float d = glm::distance(point, centres[i]);
-        if (d < best) {
-            if (!occupied[i] && d <= playDistance) result = static_cast<int32_t>(i);
-            best = d;
-        }
-    }
-    return result;
-}
-
-int32_t ExactFreeCell(const std::vector<glm::vec3>& centres, const std::vector<bool>& occupied,
-                      glm::vec3 point) {
-    int32_t result = -1;
-    for (size_t i = 0; i < centres.size() && i < occupied.size(); ++i) {
-        glm::vec3 gap = point - centres[i];
-        if (!occupied[i] && glm::dot(gap, gap) < kExactDistanceSquared) result = static_cast<int32_t>(i);
-    }
-    return result;
 }
 
 int32_t CellTile(const std::vector<bool>& blocked, int32_t columns, int32_t rows, int32_t cell,

@@ -44,16 +44,6 @@ glm::vec3 CellCentre(glm::vec3 gridOrigin, glm::vec3 blockSize, int32_t row, int
 // The line between the bed and the tray below it.
 float GridBottom(glm::vec3 gridOrigin, glm::vec3 blockSize, int32_t rows);
 
-// The cell searches of a grid of cell centres and their occupancy, shared by the board and the level
-// editor; neither marks the cell it finds. NearestFreeCell: the last cell, in index order, that was
-// strictly nearer than every cell before it while free and within `playDistance` (so when the nearest
-// cell of all is taken, an earlier, farther free one can be the answer), or -1. ExactFreeCell: the free
-// cell whose centre lies at the point (squared distance below 1e-10), or -1.
-int32_t NearestFreeCell(const std::vector<glm::vec3>& centres, const std::vector<bool>& occupied,
-                        glm::vec3 point, float playDistance);
-int32_t ExactFreeCell(const std::vector<glm::vec3>& centres, const std::vector<bool>& occupied,
-                      glm::vec3 point);
-
 // The tile of free cell `cell` in column `column` of a columns x rows grid: which of its four sides are
 // closed, by the grid's edge or a blocked neighbour (`blocked`, one entry per cell).
 int32_t CellTile(const std::vector<bool>& blocked, int32_t columns, int32_t rows, int32_t cell,

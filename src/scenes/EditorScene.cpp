@@ -82,12 +82,13 @@ class EditorStateReport : public Component {
             state["pieceSets"] = creator->blockList.size();
             state["notice"] =
                 creator->notice.empty() ? nlohmann::json(nullptr) : nlohmann::json(creator->notice);
-            state["gridOrigin"] = Vec(creator->gridOrigin);
-            state["columns"] = creator->columns;
-            state["rows"] = creator->rows;
+            const BedCells& grid = creator->cells;
+            state["gridOrigin"] = Vec(grid.origin());
+            state["columns"] = grid.columns();
+            state["rows"] = grid.rows();
             nlohmann::json cells = nlohmann::json::array(), occupied = nlohmann::json::array();
-            for (const glm::vec3& c : creator->blockPositions) cells.push_back(Vec(c));
-            for (bool o : creator->blockOccupied) occupied.push_back(o);
+            for (const glm::vec3& c : grid.centres()) cells.push_back(Vec(c));
+            for (bool o : grid.Occupancy()) occupied.push_back(o);
             state["cells"] = cells;
             state["occupied"] = occupied;
             nlohmann::json pieces = nlohmann::json::array();
@@ -258,6 +259,7 @@ EditorScene BuildEditorScene(Engine& engine, int32_t set, const std::filesystem:
                 engine.Instantiate(MakePieceTemplate(kind, dogArt), places[static_cast<size_t>(kind)]);
             auto* piece = dog.GetComponent<BlockControl>();
             piece->smallSize = kEditorDogScale;
+            piece->grid = s.creator;  // the dogs snap into the editor grid
             piece->SetupBlock(kind, dogArt.highlight, dogArt.shadow, dogArt.edge);
             creator.blockObjs.push_back(&dog);
             // The view holds the whole slot, which the dog fills in some turn.

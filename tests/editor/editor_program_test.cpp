@@ -142,7 +142,7 @@ TEST(EditorScene, TheNoticeLiesClearOfTheDogsAndTheGrid) {
                 EXPECT_TRUE(clear(object->transform().position() + scale * cell, 0.5f * scale))
                     << "set " << set << ", dog " << dog.blockType;
         }
-        for (const glm::vec3& cell : scene.creator->blockPositions)
+        for (const glm::vec3& cell : scene.creator->cells.centres())
             EXPECT_TRUE(clear(cell, 0.5f)) << "set " << set << ", the grid";
     }
 }

@@ -47,8 +47,8 @@ class EditorTest : public ::testing::Test {
     // A level of the medium set's size that the level check passes: a one-cell dog in the grid's first cell
     // and a two-cell one in the last two, the rest of the 5 x 5 board blocked.
     void DropAShippableLevel() {
-        Drop(0, creator->blockPositions[0]);
-        Drop(1, creator->blockPositions[23]);
+        Drop(0, creator->cells.Centre(0));
+        Drop(1, creator->cells.Centre(23));
     }
     void Build(const std::string& gridLine = "5,5", glm::vec3 step = {1.0f, -1.0f, 0.0f}, int32_t set = 1) {
         std::ofstream(assets.path() / "grid.txt") << gridLine << "\n";
@@ -68,6 +68,7 @@ class EditorTest : public ::testing::Test {
                 auto& dog = object.AddComponent<BlockControl>();
                 dog.blockPositions = PieceCellOffsets(kind, 0);
                 dog.blockType = kind;
+                dog.grid = creator;
                 dog.blockOrigin = {20.0f + 8.0f * static_cast<float>(kind), 20.0f, 0.0f};
                 object.transform().localPosition = dog.blockOrigin;
                 creator->blockObjs.push_back(&object);
@@ -101,10 +102,7 @@ class EditorTest : public ::testing::Test {
         for (const auto& entry : fs::directory_iterator(levels.path())) names.insert(entry.path().filename());
         return names;
     }
-    size_t Occupied() const {
-        return static_cast<size_t>(
-            std::count(creator->blockOccupied.begin(), creator->blockOccupied.end(), true));
-    }
+    size_t Occupied() const { return static_cast<size_t>(creator->cells.OccupiedCount()); }
 
     LogCapture log;
     TempFolder assets{"dogbed-editor-assets"};
@@ -126,9 +124,9 @@ TEST_F(EditorTest, AFirstOpeningCreatesEmptyFilesAndLogsEveryStep) {
 TEST_F(EditorTest, TheEditorGridIsLaidOutLikeTheBoard) {
     Build("6,6");
     ASSERT_EQ(creator->gridObjects.size(), 36u);
-    EXPECT_EQ(creator->gridOrigin, glm::vec3(-3, 3, 0));
-    EXPECT_EQ(creator->blockPositions[0], glm::vec3(-2.5f, 2.5f, 0));
-    EXPECT_EQ(creator->blockPositions[35], glm::vec3(2.5f, -2.5f, 0));
+    EXPECT_EQ(creator->cells.origin(), glm::vec3(-3, 3, 0));
+    EXPECT_EQ(creator->cells.Centre(0), glm::vec3(-2.5f, 2.5f, 0));
+    EXPECT_EQ(creator->cells.Centre(35), glm::vec3(2.5f, -2.5f, 0));
     for (size_t i = 0; i < 36; ++i) {
         EXPECT_EQ(creator->gridObjects[i]->name, "GridBlock" + std::to_string(i));
         EXPECT_NE(creator->gridObjects[i]->GetComponent<SpriteRenderer>(), nullptr);
@@ -136,7 +134,7 @@ TEST_F(EditorTest, TheEditorGridIsLaidOutLikeTheBoard) {
     Build("4,4,0,5");
     for (size_t i = 0; i < 16; ++i) {
         const bool blocked = i == 0 || i == 5;
-        EXPECT_EQ(creator->blockOccupied[i], blocked) << i;
+        EXPECT_EQ(creator->cells.HolderOf(static_cast<int32_t>(i)) == BedCells::kBlocked, blocked) << i;
         EXPECT_EQ(creator->gridObjects[i]->GetComponent<SpriteRenderer>() == nullptr, blocked) << i;
     }
     // A bad line stops the opening there.
@@ -148,33 +146,33 @@ TEST_F(EditorTest, TheEditorGridIsLaidOutLikeTheBoard) {
 
 TEST_F(EditorTest, NearestFreeCellSkipsATakenNearestCellAndNoQueryMarks) {
     Build("4,4");
-    const glm::vec3 nearCell5 = creator->blockPositions[5] + glm::vec3(0.1f, 0.0f, 0.0f);
+    const glm::vec3 nearCell5 = creator->cells.Centre(5) + glm::vec3(0.1f, 0.0f, 0.0f);
     EXPECT_EQ(creator->checkBlock(nearCell5), 5);
     EXPECT_EQ(Occupied(), 0u);
     creator->PlaceBlock(5);
     // The nearest cell 5 is taken: cell 4 was the nearest so far when it was met, free and 0.6 away.
-    EXPECT_EQ(creator->checkBlock(creator->blockPositions[5] + glm::vec3(-0.4f, 0.0f, 0.0f)), 4);
+    EXPECT_EQ(creator->checkBlock(creator->cells.Centre(5) + glm::vec3(-0.4f, 0.0f, 0.0f)), 4);
     // From cell 5's centre every free cell that was the nearest so far lies beyond 0.7.
-    EXPECT_EQ(creator->checkBlock(creator->blockPositions[5]), -1);
-    EXPECT_EQ(creator->checkBlockExact(creator->blockPositions[6]), 6);
-    EXPECT_EQ(creator->checkBlockExact(creator->blockPositions[5]), -1);
+    EXPECT_EQ(creator->checkBlock(creator->cells.Centre(5)), -1);
+    EXPECT_EQ(creator->checkBlockExact(creator->cells.Centre(6)), 6);
+    EXPECT_EQ(creator->checkBlockExact(creator->cells.Centre(5)), -1);
     EXPECT_EQ(Occupied(), 1u);
 }
 
 TEST_F(EditorTest, DogsSnapAllOrNothingOntoTheEditorGrid) {
     Build("5,5");
     // A 2 x 3 dog with its reference point near cell 0's centre snaps there and takes its six cells.
-    Drop(8, creator->blockPositions[0] + glm::vec3(0.2f, -0.1f, 0.0f));
+    Drop(8, creator->cells.Centre(0) + glm::vec3(0.2f, -0.1f, 0.0f));
     EXPECT_TRUE(dog(8).blockPlaced);
-    EXPECT_EQ(dog(8).transform().position(), creator->blockPositions[0]);
+    EXPECT_EQ(dog(8).transform().position(), creator->cells.Centre(0));
     EXPECT_EQ(Occupied(), 6u);
     // A bar hanging off the right edge: nothing is taken and it goes back to its place.
-    Drop(4, creator->blockPositions[12]);
+    Drop(4, creator->cells.Centre(12));
     EXPECT_FALSE(dog(4).blockPlaced);
     EXPECT_EQ(dog(4).transform().position(), dog(4).blockOrigin);
     EXPECT_EQ(Occupied(), 6u);
     // A preview changes nothing; picking the placed dog up frees its cells at once.
-    dog(1).transform().SetPosition(creator->blockPositions[20]);
+    dog(1).transform().SetPosition(creator->cells.Centre(20));
     dog(1).HoverCheck();
     EXPECT_EQ(Occupied(), 6u);
     dog(8).PickupBlock();
@@ -190,7 +188,7 @@ TEST_F(EditorTest, TheCaptureIsReadFromTheCornerOfCellZero) {
         for (const auto& entry : std::filesystem::directory_iterator(levels.path()))
             std::filesystem::remove(entry.path());
         Build("10,10");
-        Drop(8, creator->blockPositions[static_cast<size_t>(c.column)]);
+        Drop(8, creator->cells.Centre(c.column));
         ASSERT_TRUE(dog(8).blockPlaced);
         std::optional<LevelCreator::Capture> capture = creator->CaptureGrid();
         ASSERT_TRUE(capture);
@@ -229,11 +227,11 @@ TEST_F(EditorTest, SSavesALevelTheCheckPassesAndSaysSo) {
 
 TEST_F(EditorTest, CapturedDogsAreListedInKindOrderFromTheGridCorner) {
     Build("10,10", {1.0f, 1.0f, 0.0f});
-    ASSERT_EQ(creator->gridOrigin, glm::vec3(-5, -5, 0));
+    ASSERT_EQ(creator->cells.origin(), glm::vec3(-5, -5, 0));
     Drop(0, {-1.5f, 0.5f, 0.0f});
-    Drop(12, creator->blockPositions[60]);
-    Drop(3, creator->blockPositions[0] + glm::vec3(0.0f, 1.0f, 0.0f));
-    Drop(7, creator->blockPositions[6]);
+    Drop(12, creator->cells.Centre(60));
+    Drop(3, creator->cells.Centre(0) + glm::vec3(0.0f, 1.0f, 0.0f));
+    Drop(7, creator->cells.Centre(6));
     std::optional<LevelCreator::Capture> capture = creator->CaptureGrid();
     ASSERT_TRUE(capture);
     const PieceSet& set = capture->pieces;
@@ -380,7 +378,7 @@ TEST_F(EditorTest, ASetWhoseFilesDisagreeIsRefusedUntilTTrimsIt) {
     const std::optional<Bytes> grids = ReadFile(levels.path() / GridFileName(1));
     const std::optional<Bytes> blocks = ReadFile(levels.path() / BlockFileName(1));
     for (const std::string key : {"S", "M", "Q", "D", "Space"}) {
-        Drop(0, creator->blockPositions[0]);
+        Drop(0, creator->cells.Centre(0));
         log.Clear();
         Key(key);
         EXPECT_EQ(log.Count(key + ": the set's files disagree"), 1u) << key;

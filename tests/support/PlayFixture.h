@@ -101,7 +101,7 @@ class PlayFixture : public ::testing::Test {
         input().KeyDown("R");
         Frames(25);
     }
-    std::vector<bool> occupancy() const { return scene.grid->blockOccupied; }
+    std::vector<bool> occupancy() const { return scene.grid->cells.Occupancy(); }
 
     TempFolder assets;
     glm::ivec2 screenSize{1080, 1920};  // set before BuildScene

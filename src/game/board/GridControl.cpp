@@ -41,7 +41,8 @@ void GridControl::FitToScreen() {
     laidOutWidth_ = engine().screen().width;
     laidOutHeight_ = engine().screen().height;
     if (cam) {
-        if (auto* camera = cam->GetComponent<CameraControl>()) camera->RefitCam(rows, columns);
+        if (auto* camera = cam->GetComponent<CameraControl>())
+            camera->RefitCam(cells.rows(), cells.columns());
     }
     if (auto* loader = GetComponent<BlockLoader>()) loader->LayOutTrayAgain();
 }
@@ -101,23 +102,18 @@ void GridControl::WarnIfUnfit(const GridString& grid, const std::string& name) c
 
 bool GridControl::BuildLevel(const GridString& grid, int32_t world,
                              const std::function<bool(BlockLoader&)>& loadPieces) {
-    columns = grid.columns;
-    rows = grid.rows;
     gridString = FormatGridString(grid);
-    size_t cells = static_cast<size_t>(grid.cellCount());
-    blockOccupied.assign(cells, false);
-    blockPositions.assign(cells, glm::vec3(0.0f));
-    gridObjects.assign(cells, nullptr);
-    gridOrigin = GridOrigin(columns, rows, blockSize);
+    cells = BedCells(grid, blockSize);
+    gridObjects.assign(static_cast<size_t>(cells.count()), nullptr);
 
     BuildBed();
     if (const Template* flair = PickRandom(world == 0 ? flairFour : world == 1 ? flairSix : flairEight))
         engine().Instantiate(*flair);
-    for (int32_t index : grid.blocked) blockOccupied[static_cast<size_t>(index)] = true;
     BuildCells(grid);
 
     if (cam) {
-        if (auto* camera = cam->GetComponent<CameraControl>()) camera->ResetCam(rows, columns);
+        if (auto* camera = cam->GetComponent<CameraControl>())
+            camera->ResetCam(cells.rows(), cells.columns());
     }
     laidOutWidth_ = engine().screen().width;
     laidOutHeight_ = engine().screen().height;
@@ -144,14 +140,15 @@ void GridControl::BuildBed() {
             if (auto* renderer = floor->GetComponent<SpriteRenderer>()) renderer->sprite = *sprite;
             float rugSize = (*sprite)->worldSize().x;
             if (floorMargin > 0.0f && rugSize > 0.0f) {
-                float reach = static_cast<float>(std::max(columns, rows)) + floorMargin;
+                float reach = static_cast<float>(std::max(cells.columns(), cells.rows())) + floorMargin;
                 floor->transform().localScale = glm::vec3(reach / rugSize, reach / rugSize, 1.0f);
             }
         }
     }
 
     const SpriteRef* bedSprite = PickRandom(bedSprites);
-    glm::vec2 drawn(static_cast<float>(columns) + kBedMargin, static_cast<float>(rows) + kBedMargin);
+    glm::vec2 drawn(static_cast<float>(cells.columns()) + kBedMargin,
+                    static_cast<float>(cells.rows()) + kBedMargin);
     bedRenderer.sprite = bedSprite ? *bedSprite : nullptr;
     bedRenderer.drawMode = DrawMode::Tiled;
     bedRenderer.size = drawn;
@@ -174,18 +171,15 @@ void GridControl::BuildBed() {
 
 void GridControl::BuildCells(const GridString& grid) {
     spaceObjs.assign(grid.blocked.size(), nullptr);
-    for (int32_t r = 0; r < rows; ++r) {
-        for (int32_t c = 0; c < columns; ++c)
-            blockPositions[static_cast<size_t>(r * columns + c)] = CellCentre(gridOrigin, blockSize, r, c);
-    }
     size_t nextSpace = 0;
     int32_t column = 0;
-    for (int32_t i = 0; i < rows * columns; ++i) {
-        int32_t tile = blockType(i, column);
+    const std::vector<bool> occupied = cells.Occupancy();  // blockType's rule, read once for every cell
+    for (int32_t i = 0; i < cells.count(); ++i) {
+        int32_t tile = CellTile(occupied, cells.columns(), cells.rows(), i, column);
         GameObject& cell = engine().CreateObject("GridBlock" + std::to_string(i));
         gridObjects[static_cast<size_t>(i)] = &cell;
-        glm::vec3 centre = blockPositions[static_cast<size_t>(i)];
-        if (blockOccupied[static_cast<size_t>(i)]) {
+        glm::vec3 centre = cells.Centre(i);
+        if (cells.HolderOf(i) == BedCells::kBlocked) {
             if (const Template* holder = PickRandom(spaceHolders))
                 spaceObjs[nextSpace++] = &engine().Instantiate(*holder, centre);
         } else {
@@ -196,7 +190,7 @@ void GridControl::BuildCells(const GridString& grid) {
             renderer.sortingLayerName = "Bed";
         }
         cell.transform().localPosition = centre;
-        column = column + 1 == columns ? 0 : column + 1;
+        column = column + 1 == cells.columns() ? 0 : column + 1;
     }
 }
 
@@ -218,39 +212,25 @@ void GridControl::UnloadLevel() {
 }
 
 int32_t GridControl::blockType(int32_t blockNum, int32_t cCounter) const {
-    return CellTile(blockOccupied, columns, rows, blockNum, cCounter);
+    return CellTile(cells.Occupancy(), cells.columns(), cells.rows(), blockNum, cCounter);
 }
 
 int32_t GridControl::checkBlock(glm::vec3 position) {
-    int32_t result = NearestFreeCell(blockPositions, blockOccupied, position, playDistance);
-    if (result >= 0) blockOccupied[static_cast<size_t>(result)] = true;
+    const int32_t result = cells.NearestFree(position, playDistance);
+    cells.Take(result, BedCells::kUnnamedDog);
     return result;
 }
 
 int32_t GridControl::checkBlockExact(glm::vec3 position) {
-    int32_t result = ExactFreeCell(blockPositions, blockOccupied, position);
-    if (result >= 0) blockOccupied[static_cast<size_t>(result)] = true;
+    const int32_t result = cells.ExactFree(position);
+    cells.Take(result, BedCells::kUnnamedDog);
     return result;
 }
 
-glm::vec3 GridControl::gridPosition(int32_t gridIndex) const {
-    if (!IsCell(gridIndex)) return glm::vec3(0.0f);
-    return blockPositions[static_cast<size_t>(gridIndex)];
-}
-
-void GridControl::PlaceBlock(int32_t blockInt) {
-    if (IsCell(blockInt)) blockOccupied[static_cast<size_t>(blockInt)] = true;
-}
-
-void GridControl::ClearBlock(int32_t gIndex) {
-    if (IsCell(gIndex)) blockOccupied[static_cast<size_t>(gIndex)] = false;
-}
-
 void GridControl::CheckGrid() {
-    auto count = std::count(blockOccupied.begin(), blockOccupied.end(), true);
     auto* ads = GetComponent<AdControl>();
     bool testMode = ads && ads->testMode;
-    if (!testMode && count == static_cast<long>(rows) * columns) WinLevel();
+    if (!testMode && cells.IsFull()) WinLevel();
 }
 
 void GridControl::WinLevel() {

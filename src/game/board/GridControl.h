@@ -19,6 +19,7 @@
 #include "game/pieces/PieceGrid.h"
 #include "game/state/ControllerParts.h"
 #include "game/state/DecodedSets.h"
+#include "rules/BedCells.h"
 #include "rules/BoardGeometry.h"
 
 namespace dogbed {
@@ -49,12 +50,9 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     std::array<std::string, 4> gridText{};  // asset paths of the grid lists, by level set (3: Twist)
 
     // The loaded level.
-    GridTable gridList;
-    int32_t columns = 0;
-    int32_t rows = 0;
-    glm::vec3 gridOrigin{0.0f};
-    std::vector<bool> blockOccupied;
-    std::vector<glm::vec3> blockPositions;
+    std::vector<std::optional<std::string>> gridList;
+    // Its cells: where each lies, and whether it is free, blocked or taken by which dog.
+    BedCells cells;
     std::vector<GameObject*> gridObjects;
     std::vector<GameObject*> spaceObjs;
     GameObject* bed = nullptr;
@@ -74,17 +72,22 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     void UnloadLevel() override;
     int32_t blockType(int32_t blockNum, int32_t cCounter) const;
 
-    int32_t checkBlock(glm::vec3 position) override;
-    int32_t checkBlockExact(glm::vec3 position) override;
-    glm::vec3 gridPosition(int32_t gridIndex) const override;
+    // The board's cell queries, one cell at a time: the nearest free cell within playDistance and the free
+    // cell at a point, each claimed when found (-1: none); the claims of a dog that does not say which it is.
+    // The dogs themselves claim and free all their cells at once through bedCells().
+    int32_t checkBlock(glm::vec3 position);
+    int32_t checkBlockExact(glm::vec3 position);
+    glm::vec3 gridPosition(int32_t gridIndex) const { return cells.Centre(gridIndex); }
     glm::vec3 getBlockPos(int32_t blockInt) const { return gridPosition(blockInt); }
-    void PlaceBlock(int32_t blockInt) override;
-    void ClearBlock(int32_t gIndex) override;
+    void PlaceBlock(int32_t blockInt) { cells.Take(blockInt, BedCells::kUnnamedDog); }
+    void ClearBlock(int32_t gIndex) { cells.Free(gIndex); }
     void CheckGrid() override;
     void WinLevel();
     void FinishWin() override;
-    BedCells bedCells() const override { return BedCells{gridOrigin, blockSize, columns, rows}; }
-    float gridBottom() const override { return GridBottom(gridOrigin, blockSize, rows); }
+    BedCells& bedCells() override { return cells; }
+    const BedCells& bedCells() const override { return cells; }
+    float SnapReach() const override { return playDistance; }
+    float gridBottom() const override { return cells.Bottom(); }
 
   protected:
     void Awake() override;
@@ -97,7 +100,7 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     // new shape (dogs in the bed keep their cells, dogs at rest in the tray go to their new places).
     void FitToScreen();
     int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the screen the level on screen was laid out for
-    DecodedSets<GridTable> decodedGrids_;
+    DecodedSets<GridList> decodedGrids_;
     std::string gridListFrom_;  // the asset gridList holds
     Result<GridString> ReadLevel(int32_t world, int32_t level);
     void WarnIfUnfit(const GridString& grid, const std::string& name) const;
@@ -105,9 +108,6 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
                     const std::function<bool(BlockLoader&)>& loadPieces);
     void BuildBed();
     void BuildCells(const GridString& grid);
-    bool IsCell(int32_t index) const {
-        return index >= 0 && index < static_cast<int32_t>(blockOccupied.size());
-    }
 };
 
 }  // namespace dogbed

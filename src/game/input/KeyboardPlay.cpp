@@ -100,12 +100,12 @@ void KeyboardPlay::Pick(size_t i) {
 bool KeyboardPlay::WithinBed(const BlockControl& dog, glm::vec3 position) const {
     const LevelBed* bed = loader->GetComponent<LevelBed>();
     if (!bed) return true;
-    const BedCells cells = bed->bedCells();
+    const BedCells& cells = bed->bedCells();
     for (const glm::vec3& offset : dog.blockPositions) {
-        const glm::vec3 at = position + offset - cells.origin;
-        const float column = at.x / cells.step.x - 0.5f, row = at.y / cells.step.y - 0.5f;
-        if (column < -1e-3f || row < -1e-3f || column > static_cast<float>(cells.columns) - 1.0f + 1e-3f ||
-            row > static_cast<float>(cells.rows) - 1.0f + 1e-3f)
+        const glm::vec3 at = position + offset - cells.origin();
+        const float column = at.x / cells.step().x - 0.5f, row = at.y / cells.step().y - 0.5f;
+        if (column < -1e-3f || row < -1e-3f || column > static_cast<float>(cells.columns()) - 1.0f + 1e-3f ||
+            row > static_cast<float>(cells.rows()) - 1.0f + 1e-3f)
             return false;
     }
     return true;
@@ -114,18 +114,18 @@ bool KeyboardPlay::WithinBed(const BlockControl& dog, glm::vec3 position) const 
 glm::vec3 KeyboardPlay::StartOverBed(const BlockControl& dog) const {
     const LevelBed* bed = loader->GetComponent<LevelBed>();
     if (!bed || dog.blockPositions.empty()) return dog.transform().position();
-    const BedCells cells = bed->bedCells();
+    const BedCells& cells = bed->bedCells();
     // Every place with the dog's anchor on a cell centre, the one nearest the bed's middle that fits it.
     const glm::vec3 middle =
-        cells.origin + 0.5f * glm::vec3(static_cast<float>(cells.columns) * cells.step.x,
-                                        static_cast<float>(cells.rows) * cells.step.y, 0.0f);
+        cells.origin() + 0.5f * glm::vec3(static_cast<float>(cells.columns()) * cells.step().x,
+                                          static_cast<float>(cells.rows()) * cells.step().y, 0.0f);
     glm::vec3 best = middle - dog.blockPositions[0];
     float bestGap = -1.0f;
-    for (int32_t r = 0; r < cells.rows; ++r) {
-        for (int32_t c = 0; c < cells.columns; ++c) {
+    for (int32_t r = 0; r < cells.rows(); ++r) {
+        for (int32_t c = 0; c < cells.columns(); ++c) {
             const glm::vec3 centre =
-                cells.origin + glm::vec3((static_cast<float>(c) + 0.5f) * cells.step.x,
-                                         (static_cast<float>(r) + 0.5f) * cells.step.y, 0.0f);
+                cells.origin() + glm::vec3((static_cast<float>(c) + 0.5f) * cells.step().x,
+                                           (static_cast<float>(r) + 0.5f) * cells.step().y, 0.0f);
             const glm::vec3 place = centre - dog.blockPositions[0];
             if (!WithinBed(dog, place)) continue;
             glm::vec3 mean(0.0f);

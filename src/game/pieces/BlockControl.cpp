@@ -32,17 +32,6 @@ GameObject& MakeDrawing(Engine& engine, const std::string& name, SpriteRef sprit
     return object;
 }
 
-// The board (a component of the game controller's object) in the game; the level editor's grid where no
-// game controller exists.
-PieceGrid* Grid(const BlockControl& piece) {
-    if (GameControl::Instance) return GameControl::Instance->GetComponent<PieceGrid>();
-    return piece.editorGrid;
-}
-
-BlockLoader* Loader() {
-    return GameControl::Instance ? GameControl::Instance->GetComponent<BlockLoader>() : nullptr;
-}
-
 }  // namespace
 
 SpriteRenderer* BlockControl::renderer() const {
@@ -100,11 +89,8 @@ void BlockControl::PlaceShadow(glm::vec3 position, float alpha) {
 }
 
 void BlockControl::FreeClaimedCells() {
-    PieceGrid* grid = Grid(*this);
     if (!grid) return;
-    for (int32_t cell : gridIndex) {
-        if (cell >= 0) grid->ClearBlock(cell);
-    }
+    for (int32_t cell : gridIndex) grid->bedCells().Free(cell);
 }
 
 void BlockControl::PickupBlock() {
@@ -118,7 +104,7 @@ void BlockControl::LiftForTurn() {
     blockPlaced = false;
     blockHeld = true;
     if (highlight) highlight->SetActive(true);
-    if (BlockLoader* loader = Loader()) loader->ShowTempPos(blockType, transform().position());
+    if (loader) loader->ShowTempPos(blockType, transform().position());
 }
 
 void BlockControl::UpSort() {
@@ -130,60 +116,40 @@ void BlockControl::DownSort() {
 }
 
 bool BlockControl::QueryCells() {
-    PieceGrid* grid = Grid(*this);
-    if (!grid || blockPositions.empty()) return false;
-    glm::vec3 position = transform().position();
-    gridIndex.push_back(grid->checkBlock(position + blockPositions[0]));
-    if (gridIndex[0] < 0) return false;
-    glm::vec3 anchor = grid->gridPosition(gridIndex[0]);
-    bool fits = true;
-    for (size_t k = 1; k < blockPositions.size(); ++k) {
-        int32_t cell = grid->checkBlockExact(anchor + (blockPositions[k] - blockPositions[0]));
-        gridIndex.push_back(cell);
-        fits = fits && cell >= 0;
-    }
-    return fits;
+    gridIndex = grid ? grid->bedCells().Fit(transform().position(), blockPositions, grid->SnapReach())
+                     : std::vector<int32_t>{};
+    return !gridIndex.empty();
 }
 
 void BlockControl::HoverCheck() {
     gridIndex.clear();
-    bool fits = QueryCells();
-    PieceGrid* grid = Grid(*this);
-    if (fits) {
-        for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
-        PlaceShadow(grid->gridPosition(gridIndex[0]) - blockPositions[0], kPreviewShadowAlpha);
+    if (QueryCells()) {
+        PlaceShadow(grid->bedCells().Centre(gridIndex[0]) - blockPositions[0], kPreviewShadowAlpha);
     } else if (blockTemp) {
         blockTemp->transform().SetPosition(kParked);
     }
-    PickupBlock();  // undoes every claim the preview made
-    gridIndex.clear();
+    gridIndex.clear();  // a preview claims nothing
+    PickupBlock();
 }
 
 bool BlockControl::QueryCellsInPlace() {
-    PieceGrid* grid = Grid(*this);
-    if (!grid || blockPositions.empty()) return false;
-    glm::vec3 position = transform().position();
-    bool fits = true;
-    for (const glm::vec3& offset : blockPositions) {
-        int32_t cell = grid->checkBlockExact(position + offset);
-        gridIndex.push_back(cell);
-        fits = fits && cell >= 0;
-    }
-    return fits;
+    gridIndex =
+        grid ? grid->bedCells().FitInPlace(transform().position(), blockPositions) : std::vector<int32_t>{};
+    return !gridIndex.empty();
 }
 
 void BlockControl::Snap() {
-    PieceGrid* grid = Grid(*this);
-    for (int32_t cell : gridIndex) grid->PlaceBlock(cell);
-    transform().SetPosition(grid->gridPosition(gridIndex[0]) - blockPositions[0]);
+    BedCells& cells = grid->bedCells();
+    cells.Claim(gridIndex, blockType);
+    transform().SetPosition(cells.Centre(gridIndex[0]) - blockPositions[0]);
     grid->CheckGrid();
     SetScales(1.0f, 1.0f);
     PlaceShadow(transform().position() + shadowOffset, kRestingShadowAlpha);
     if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
     if (blockTop) blockTop->SetActive(true);
-    if (BlockLoader* loader = Loader()) loader->HideTempPos(blockType, transform().position());
+    if (loader) loader->HideTempPos(blockType, transform().position());
     blockPlaced = true;
-    if (BlockLoader* loader = Loader()) loader->StepTutorial();
+    if (loader) loader->StepTutorial();
 }
 
 void BlockControl::SettleAtTraySize() {
@@ -204,7 +170,6 @@ void BlockControl::Drop(bool turned) {
         return;
     }
     blockPlaced = false;
-    PieceGrid* grid = Grid(*this);
     const bool sentBack = grid && transform().position().y + topPos().y > grid->gridBottom();
     if (sentBack) transform().SetPosition(blockOrigin);
     SettleAtTraySize();
@@ -213,7 +178,7 @@ void BlockControl::Drop(bool turned) {
     ClearBlock();
     gridIndex.clear();
     // Dropped on another dog, half off the screen or on the bed's rim: it moves to the nearest free spot.
-    if (BlockLoader* loader = Loader()) loader->SettleDog(*this, turned);
+    if (loader) loader->SettleDog(*this, turned);
 }
 
 void BlockControl::EndTurn(bool wasPlaced) {
@@ -233,7 +198,7 @@ void BlockControl::EndTurn(bool wasPlaced) {
     transform().SetPosition(blockOrigin);
     SettleAtTraySize();
     if (GameControl::Instance) GameControl::Instance->ShowPuffEffect(transform().position());
-    if (BlockLoader* loader = Loader()) loader->SettleDog(*this, true);
+    if (loader) loader->SettleDog(*this, true);
 }
 
 namespace {
@@ -265,23 +230,8 @@ glm::vec3 BlockControl::TurnCentre() const {
 }
 
 bool BlockControl::TurnFitsInBed() {
-    PieceGrid* grid = Grid(*this);
-    if (!grid || !blockPlaced || blockPositions.empty()) return false;
-    const glm::vec3 centre = TurnCentre();
-    const glm::vec3 turnedAt = transform().position() + centre - QuarterTurn(centre);
-    FreeClaimedCells();
-    std::vector<int32_t> found;
-    bool fits = true;
-    for (const glm::vec3& offset : blockPositions) {
-        int32_t cell = grid->checkBlockExact(turnedAt + QuarterTurn(offset));
-        fits = fits && cell >= 0;
-        if (cell >= 0) found.push_back(cell);
-    }
-    for (int32_t cell : found) grid->ClearBlock(cell);
-    for (int32_t cell : gridIndex) {
-        if (cell >= 0) grid->PlaceBlock(cell);
-    }
-    return fits;
+    if (!grid || !blockPlaced) return false;
+    return grid->bedCells().TurnFits(blockType, transform().position(), blockPositions, TurnCentre());
 }
 
 void BlockControl::MoveDuringTurn(glm::vec3 position) {
@@ -308,7 +258,7 @@ void BlockControl::EndTurnInPlace(bool wasPlaced, bool wasAtTrayPlace) {
     gridIndex.clear();
     if (wasAtTrayPlace) blockOrigin = transform().position();
     SettleAtTraySize();
-    if (BlockLoader* loader = Loader()) loader->SettleDog(*this, true);
+    if (loader) loader->SettleDog(*this, true);
 }
 
 void BlockControl::ShakeNo() {

@@ -15,6 +15,7 @@
 
 namespace dogbed {
 
+class BlockLoader;
 class GameObject;
 class PieceGrid;
 
@@ -30,8 +31,11 @@ class BlockControl : public Component {
     bool blockPlaced = false;
     bool blockHeld = false;       // picked up (by a finger or for a turn) and not yet put down
     glm::vec3 blockOrigin{0.0f};  // the tray place
-    // The level editor's grid, which the editor hands its dogs; used only where no game controller exists.
-    PieceGrid* editorGrid = nullptr;
+    // Handed over by whoever makes the dog: the bed it snaps into (the board in the game, the level
+    // editor's grid in the editor), and in the game the loader that laid it out, which hears of its drops
+    // (hints, the tutorial, settling in the tray). A dog without a grid fits nowhere.
+    PieceGrid* grid = nullptr;
+    BlockLoader* loader = nullptr;
     GameObject* blockTemp = nullptr;  // the shadow, a separate object
     GameObject* highlight = nullptr;
     GameObject* blockTop = nullptr;  // the edge overlay shown while in the bed
@@ -61,7 +65,7 @@ class BlockControl : public Component {
     // corner, so a square keeps its own cells), else the dog's cell nearest its middle.
     glm::vec3 TurnCentre() const;
     // A dog in the bed: the cells it would cover turned a quarter turn about TurnCentre are all free (its
-    // own count as free). Claims nothing.
+    // own count as free). Claims nothing. Its number in the bed is its blockType.
     bool TurnFitsInBed();
     // Shows the dog as turning: its glow on, its own cells freed, its size kept.
     void LiftForTurn();
@@ -90,13 +94,14 @@ class BlockControl : public Component {
     int32_t getRotation() const { return rotation; }
 
   private:
-    // Anchor query, then exact queries for the other cells; fills gridIndex. Each cell found is claimed.
+    // Where the dog would land, its anchor near a free cell and every other cell exactly on one, into
+    // gridIndex (empty: nowhere). Claims nothing.
     bool QueryCells();
-    // Exact queries for every cell where the dog lies now (no search for a nearby anchor).
+    // The same for the cells right under the dog where it lies now (no search for a nearby anchor).
     bool QueryCellsInPlace();
     // PlaceBlock's drop; `turned`: the dog's shape has just changed.
     void Drop(bool turned);
-    // Claims the cells found and snaps the dog onto them.
+    // Claims the cells in gridIndex and snaps the dog onto them.
     void Snap();
     // At rest at tray size where it lies, its shadow under it.
     void SettleAtTraySize();

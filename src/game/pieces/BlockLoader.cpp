@@ -9,6 +9,7 @@
 #include "engine/UI.h"
 #include "game/pieces/BlockControl.h"
 #include "game/pieces/LevelBed.h"
+#include "game/pieces/PieceGrid.h"
 #include "game/state/GameControl.h"
 #include "rules/BoardGeometry.h"
 #include "rules/CameraFit.h"
@@ -101,7 +102,7 @@ BlockControl* BlockLoader::Piece(size_t i) const {
 
 glm::vec3 BlockLoader::SolutionPoint(size_t i) const {
     const LevelBed* bed = GetComponent<LevelBed>();
-    glm::vec3 origin = bed ? bed->bedCells().origin : glm::vec3(0.0f);
+    glm::vec3 origin = bed ? bed->bedCells().origin() : glm::vec3(0.0f);
     const Block& record = *tempList[i];
     return {origin.x + record.xPos, origin.y + record.yPos, origin.z};
 }
@@ -196,6 +197,9 @@ bool BlockLoader::LoadPiece(size_t i, const Block& record, int32_t startTurn, Tr
         Log::Error("the template of piece kind " + std::to_string(type) + " has no piece behaviour");
         return false;
     }
+    // It snaps into the board it is laid out beside, and tells this loader of its drops.
+    piece->grid = GetComponent<PieceGrid>();
+    piece->loader = this;
     const int32_t solutionTurn = NormalizedRotation(record.rotation);
     for (int32_t turn = 0; turn < solutionTurn; ++turn) {
         piece->RotateBlock();
@@ -277,13 +281,13 @@ TrayRoom BlockLoader::Room() const {
     room.bed = {0.0f, 0.0f, 0.0f, 0.0f};
     const LevelBed* bed = GetComponent<LevelBed>();
     if (bed) {
-        const BedCells grid = bed->bedCells();
-        const glm::vec3 far = grid.origin + glm::vec3(static_cast<float>(grid.columns) * grid.step.x,
-                                                      static_cast<float>(grid.rows) * grid.step.y, 0.0f);
+        const BedCells& grid = bed->bedCells();
+        const glm::vec3 origin = grid.origin();
+        const glm::vec3 far = origin + glm::vec3(static_cast<float>(grid.columns()) * grid.step().x,
+                                                 static_cast<float>(grid.rows()) * grid.step().y, 0.0f);
         const float margin = kBedMargin / 2.0f;
-        room.bed = {std::min(grid.origin.x, far.x) - margin, std::max(grid.origin.x, far.x) + margin,
-                    std::min(grid.origin.y, far.y) - margin - kBedEdgeDrop,
-                    std::max(grid.origin.y, far.y) + margin};
+        room.bed = {std::min(origin.x, far.x) - margin, std::max(origin.x, far.x) + margin,
+                    std::min(origin.y, far.y) - margin - kBedEdgeDrop, std::max(origin.y, far.y) + margin};
     }
     Camera* camera = cam ? cam->GetComponent<Camera>() : nullptr;
     if (!camera) camera = Camera::main();
@@ -308,7 +312,8 @@ TrayRoom BlockLoader::Room() const {
     if (sideRoom && IsLandscape(screen.width, screen.height) && bed) {
         const float titleBar = kTopBarWithTitleCanvasUnits * topBar / kTopBarCanvasUnits;
         const float decoration =
-            0.5f * static_cast<float>(std::max(bed->bedCells().columns, bed->bedCells().rows)) + kFlairReach;
+            0.5f * static_cast<float>(std::max(bed->bedCells().columns(), bed->bedCells().rows())) +
+            kFlairReach;
         room.besideBed = true;
         room.view.top = centre.y + halfHeight - titleBar * worldPerPixel;
         room.bed = {std::min(room.bed.left, -decoration), std::max(room.bed.right, decoration),

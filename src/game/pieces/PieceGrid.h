@@ -1,10 +1,8 @@
-// PieceGrid: the cells a dog snaps into, as the piece behaviour asks for them: the board in the game, the
-// level editor's grid in the editor scene (which has no game controller).
+// PieceGrid: the bed a dog snaps into, as the piece behaviour asks for it: the board in the game, the level
+// editor's grid in the editor scene. Whoever makes a dog hands it its grid.
 #pragma once
 
-#include <cstdint>
-
-#include <glm/vec3.hpp>
+#include "rules/BedCells.h"
 
 namespace dogbed {
 
@@ -12,14 +10,11 @@ class PieceGrid {
   public:
     virtual ~PieceGrid() = default;
 
-    // The nearest free cell within the play distance, and the free cell whose centre lies at the point;
-    // -1 for none. The board claims the cell it gives; the editor's grid does not (the piece marks the
-    // cells itself once all of them are found).
-    virtual int32_t checkBlock(glm::vec3 position) = 0;
-    virtual int32_t checkBlockExact(glm::vec3 position) = 0;
-    virtual glm::vec3 gridPosition(int32_t gridIndex) const = 0;
-    virtual void PlaceBlock(int32_t blockInt) = 0;
-    virtual void ClearBlock(int32_t gIndex) = 0;
+    // The cells and who holds each: a dog's drop, preview and turn are answered from them, and a dog
+    // claims and frees its cells there.
+    virtual BedCells& bedCells() = 0;
+    // How far from a cell's centre a dog's anchor cell may be dropped and still snap to that cell.
+    virtual float SnapReach() const = 0;
     // Called after every snap: the board may start the win; the editor's grid ends nothing.
     virtual void CheckGrid() = 0;
     // A dog dropped without a fit whose highest cell centre lies above this line goes back to its place.

@@ -127,14 +127,14 @@ TEST_F(BoardTest, TilesShowWhichSidesOfACellAreClosed) {
     EXPECT_EQ(Tiles(), (std::vector<int>{2, 9, 6, 4, -1, 4}));
     ASSERT_EQ(grid->spaceObjs.size(), 1u);
     EXPECT_EQ(grid->spaceObjs[0]->transform().position(), grid->gridPosition(4));
-    EXPECT_EQ(grid->blockOccupied, (std::vector<bool>{false, false, false, false, true, false}));
+    EXPECT_EQ(grid->cells.Occupancy(), (std::vector<bool>{false, false, false, false, true, false}));
 }
 
 TEST_F(BoardTest, TheBedIsCentredAndDrawnAroundItsCells) {
     LogCapture log;
     grid->floorMargin = 3.5f;
     ASSERT_TRUE(grid->LoadLevel(0, 2));  // 4,6
-    EXPECT_EQ(grid->gridOrigin, glm::vec3(-2, 3, 0));
+    EXPECT_EQ(grid->cells.origin(), glm::vec3(-2, 3, 0));
     EXPECT_EQ(grid->gridPosition(0), glm::vec3(-1.5f, 2.5f, 0));
     EXPECT_EQ(grid->gridPosition(23), glm::vec3(1.5f, -2.5f, 0));
     EXPECT_FLOAT_EQ(grid->gridBottom(), -3.0f);
@@ -205,7 +205,7 @@ TEST_F(BoardTest, UnloadingTakesEverythingDownAndPassesOverEmptySlots) {
     ASSERT_TRUE(grid->LoadLevel(0, 3));  // 4,4,5,5: cell 5 listed twice
     EXPECT_EQ(grid->spaceObjs.size(), 2u);
     EXPECT_EQ(grid->spaceObjs[1], nullptr);
-    EXPECT_EQ(std::count(grid->blockOccupied.begin(), grid->blockOccupied.end(), true), 1);
+    EXPECT_EQ(grid->cells.OccupiedCount(), 1);
     grid->UnloadLevel();
     backend.Step();
     EXPECT_EQ(LiveObjects(), before);
@@ -216,8 +216,8 @@ TEST_F(BoardTest, TheGameControllerBuildsTheChosenLevel) {
     LogCapture log;
     game->SetLevel(0, 3);
     game->LoadLevel();
-    EXPECT_EQ(grid->columns, 5);
-    EXPECT_EQ(grid->rows, 5);
+    EXPECT_EQ(grid->cells.columns(), 5);
+    EXPECT_EQ(grid->cells.rows(), 5);
     EXPECT_TRUE(log.Contains("GridList 11"));
     EXPECT_TRUE(log.Contains(backend.dataFolder().string() + "/dataGrids1.dat"));
     EXPECT_FLOAT_EQ(camera->orthographicSize, 8.0f);  // five rows on a 9:16 screen
@@ -263,36 +263,17 @@ TEST_F(BoardTest, BadLevelDataIsReportedAndLeavesNothingBehind) {
     EXPECT_TRUE(grid->LoadLevel(1, 8));  // and a good level still loads after all that
 }
 
+// The searches themselves are the bed's cells' own (tests/rules/bed_cells_test.cpp); the board's one-cell
+// queries claim what they find.
 TEST_F(BoardTest, TheNearestFreeCellWithinReachIsClaimed) {
     ASSERT_TRUE(grid->LoadLevel(0, 0));
     glm::vec3 centre = grid->gridPosition(5);
     EXPECT_EQ(grid->checkBlock(centre), 5);
-    EXPECT_TRUE(grid->blockOccupied[5]);
+    EXPECT_FALSE(grid->cells.IsFree(5));
     EXPECT_EQ(grid->checkBlock(centre + glm::vec3(0.1f, 0, 0)), -1);  // neighbours are 0.9 away: out of reach
     grid->ClearBlock(5);
-
-    // Hand-made distances on a row of cells: position at the origin, cells along x.
-    struct Case {
-        std::vector<float> distances;
-        std::vector<bool> occupied;
-        int expected;
-    };
-    grid->playDistance = 0.7f;
-    for (const Case& c :
-         {Case{{9, 9, 9, 0.6f, 0.8f}, {false, false, false, false, false}, 3},
-          Case{{9, 9, 0.4f, 9, 9, 0.3f}, {false, false, false, false, false, true}, 2},
-          Case{{9, 9, 0.3f, 9, 9, 0.4f}, {false, false, true, false, false, false}, -1},
-          Case{{9, 9, 0.5f, 0.5f}, {false, false, false, false}, 2}, Case{{0.71f}, {false}, -1}}) {
-        grid->blockPositions.clear();
-        for (float d : c.distances) grid->blockPositions.push_back({d, 0, 0});
-        grid->blockOccupied = c.occupied;
-        EXPECT_EQ(grid->checkBlock({0, 0, 0}), c.expected);
-        if (c.expected >= 0) {
-            EXPECT_TRUE(grid->blockOccupied[static_cast<size_t>(c.expected)]);
-        }
-        EXPECT_EQ(std::count(grid->blockOccupied.begin(), grid->blockOccupied.end(), true),
-                  std::count(c.occupied.begin(), c.occupied.end(), true) + (c.expected >= 0 ? 1 : 0));
-    }
+    EXPECT_TRUE(grid->cells.IsFree(5));
+    EXPECT_EQ(grid->cells.OccupiedCount(), 0);
 }
 
 TEST_F(BoardTest, ExactCellsMustBeHitWithinAHundredThousandth) {
@@ -301,14 +282,14 @@ TEST_F(BoardTest, ExactCellsMustBeHitWithinAHundredThousandth) {
     EXPECT_EQ(grid->checkBlockExact(centre + glm::vec3(2e-5f, 0, 0)), -1);
     EXPECT_EQ(grid->checkBlockExact(centre + glm::vec3(1e-6f, 0, 0)), 6);
     EXPECT_EQ(grid->checkBlockExact(centre), -1);  // now occupied
-    EXPECT_EQ(std::count(grid->blockOccupied.begin(), grid->blockOccupied.end(), true), 1);
+    EXPECT_EQ(grid->cells.OccupiedCount(), 1);
 }
 
 TEST_F(BoardTest, AFullBedStartsTheWinOnce) {
     ASSERT_TRUE(grid->LoadLevel(0, 4));  // 4 x 4 with two blocked cells
     std::vector<int32_t> free;
     for (int32_t i = 0; i < 16; ++i) {
-        if (!grid->blockOccupied[static_cast<size_t>(i)]) free.push_back(i);
+        if (grid->cells.IsFree(i)) free.push_back(i);
     }
     ASSERT_EQ(free.size(), 14u);
     for (size_t i = 0; i < 13; ++i) grid->PlaceBlock(free[i]);

@@ -77,7 +77,7 @@ TEST_F(PiecePlayTest, TheTrayIsCentredOnTheSpanOfItsCells) {
 
 TEST_F(PiecePlayTest, ADropSnapsWholeOrNotAtAll) {
     ASSERT_TRUE(Load(0, 0));
-    glm::vec3 origin = scene.grid->gridOrigin;
+    glm::vec3 origin = scene.grid->cells.origin();
     std::vector<bool> empty = occupancy();
 
     // Piece 0 onto its solution: snapped, both cells claimed, full size, edge shown.

@@ -134,7 +134,7 @@ TEST_F(TapTurnTest, TheTutorialHandGlidesFromTheDogsPositionToItsHint) {
 // cells in a full bed instead of stepping a cell aside and being refused.
 TEST_F(TapTurnTest, ATapTurnsASquareInTheBedOnItsOwnCells) {
     ASSERT_TRUE(Load(0, 2));
-    DragPieceTo(0, glm::vec2(scene.grid->gridOrigin) + glm::vec2(0.5f, -0.5f));
+    DragPieceTo(0, glm::vec2(scene.grid->cells.origin()) + glm::vec2(0.5f, -0.5f));
     const std::vector<bool> squareCells = {true, true, false, true, true, false};
     ASSERT_EQ(occupancy(), squareCells);
     const glm::vec2 middle = Middle(0);

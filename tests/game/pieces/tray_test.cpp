@@ -26,9 +26,9 @@ std::string RestingProblems(BlockLoader& loader, Camera& camera, GridControl& gr
     const glm::vec3 low = camera.ScreenToWorldPoint({0.0f, 0.0f, 0.0f});
     const glm::vec3 high = camera.ScreenToWorldPoint(
         {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
-    const glm::vec3 corner = grid.gridOrigin;
-    const Box bed{corner.x, corner.x + static_cast<float>(grid.columns),
-                  corner.y - static_cast<float>(grid.rows), corner.y};
+    const glm::vec3 corner = grid.cells.origin();
+    const Box bed{corner.x, corner.x + static_cast<float>(grid.cells.columns()),
+                  corner.y - static_cast<float>(grid.cells.rows()), corner.y};
     auto cells = [&](size_t i) {
         std::vector<Box> out;
         BlockControl& dog = *loader.Piece(i);
@@ -144,12 +144,13 @@ TEST_P(LandscapeTray, TheBedTakesTheHeightAndTheTrayLiesBesideIt) {
                 {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
             const float pixelsPerUnit =
                 static_cast<float>(camera.pixelHeight()) / (2.0f * camera.orthographicSize);
-            const float rows = static_cast<float>(scene.grid->rows);
+            const float rows = static_cast<float>(scene.grid->cells.rows());
             if (screenSize.x * 9 >= screenSize.y * 16) {
                 EXPECT_GE(rows * pixelsPerUnit, 0.6f * static_cast<float>(screenSize.y))
                     << "the bed's height";
             }
-            EXPECT_GE(scene.grid->gridOrigin.y - rows - 0.5f * kBedMargin - kBedEdgeDrop, low.y) << "the rim";
+            EXPECT_GE(scene.grid->cells.origin().y - rows - 0.5f * kBedMargin - kBedEdgeDrop, low.y)
+                << "the rim";
             std::vector<GameObject*> flair = engine().FindGameObjectsWithTag("Flair");
             ASSERT_EQ(flair.size(), 1u);
             const SpriteRenderer& drawing = *flair[0]->GetComponent<SpriteRenderer>();
@@ -158,8 +159,9 @@ TEST_P(LandscapeTray, TheBedTakesTheHeightAndTheTrayLiesBesideIt) {
             const glm::vec3 at = flair[0]->transform().position();
             EXPECT_GE(at.x - half.x, low.x);
             EXPECT_LE(at.x + half.x, high.x);
-            const float reach = std::min(std::abs(at.x) + half.x,
-                                         0.5f * static_cast<float>(scene.grid->columns) + kFlairReach);
+            const float reach =
+                std::min(std::abs(at.x) + half.x,
+                         0.5f * static_cast<float>(scene.grid->cells.columns()) + kFlairReach);
             EXPECT_EQ(Problems(), "");
             size_t left = 0, right = 0;
             for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {

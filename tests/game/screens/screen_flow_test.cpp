@@ -139,7 +139,7 @@ TEST_F(ScreenFlowTest, EnteringALevelSetsTheTitleAndBuildsTheBoard) {
     EXPECT_FALSE(Shown("panelLevelSelect"));
     EXPECT_EQ(scene.game->world, 3);
     EXPECT_EQ(scene.game->level, 7);
-    EXPECT_GT(scene.grid->rows, 0);
+    EXPECT_GT(scene.grid->cells.rows(), 0);
     EXPECT_FALSE(scene.loader->blockObjs.empty());
     EXPECT_TRUE(scene.input->canTouch);
 }
@@ -159,8 +159,9 @@ TEST_F(ScreenFlowTest, TheLevelTitleKeepsOffTheBedInEveryWindowShape) {
         const UIRect::Frame frame = title.canvasFrame();
         const glm::vec2 low = frame.min * pixels, high = frame.max() * pixels;
         // The bed's drawn top edge and the body of the bunting along it, on screen.
-        const float halfWidth = 0.5f * static_cast<float>(scene.grid->columns) + GridControl::kBedMargin;
-        const float top = 0.5f * static_cast<float>(scene.grid->rows) + GridControl::kBedMargin;
+        const float halfWidth =
+            0.5f * static_cast<float>(scene.grid->cells.columns()) + GridControl::kBedMargin;
+        const float top = 0.5f * static_cast<float>(scene.grid->cells.rows()) + GridControl::kBedMargin;
         const glm::vec3 bandLow = scene.camera->WorldToScreenPoint({-halfWidth, top - 0.5f, 0.0f});
         const glm::vec3 bandHigh = scene.camera->WorldToScreenPoint({halfWidth, top + 0.5f, 0.0f});
         const bool apart =

@@ -53,8 +53,8 @@ class ScreenTurnTest : public ScreensFixture {
     }
     // The camera shows the level as a fresh fit for this screen does.
     void ExpectFittedFor(glm::ivec2 screen) {
-        const CameraFit fit = FitCameraToBed(scene.grid->rows, scene.grid->columns, screen.x, screen.y,
-                                             cameraControl().scaleAmt);
+        const CameraFit fit = FitCameraToBed(scene.grid->cells.rows(), scene.grid->cells.columns(), screen.x,
+                                             screen.y, cameraControl().scaleAmt);
         EXPECT_FLOAT_EQ(scene.camera->orthographicSize, fit.view.orthographicSize);
         EXPECT_EQ(scene.camera->transform().position(), fit.view.position);
     }
@@ -151,8 +151,8 @@ TEST_F(ScreenTurnTest, TheWinZoomGoesOnFromTheViewFittedToTheTurnedScreen) {
     ASSERT_TRUE(cameraControl().zooming);
     Frames(20);
     Turn(kLandscape);
-    const CameraFit fit = FitCameraToBed(scene.grid->rows, scene.grid->columns, kLandscape.x, kLandscape.y,
-                                         cameraControl().scaleAmt);
+    const CameraFit fit = FitCameraToBed(scene.grid->cells.rows(), scene.grid->cells.columns(), kLandscape.x,
+                                         kLandscape.y, cameraControl().scaleAmt);
     EXPECT_TRUE(cameraControl().zooming);
     EXPECT_FLOAT_EQ(cameraControl().smallSize, fit.smallSize);
     // Part of the way in already, as it was before the turn.
