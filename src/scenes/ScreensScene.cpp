@@ -174,11 +174,28 @@ class Layout {
         card.AddComponent<CanvasGroup>();
         return card;
     }
+    // A pop-up: its panel over the screen, a dimmer over all below it and a card in the middle, named after
+    // `name` (winDimmer and winCard for "win").
+    struct PopUp {
+        GameObject* panel = nullptr;
+        GameObject* dimmer = nullptr;
+        GameObject* card = nullptr;
+    };
+    PopUp OpenPopUp(GameObject& canvas, const std::string& panelName, const std::string& name,
+                    vec2 cardPosition, vec2 cardSize) {
+        PopUp pop;
+        pop.panel = &Panel(panelName, canvas);
+        pop.dimmer = &Dimmer(*pop.panel, name + "Dimmer");
+        pop.card = &Card(*pop.panel, name + "Card", cardPosition, cardSize);
+        return pop;
+    }
 
   private:
     Engine& engine_;
     const ArtCatalog& art_;
 };
+
+using PopUp = Layout::PopUp;
 
 // ------------------------------------------------------------------------------------------- panels
 
@@ -433,9 +450,8 @@ void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui, Screen
 }
 
 void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    GameObject& panel = l.Panel("panelOptions", canvas);
-    l.Dimmer(panel, "optionsDimmer");
-    GameObject& card = l.Card(panel, "optionsCard", {0.0f, 60.0f}, {820.0f, 1080.0f});
+    const PopUp pop = l.OpenPopUp(canvas, "panelOptions", "options", {0.0f, 60.0f}, {820.0f, 1080.0f});
+    GameObject &panel = *pop.panel, &card = *pop.card;
     l.Ribbon(card, "optionsRibbon", "Options", kTop, {0.0f, 0.0f}, 620.0f);
     GameObject& row = l.Node("soundRow", card, kCentre, {0.0f, 270.0f}, {620.0f, 150.0f});
     Text& sound = l.LabelIn(row, "soundLabel", "Sound", 72.0f, kInk);
@@ -491,18 +507,13 @@ void AddHearts(Layout& l, GameObject& card, const std::string& name, float y, st
     }
 }
 
-struct WinParts {
-    GameObject* dimmer = nullptr;
-    GameObject* card = nullptr;
+struct WinParts : PopUp {
     GameObject* next = nullptr;
 };
 
 WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    WinParts parts;
-    GameObject& panel = l.Panel("panelWin", canvas);
-    parts.dimmer = &l.Dimmer(panel, "winDimmer");
-    GameObject& card = l.Card(panel, "winCard", {0.0f, 40.0f}, {860.0f, 820.0f});
-    parts.card = &card;
+    WinParts parts{l.OpenPopUp(canvas, "panelWin", "win", {0.0f, 40.0f}, {860.0f, 820.0f})};
+    GameObject &panel = *parts.panel, &card = *parts.card;
     l.Ribbon(card, "winRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
     AddHearts(l, card, "winHeart", 200.0f, w.win.winHearts);
     // The set in a line of its own, so the level number says which bed was won.
@@ -523,18 +534,10 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w
     return parts;
 }
 
-struct PopParts {
-    GameObject* dimmer = nullptr;
-    GameObject* card = nullptr;
-};
-
 // The daily win: the message, the streak and the way back to the daily screen.
-PopParts BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    PopParts parts;
-    GameObject& panel = l.Panel("panelDailyWin", canvas);
-    parts.dimmer = &l.Dimmer(panel, "dailyWinDimmer");
-    GameObject& card = l.Card(panel, "dailyWinCard", {0.0f, 40.0f}, {860.0f, 820.0f});
-    parts.card = &card;
+PopUp BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
+    const PopUp parts = l.OpenPopUp(canvas, "panelDailyWin", "dailyWin", {0.0f, 40.0f}, {860.0f, 820.0f});
+    GameObject &panel = *parts.panel, &card = *parts.card;
     l.Ribbon(card, "dailyWinRibbon", "Well Done!", kTop, {0.0f, 0.0f}, 680.0f);
     l.PictureAt(card, "dailyWinTick", "tick", kCentre, {0.0f, 200.0f}, vec2(170.0f));
     GameObject& message = l.Node("message", card, kCentre, {0.0f, 40.0f}, {760.0f, 110.0f});
@@ -547,15 +550,12 @@ PopParts BuildDailyWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidge
     return parts;
 }
 
-PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    GameObject& panel = l.Panel("panelTutorial", canvas);
-    PopParts parts;
-    parts.dimmer = &l.Dimmer(panel, "tutorialDimmer");
+PopUp BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
+    const PopUp parts = l.OpenPopUp(canvas, "panelTutorial", "tutorial", {0.0f, 0.0f}, {860.0f, 980.0f});
+    GameObject &panel = *parts.panel, &card = *parts.card;
     // A tap beside the card answers it as its button does; the backdrop keeps its look when pressed.
     Button& outside = l.Clickable(*parts.dimmer, [&ui] { ui.UseHintTuTorial(); });
     outside.pressedTint = outside.normalTint;
-    GameObject& card = l.Card(panel, "tutorialCard", {0.0f, 0.0f}, {860.0f, 980.0f});
-    parts.card = &card;
     l.PictureAt(card, "bulb", "art_hint_bulb", kTop, {0.0f, -170.0f}, vec2(240.0f));
     GameObject& text = l.Node("tutorialText", card, kCentre, {0.0f, 60.0f}, {700.0f, 250.0f});
     Text& words = l.LabelIn(text, "txtTutorial", "Stuck? A hint shows where a pup belongs. This one is free!",
@@ -571,9 +571,8 @@ PopParts BuildTutorial(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidge
 }
 
 void BuildHints(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    GameObject& panel = l.Panel("panelHints", canvas);
-    l.Dimmer(panel, "hintsDimmer");
-    GameObject& card = l.Card(panel, "hintsCard", {0.0f, 0.0f}, {860.0f, 900.0f});
+    const PopUp pop = l.OpenPopUp(canvas, "panelHints", "hints", {0.0f, 0.0f}, {860.0f, 900.0f});
+    GameObject &panel = *pop.panel, &card = *pop.card;
     l.Ribbon(card, "hintsRibbon", "Hint Points", kTop, {0.0f, 0.0f}, 660.0f);
     GameObject& text = l.Node("hintsText", card, kCentre, {0.0f, 150.0f}, {700.0f, 240.0f});
     l.LabelIn(text, "txtHints", "Out of hint points. Watch a short video to earn 5 more!", 56.0f, kInk).wrap =
@@ -596,9 +595,8 @@ void BuildHints(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) 
 }
 
 void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    GameObject& panel = l.Panel("panelAdResult", canvas);
-    l.Dimmer(panel, "adResultDimmer");
-    GameObject& card = l.Card(panel, "adResultCard", {0.0f, -40.0f}, {820.0f, 680.0f});
+    const PopUp pop = l.OpenPopUp(canvas, "panelAdResult", "adResult", {0.0f, -40.0f}, {820.0f, 680.0f});
+    GameObject &panel = *pop.panel, &card = *pop.card;
     l.PictureAt(card, "adResultBulb", "art_hint_bulb", kTop, {0.0f, 10.0f}, vec2(240.0f));
     GameObject& text = l.Node("adResultText", card, kCentre, {0.0f, 40.0f}, {680.0f, 240.0f});
     w.hints.txtAdResult = &l.LabelIn(text, "txtAdResult", "", 58.0f, kInk);
@@ -608,12 +606,10 @@ void BuildAdResult(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& 
     w.hints.panelAdResult = &panel;
 }
 
-PopParts BuildSetComplete(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
-    GameObject& panel = l.Panel("panelSetComplete", canvas);
-    PopParts parts;
-    parts.dimmer = &l.Dimmer(panel, "setCompleteDimmer");
-    GameObject& card = l.Card(panel, "setCompleteCard", {0.0f, 40.0f}, {900.0f, 980.0f});
-    parts.card = &card;
+PopUp BuildSetComplete(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
+    const PopUp parts =
+        l.OpenPopUp(canvas, "panelSetComplete", "setComplete", {0.0f, 40.0f}, {900.0f, 980.0f});
+    GameObject &panel = *parts.panel, &card = *parts.card;
     l.Ribbon(card, "setCompleteRibbon", "Set Complete!", kTop, {0.0f, 0.0f}, 720.0f);
     AddHearts(l, card, "setCompleteHeart", 250.0f, w.setComplete.setCompleteHearts);
     GameObject& message = l.Node("setCompleteMessage", card, kCentre, {0.0f, 40.0f}, {780.0f, 120.0f});
@@ -667,7 +663,7 @@ anim::Track Pop(GameObject& dimmer, GameObject& card) {
 }
 
 void AddAnimations(Animator& animator, UIControl& ui, GameObject& fade, const WinParts& win,
-                   const PopParts& tutorial, const PopParts& dailyWin, const PopParts& setComplete) {
+                   const PopUp& tutorial, const PopUp& dailyWin, const PopUp& setComplete) {
     animator.AddState("UIFadeOut",
                       {kFadeSeconds, anim::Alpha(fade, 0.0f, 1.0f, 0.0f, kFadeSeconds, anim::Ease::InOut),
                        [&ui] { ui.FadeOutComplete(); }});
@@ -719,11 +715,11 @@ ScreensScene BuildScreens(Engine& engine, const GameplayScene& gameplay) {
     BuildGame(l, canvas, ui, w);
     BuildOptions(l, canvas, ui, w);
     WinParts win = BuildWin(l, canvas, ui, w);
-    PopParts dailyWin = BuildDailyWin(l, canvas, ui, w);
-    PopParts tutorial = BuildTutorial(l, canvas, ui, w);
+    PopUp dailyWin = BuildDailyWin(l, canvas, ui, w);
+    PopUp tutorial = BuildTutorial(l, canvas, ui, w);
     BuildHints(l, canvas, ui, w);
     BuildAdResult(l, canvas, ui, w);
-    PopParts setComplete = BuildSetComplete(l, canvas, ui, w);
+    PopUp setComplete = BuildSetComplete(l, canvas, ui, w);
     BuildDebugText(l, canvas, w);
     GameObject& fade = BuildFade(l, canvas, w);
     ui.Bind(w.own);
