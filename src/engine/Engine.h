@@ -55,6 +55,9 @@ struct EngineConfig {
 struct Screen {
     int width = 1080;
     int height = 1920;
+    // The least a button's touch target spans each way, in pixels (in the browser 44 CSS pixels, which
+    // phone guidelines ask for); a button drawn smaller takes touches a little round it. 0: as drawn.
+    float minTouchPixels = 0.0f;
 };
 
 // A template (prefab): builds an object tree on the root that Instantiate creates for it.

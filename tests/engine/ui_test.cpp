@@ -153,6 +153,30 @@ TEST_F(UIButtons, ClickNeedsPressAndReleaseOverTheSameButton) {
     EXPECT_FALSE(buttonA.isPressed());
 }
 
+// With a least touch target (the browser's 44 CSS pixels), a button drawn smaller takes a touch round it, as
+// far as that target reaches; a touch on another button drawn there stays that button's, and the state
+// dump tells the target's rectangle.
+TEST_F(UIButtons, AButtonDrawnSmallerThanAFingerTakesTouchesRoundIt) {
+    int small = 0, neighbour = 0;
+    MakeButton("small", 100, 100, 60, 60, &small);          // its middle at (130, 130)
+    MakeButton("neighbour", 175, 100, 60, 60, &neighbour);  // drawn 15 pixels to its right
+    Tap({94, 130});  // 36 pixels left of the small button's middle, outside its drawing
+    EXPECT_EQ(small, 0) << "as drawn while no least target is set";
+    engine.screen().minTouchPixels = 132.0f;
+    Tap({94, 130});
+    EXPECT_EQ(small, 1);
+    Tap({130, 190});  // 60 pixels above the middle (y up): inside the 132-pixel target
+    EXPECT_EQ(small, 2);
+    Tap({130, 200});  // 70 pixels: beyond it
+    EXPECT_EQ(small, 2);
+    Tap({180, 130});  // on the neighbour's drawing, inside the small one's target: the neighbour's
+    EXPECT_EQ(neighbour, 1);
+    EXPECT_EQ(small, 2);
+    const nlohmann::json rects = engine.ui().DumpState(engine).at("buttonRects");
+    EXPECT_GE(rects.at("small")[2].get<float>(), 132.0f - 0.01f);
+    EXPECT_GE(rects.at("small")[3].get<float>(), 132.0f - 0.01f);
+}
+
 TEST_F(UIButtons, DisabledInactiveAndGroupLockedButtonsDoNotClick) {
     int clicks = 0;
     Button& button = MakeButton("b", 100, 100, 200, 100, &clicks);

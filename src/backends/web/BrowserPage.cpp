@@ -42,6 +42,9 @@ void BrowserFrame(void*) {
 
 void RunInBrowser(SdlApp& app) {
     page = &app;
+    // Touch targets of 44 CSS pixels at least, in every orientation.
+    const double pixelRatio = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
+    app.engine().screen().minTouchPixels = static_cast<float>(44.0 * pixelRatio);
     // Every saved file is copied into the browser's storage at once (the page's dogbedPersist, which
     // queues a flush while one is under way).
     Files::SetPersistHook([](const std::filesystem::path&) {
