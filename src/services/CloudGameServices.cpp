@@ -225,7 +225,7 @@ std::vector<CloudAnswer> CloudGameServices::TakeArrived() {
             const auto id = entry.first;
             if (entry.second.askedInFrame >= engine_.frameCount()) continue;
             if (std::none_of(arrived.begin(), arrived.end(),
-                             [id](const CloudAnswer& a) { return a.id == id; }))
+                             [id = id](const CloudAnswer& a) { return a.id == id; }))
                 return true;
         }
         return false;
