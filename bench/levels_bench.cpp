@@ -68,6 +68,23 @@ void BM_DailyLevelFirst1000Days(benchmark::State& state) {
 }
 BENCHMARK(BM_DailyLevelFirst1000Days)->Unit(benchmark::kMillisecond);
 
+// The same for every day of 2027.
+void BM_DailyLevel2027(benchmark::State& state) {
+    const int64_t first = DaysFromCivil(CivilDate{2027, 1, 1});
+    const int64_t days = DaysFromCivil(CivilDate{2028, 1, 1}) - first;
+    PerLevelTimes times(static_cast<size_t>(days));
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (int64_t d = 0; d < days; ++d) {
+            times.Time(static_cast<size_t>(d),
+                       [&] { benchmark::DoNotOptimize(MakeDailyLevel(CivilFromDays(first + d))); });
+        }
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_DailyLevel2027)->Unit(benchmark::kMillisecond);
+
 // The uniqueness check as the checker and the generator call it (count to 2, building the problem
 // included) over every shipped 6 x 6 level.
 void BM_UniqueCheckHardSet(benchmark::State& state) {

@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
     {"solve", "count the solutions of a level (1 to 300) and show one", &DeclareSolve},
     {"generate", "make a size set's 300 levels", &DeclareGenerate},
     {"daily", "print the daily level of DATE (YYYY-MM-DD) as JSON", &DeclareDaily},
+    {"daily-times", "time making the daily level of every day of YEAR", &DeclareDailyTimes},
     {"check", "check the four level sets in DIR, one line per problem", &DeclareCheck},
 };
 

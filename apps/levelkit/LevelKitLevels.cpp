@@ -1,6 +1,7 @@
 // levelkit's level subcommands: argument handling and output around the solver, generator and checker.
 #include "levelkit/LevelKitLevels.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "base/Calendar.h"
 #include "base/ParseInteger.h"
@@ -174,6 +177,31 @@ int Daily(const std::string& dateText, Streams& io) {
     return io.out ? kOk : Fail(io, "cannot write the output");
 }
 
+int DailyTimes(int year, Streams& io) {
+    const int64_t first = DaysFromCivil(CivilDate{year, 1, 1});
+    const int64_t end = DaysFromCivil(CivilDate{year + 1, 1, 1});
+    std::vector<std::pair<double, int64_t>> times;  // milliseconds, day
+    for (int64_t day = first; day < end; ++day) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            MakeDailyLevel(CivilFromDays(day));
+        } catch (const std::exception& e) {
+            return Fail(io, FormatDate(CivilFromDays(day)) + ": " + e.what());
+        }
+        times.emplace_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(), day);
+    }
+    std::vector<std::pair<double, int64_t>> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    char line[160];
+    std::snprintf(line, sizeof line, "%zu days of %d: median %.3f ms, slowest %.3f ms (%s)\n", times.size(),
+                  year, sorted[sorted.size() / 2].first, sorted.back().first,
+                  FormatDate(CivilFromDays(sorted.back().second)).c_str());
+    io.out << line;
+    io.out.flush();
+    return io.out ? kOk : Fail(io, "cannot write the output");
+}
+
 int Check(const std::string& folder, bool grades, Streams& io) {
     const std::vector<std::string> positional = {folder};
     std::vector<std::string> problems = CheckLevelFolder(positional[0]);
@@ -214,6 +242,12 @@ Runner DeclareDaily(CLI::App& command) {
     auto date = std::make_shared<std::string>();
     command.add_option("DATE", *date, "the day, YYYY-MM-DD")->required();
     return [date](Streams& io) { return Daily(*date, io); };
+}
+
+Runner DeclareDailyTimes(CLI::App& command) {
+    auto year = std::make_shared<int>(0);
+    command.add_option("YEAR", *year, "the year, e.g. 2027")->required()->check(CLI::Range(1970, 9999));
+    return [year](Streams& io) { return DailyTimes(*year, io); };
 }
 
 Runner DeclareCheck(CLI::App& command) {

@@ -18,6 +18,10 @@ Runner DeclareGenerate(CLI::App& command);
 // "pieces": [...]}, each piece as dump writes a record.
 Runner DeclareDaily(CLI::App& command);
 
+// levelkit daily-times YEAR: makes the daily level of every day of YEAR as the game does on the device and
+// prints how long that took: the median and the slowest day (for the browser build too, under node).
+Runner DeclareDailyTimes(CLI::App& command);
+
 // levelkit check [--grades] DIR: one line per problem of the four level sets in DIR; exit 1 if any.
 Runner DeclareCheck(CLI::App& command);
 
