@@ -34,8 +34,15 @@ set_property(TARGET dogbed APPEND PROPERTY LINK_DEPENDS ${web_dir}/storage.js ${
 # The page, the manifest, the icons and the service worker, whose cache is named after what it caches, so a
 # new build replaces the old one on the players' devices.
 file(GLOB web_page_files CONFIGURE_DEPENDS ${web_dir}/site/*)
+# Every file also compressed beside it (NAME.br, NAME.gz), for servers that send those as they are.
+find_program(DOGBED_BROTLI brotli)
+find_program(DOGBED_GZIP gzip)
+if(NOT DOGBED_BROTLI)
+  message(WARNING "no brotli program (apt-get install brotli): the site gets no .br copies")
+endif()
 add_custom_target(dogbed_site ALL
-  COMMAND ${CMAKE_COMMAND} -DSOURCE=${web_dir}/site -DSITE=${DOGBED_WEB_SITE} -P ${web_dir}/WriteSite.cmake
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${web_dir}/site -DSITE=${DOGBED_WEB_SITE} -DBROTLI=${DOGBED_BROTLI}
+          -DGZIP=${DOGBED_GZIP} -P ${web_dir}/WriteSite.cmake
   DEPENDS ${web_page_files} ${web_dir}/WriteSite.cmake
   COMMENT "Writing the site into ${DOGBED_WEB_SITE}"
   VERBATIM)

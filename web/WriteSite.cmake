@@ -1,16 +1,30 @@
-# Copies the page's files into the site (cmake -DSOURCE=web/site -DSITE=build/web -P WriteSite.cmake) and
-# writes the service worker with the list of the site's files and a version made of their contents.
+# Copies the page's files into the site (cmake -DSOURCE=web/site -DSITE=build/web -P WriteSite.cmake),
+# writes the service worker with the list of the site's files and a version made of their contents, and
+# puts a brotli (.br) and a gzip (.gz) copy beside every file, for a server that sends a file's compressed
+# copy to a browser that takes it (BROTLI and GZIP name the programs; a missing one writes no such copy).
 file(GLOB page_files RELATIVE ${SOURCE} ${SOURCE}/*)
 list(REMOVE_ITEM page_files sw.js.in)
+foreach(name IN LISTS page_files ITEMS dogbed.js dogbed.wasm dogbed.data)
+  if(NOT EXISTS ${SITE}/${name} AND NOT EXISTS ${SOURCE}/${name})
+    message(FATAL_ERROR "the site has no ${name}")
+  endif()
+endforeach()
+# The page's loading bar counts the bytes of the program and the packed assets as they arrive, decompressed
+# whatever the server sent: it divides by the sizes written here, not by the response's length.
+file(SIZE ${SITE}/dogbed.wasm DOGBED_WASM_BYTES)
+file(SIZE ${SITE}/dogbed.data DOGBED_DATA_BYTES)
+file(SIZE ${SITE}/dogbed.js DOGBED_JS_BYTES)
 foreach(name IN LISTS page_files)
-  file(COPY_FILE ${SOURCE}/${name} ${SITE}/${name} ONLY_IF_DIFFERENT)
+  if(name STREQUAL "index.html")
+    configure_file(${SOURCE}/${name} ${SITE}/${name} @ONLY)
+  else()
+    file(COPY_FILE ${SOURCE}/${name} ${SITE}/${name} ONLY_IF_DIFFERENT)
+  endif()
 endforeach()
 set(cached "./")
 set(digests "")
-foreach(name IN LISTS page_files ITEMS dogbed.js dogbed.wasm dogbed.data)
-  if(NOT EXISTS ${SITE}/${name})
-    message(FATAL_ERROR "the site has no ${name}")
-  endif()
+set(site_files ${page_files} dogbed.js dogbed.wasm dogbed.data)
+foreach(name IN LISTS site_files)
   file(SHA256 ${SITE}/${name} digest)
   string(APPEND digests "${digest}")
   list(APPEND cached "./${name}")
@@ -20,3 +34,23 @@ string(SUBSTRING "${version}" 0 16 DOGBED_SITE_VERSION)
 list(TRANSFORM cached REPLACE "(.+)" "'\\1'")
 list(JOIN cached ", " DOGBED_SITE_FILES)
 configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)
+
+# The compressed copies, made again only when their file changed.
+foreach(name IN LISTS site_files ITEMS sw.js)
+  set(file ${SITE}/${name})
+  if(BROTLI AND (NOT EXISTS ${file}.br OR ${file} IS_NEWER_THAN ${file}.br))
+    execute_process(COMMAND ${BROTLI} --force --best --no-copy-stat --output=${file}.br ${file}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "brotli could not compress ${name}")
+    endif()
+    # brotli makes its file readable by its owner alone; a server running as another user must read it.
+    file(CHMOD ${file}.br PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+  if(GZIP AND (NOT EXISTS ${file}.gz OR ${file} IS_NEWER_THAN ${file}.gz))
+    execute_process(COMMAND ${GZIP} -9 -n -c ${file} OUTPUT_FILE ${file}.gz RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip could not compress ${name}")
+    endif()
+  endif()
+endforeach()
