@@ -233,7 +233,9 @@ async function play(browser, device, viewport, touch) {
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
     lines.push(`${message.type()}: ${message.text()}`);
-    if (message.type() === 'error') errors.push(message.text());
+    // A static server has no saves service: its 404 to the page's probe for one is the expected answer.
+    const probe = (message.location()?.url ?? '').endsWith('/v1/health');
+    if (message.type() === 'error' && !probe) errors.push(message.text());
   });
   await page.setViewport(viewport);
   const hand = pointer(page, touch);
