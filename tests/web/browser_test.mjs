@@ -172,6 +172,11 @@ async function turnMidLevel(page, device, viewport, ratio) {
                                      Math.abs(s.view.height - viewport.height * ratio) <= 1);
   await sleep(300);
   await shoot(page, device, `level-turned-${viewport.width}x${viewport.height}`);
+  // Every button a finger can reach takes a touch 44 CSS pixels across at least, in either orientation.
+  for (const [name, rect] of Object.entries(state.buttonRects)) {
+    check(Math.min(rect[2], rect[3]) / ratio >= 44 - 0.01,
+          `${name} takes touches ${(Math.min(rect[2], rect[3]) / ratio).toFixed(1)} CSS pixels across`);
+  }
   for (const piece of state.pieces) {
     if (piece.blockPlaced) {
       const was = before.pieces[piece.index];
@@ -345,6 +350,9 @@ async function play(browser, device, viewport, touch) {
   await page.setOfflineMode(false);
 
   writeFileSync(join(out, `${device}-console.log`), lines.join('\n') + '\n');
+  // The game's own log lines come at the console's info level, not as warnings.
+  check(lines.some((line) => line.startsWith('info: GridList')), 'the game logs at the info level');
+  check(!lines.some((line) => line.startsWith('warn: GridList')), 'no game line comes as a warning');
   check(errors.length === 0, `the page reported errors: ${errors.join(' | ')}`);
   await context.close();
   return { loadSeconds };
