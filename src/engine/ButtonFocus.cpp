@@ -21,6 +21,7 @@ constexpr glm::vec4 kInnerColour{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr double kSwapSeconds = 0.1;
 // Buttons whose tops lie within this many pixels of each other are in one row for Tab.
 constexpr float kRowPixels = 24.0f;
+constexpr int kRingSortingOrder = 100000;
 
 bool Contains(const ReachableButton& button, glm::vec2 point) {
     return point.x >= button.min.x && point.x <= button.max.x && point.y >= button.min.y &&
@@ -50,7 +51,9 @@ void ButtonFocus::OnDestroy() {
 void ButtonFocus::BuildRing() {
     GameObject& canvasObject = engine().CreateObject("FocusCanvas");
     canvas_ = &canvasObject.AddComponent<Canvas>();
-    canvas_->sortingOrder = 1000;  // over every screen and panel
+    // Over every screen and panel, the phone's own (sign-in, adverts, drawn at 1000) too: on a tie the
+    // canvas made later is drawn over, and those panels are made after the game's scene.
+    canvas_->sortingOrder = kRingSortingOrder;
     ringRoot_ = &engine().CreateObject("focusRing", &canvasObject.transform());
     ringRoot_->AddComponent<UIRect>().Stretch();
     ringRoot_->SetActive(false);

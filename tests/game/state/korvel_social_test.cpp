@@ -6,9 +6,11 @@
 #include <unistd.h>
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <sstream>
 
 #include "backends/headless/ScriptRunner.h"
+#include "engine/UISystem.h"
 #include "game/screens/ScreensFixture.h"
 #include "game/state/KorvelSocial.h"
 #include "game/state/StreakFile.h"
@@ -217,6 +219,28 @@ TEST_F(KorvelSocialTest, ALateSignInAnswerKeepsAWinThatIsOnlyInMemory) {
     Quiet();
     EXPECT_EQ(scene.game->levelData, (ProgressValues{0, 10, 1, 0, 0}));
     EXPECT_EQ(StoredProgress(), (std::vector<int32_t>{0, 10, 1, 0, 0}));
+}
+
+TEST_F(KorvelSocialTest, TheKeyboardFocusShowsOverTheSignInPanelAndAnswersIt) {
+    WriteAccount("success");
+    Build();
+    dynamic_cast<SimulatedGameServices&>(engine().gameServices()).settings.promptOnScreen = true;
+    backend->RunFor(1.0f);
+    ASSERT_TRUE(Shown("SignInPanel"));
+    input().KeyDown("Tab");
+    backend->RunFor(0.1f);
+    const std::vector<UIElement> drawn = UISystem::DrawList(engine());
+    auto drawnAt = [&](const std::string& name) {
+        auto at = std::find_if(drawn.begin(), drawn.end(),
+                               [&](const UIElement& e) { return e.object->name == name; });
+        return at == drawn.end() ? -1 : static_cast<int>(at - drawn.begin());
+    };
+    ASSERT_GE(drawnAt("signInCard"), 0);
+    EXPECT_GT(drawnAt("focusRingOuter"), drawnAt("ButtonSignInCancel")) << "the ring lies under the panel";
+    input().KeyDown("Return");  // the focus is on Cancel, first in reading order
+    Quiet();
+    EXPECT_FALSE(Shown("SignInPanel"));
+    EXPECT_FALSE(social().signedIn);
 }
 
 TEST_F(KorvelSocialTest, InTheWindowThePlayerAnswersThePanelAndTheBackKeyCancelsIt) {
