@@ -30,13 +30,7 @@ port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 case "$command" in
 start)
-    port="${3:-}"
-    if [ -z "$port" ]; then
-        for candidate in $(seq 18750 18759); do
-            if port_free "$candidate"; then port="$candidate"; break; fi
-        done
-        [ -n "$port" ] || { echo "no free port in 18750-18759" >&2; exit 1; }
-    fi
+    ports="${3:-$(seq 18750 18759)}"
     mkdir -p "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres: "$dir"
     chmod 700 "$dir"
@@ -45,10 +39,20 @@ start)
     as_owner sh -c "umask 077 && printf '%s\n' '$password' > '$dir/password'"
     as_owner "$pg_bin/initdb" -D "$dir/data" -U dogbed --pwfile="$dir/password" -A scram-sha-256 -E UTF8 \
         --no-instructions >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; exit 1; }
-    echo "$port" | as_owner tee "$dir/port" >/dev/null
-    as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c max_connections=200" start >/dev/null ||
-        { cat "$dir/server.log" >&2; exit 1; }
+    # A port seen free can be taken before the server binds it (two test runs starting at once): then the
+    # next free one is tried.
+    port=""
+    for candidate in $ports; do
+        port_free "$candidate" || continue
+        echo "$candidate" | as_owner tee "$dir/port" >/dev/null
+        if as_owner "$pg_bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+            -o "-c listen_addresses=127.0.0.1 -p $candidate -k $dir -c max_connections=200" start >/dev/null; then
+            port="$candidate"
+            break
+        fi
+        grep -q 'could not bind' "$dir/server.log" || { cat "$dir/server.log" >&2; exit 1; }
+    done
+    [ -n "$port" ] || { echo "no free port among: $ports" >&2; cat "$dir/server.log" >&2 2>/dev/null; exit 1; }
     echo "postgresql://dogbed:$password@127.0.0.1:$port/postgres"
     ;;
 restart)
