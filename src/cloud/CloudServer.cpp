@@ -1,5 +1,8 @@
 // The routes of the API on cpp-httplib. The library reads the requests (and refuses a body over the limit
 // with 413 before it is read); the handlers check names, tokens and bodies before the store sees them.
+// Bodies are read through a content reader: left to itself the library parses a body sent as a form
+// (curl's default type) with a limit of its own far below the API's, and waits for the end of the
+// connection when a POST carries no Content-Length.
 #include "cloud/CloudServer.h"
 
 #include "cloud/Requests.h"
@@ -11,6 +14,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 namespace dogbed::cloud {
 
@@ -93,13 +97,13 @@ class CloudServer::Http : public httplib::Server {
 
   private:
     void Routes() {
-        Post("/v1/accounts", [this](const auto& req, auto& res) { CreateAccount(req, res); });
-        Post("/v1/sessions", [this](const auto& req, auto& res) { SignIn(req, res); });
+        Post("/v1/accounts", WithBody(&Http::CreateAccount));
+        Post("/v1/sessions", WithBody(&Http::SignIn));
         Get("/v1/accounts/me", [this](const auto& req, auto& res) { ShowAccount(req, res); });
         Delete("/v1/accounts/me", [this](const auto& req, auto& res) { DeleteAccount(req, res); });
         Get("/v1/saves/(.*)", [this](const auto& req, auto& res) { ReadSave(req, res); });
-        Put("/v1/saves/(.*)", [this](const auto& req, auto& res) { WriteSave(req, res); });
-        Put("/v1/achievements/(.*)", [this](const auto& req, auto& res) { ReportAchievement(req, res); });
+        Put("/v1/saves/(.*)", WithBody(&Http::WriteSave));
+        Put("/v1/achievements/(.*)", WithBody(&Http::ReportAchievement));
         Get("/v1/health", [this](const auto&, auto& res) {
             store_.Ping();
             Answer(res, 200, json{{"status", "ok"}});
@@ -128,6 +132,52 @@ class CloudServer::Http : public httplib::Server {
             });
     }
 
+    using BodyHandler = void (Http::*)(const httplib::Request&, const std::string& body, httplib::Response&);
+
+    httplib::Server::HandlerWithContentReader WithBody(BodyHandler handle) {
+        return [this, handle](const httplib::Request& req, httplib::Response& res,
+                              const httplib::ContentReader& reader) {
+            auto body = ReadBody(req, res, reader);
+            if (body) (this->*handle)(req, *body, res);
+        };
+    }
+
+    // The whole body whatever its declared type, up to the API's limit; or a 400/413 answer already given.
+    static std::optional<std::string> ReadBody(const httplib::Request& req, httplib::Response& res,
+                                               const httplib::ContentReader& reader) {
+        // A request with neither a length nor chunks has no body.
+        if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) return std::string();
+        bool tooLarge = false;
+        std::string body;
+        bool read = false;
+        if (req.is_multipart_form_data()) {
+            // Never JSON; read it only so that the library answers an oversized one with its 413.
+            read = reader([](const httplib::MultipartFormData&) { return false; },
+                          [](const char*, size_t) { return false; });
+        } else {
+            read = reader([&](const char* data, size_t length) {
+                // Chunks carry no length up front; count them here.
+                if (body.size() + length > kMaxBodyBytes) {
+                    tooLarge = true;
+                    return false;
+                }
+                body.append(data, length);
+                return true;
+            });
+        }
+        if (tooLarge || res.status == 413) {
+            Refuse(res, 413, StatusReason(413));
+            return std::nullopt;
+        }
+        if (!read) {
+            Refuse(res, 400,
+                   req.is_multipart_form_data() ? "the body is not a JSON object"
+                                                : "the body could not be read");
+            return std::nullopt;
+        }
+        return body;
+    }
+
     // The token of the request, or a 401 answer already given.
     std::optional<std::string> Token(const httplib::Request& req, httplib::Response& res) {
         auto token = BearerToken(req.get_header_value("Authorization"));
@@ -135,10 +185,10 @@ class CloudServer::Http : public httplib::Server {
         return token;
     }
 
-    void CreateAccount(const httplib::Request& req, httplib::Response& res) {
-        if (!req.body.empty()) {
-            json body = json::parse(req.body, nullptr, false);
-            if (body.is_discarded() || !body.is_object())
+    void CreateAccount(const httplib::Request&, const std::string& body, httplib::Response& res) {
+        if (!body.empty()) {
+            json parsed = json::parse(body, nullptr, false);
+            if (parsed.is_discarded() || !parsed.is_object())
                 return Refuse(res, 400, "the body is not a JSON object");
         }
         NewAccount account = store_.CreateAccount();
@@ -148,8 +198,8 @@ class CloudServer::Http : public httplib::Server {
                     {"transferCode", account.transferCode}});
     }
 
-    void SignIn(const httplib::Request& req, httplib::Response& res) {
-        auto parsed = ParseSessionRequest(req.body);
+    void SignIn(const httplib::Request& req, const std::string& body, httplib::Response& res) {
+        auto parsed = ParseSessionRequest(body);
         if (auto* bad = std::get_if<BadRequest>(&parsed)) return Refuse(res, 400, bad->reason);
         auto outcome = store_.SignIn(std::get<std::string>(parsed), req.remote_addr);
         if (auto* limited = std::get_if<TooManyTries>(&outcome)) {
@@ -189,31 +239,31 @@ class CloudServer::Http : public httplib::Server {
         Answer(res, 200, SaveJson(std::get<StoredSave>(outcome)));
     }
 
-    void WriteSave(const httplib::Request& req, httplib::Response& res) {
+    void WriteSave(const httplib::Request& req, const std::string& body, httplib::Response& res) {
         auto token = Token(req, res);
         if (!token) return;
         std::string name = req.matches[1];
         if (!IsSaveName(name)) return Refuse(res, 400, "a saved game's name is 1 to 32 of A-Z, 0-9 and _");
-        auto parsed = ParseSaveWrite(req.body, name);
+        auto parsed = ParseSaveWrite(body, name);
         if (auto* bad = std::get_if<BadRequest>(&parsed)) return Refuse(res, 400, bad->reason);
         auto outcome = store_.WriteSave(*token, name, std::get<SaveWrite>(parsed));
         if (std::holds_alternative<Unauthorized>(outcome))
             return Refuse(res, 401, "the token belongs to no account");
         if (auto* conflict = std::get_if<Conflict>(&outcome)) {
-            json body = SaveJson(conflict->current);
-            body["error"] = "the saved game has a newer revision than baseRevision";
-            return Answer(res, 409, body);
+            json answer = SaveJson(conflict->current);
+            answer["error"] = "the saved game has a newer revision than baseRevision";
+            return Answer(res, 409, answer);
         }
         Answer(res, 200, json{{"revision", std::get<Written>(outcome).revision}});
     }
 
-    void ReportAchievement(const httplib::Request& req, httplib::Response& res) {
+    void ReportAchievement(const httplib::Request& req, const std::string& body, httplib::Response& res) {
         auto token = Token(req, res);
         if (!token) return;
         std::string id = req.matches[1];
         if (!IsAchievementId(id))
             return Refuse(res, 400, "an achievement's id is 1 to 64 of A-Z, a-z, 0-9, _, - and .");
-        auto parsed = ParseAchievementProgress(req.body);
+        auto parsed = ParseAchievementProgress(body);
         if (auto* bad = std::get_if<BadRequest>(&parsed)) return Refuse(res, 400, bad->reason);
         auto outcome = store_.ReportAchievement(*token, id, std::get<double>(parsed));
         if (std::holds_alternative<Unauthorized>(outcome))

@@ -2,6 +2,11 @@
 // revisions, the transfer code, the achievement, account deletion, and every refusal.
 #include "CloudFixture.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <regex>
 
@@ -245,6 +250,68 @@ TEST_P(CloudTest, ABodyOver1MiBIs413AndOneOfExactly1MiBIsTaken) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 413);
     EXPECT_TRUE(Body(refused)["error"].is_string()) << refused->body;
+}
+
+// The first line of the answer to a request written as it stands, on a connection of its own.
+std::string RawStatusLine(int port, const std::string& request) {
+    int sock = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(sock, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+        timeval wait{10, 0};
+        ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        char buffer[512];
+        ssize_t got = 0;
+        while (answer.find("\r\n") == std::string::npos && (got = ::recv(sock, buffer, sizeof buffer, 0)) > 0)
+            answer.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(sock);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+// The body's limit is the API's 1 MiB whatever type the client gives it (curl sends a form's type unless
+// told), sent with a length or in chunks; and a new account needs no body at all.
+TEST_P(CloudTest, TheBodyLimitHoldsForEveryContentTypeAndAnAccountNeedsNoBody) {
+    Device device = NewDevice();
+    const std::string record = ToBase64(std::string(220 * 1024, 'r'));  // a body of some 300 KB
+    json body = SaveBody(0, 1, "");
+    body["record"] = record;
+    std::string oversized = body.dump() + std::string(kMaxBodyBytes, ' ');
+    int64_t base = 0;
+    for (const char* type : {"application/x-www-form-urlencoded", "text/plain", "application/json"}) {
+        SCOPED_TRACE(type);
+        body["baseRevision"] = base;
+        auto taken = device.client.Put("/v1/saves/SAVE_DATA", device.Auth(), body.dump(), type);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->status, 200) << taken->body;
+        base = Body(taken).value("revision", base);
+        auto refused = device.client.Put("/v1/saves/SAVE_DATA", device.Auth(), oversized, type);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->status, 413) << refused->body;
+    }
+    auto chunked = device.client.Put(
+        "/v1/saves/SAVE_DATA", device.Auth(),
+        [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= oversized.size()) {
+                sink.done();
+            } else {
+                sink.write(oversized.data() + offset, std::min<size_t>(64 * 1024, oversized.size() - offset));
+            }
+            return true;
+        },
+        "application/json");
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->status, 413) << chunked->body;
+    EXPECT_EQ(FromBase64(Body(device.Get("/v1/saves/SAVE_DATA"))["record"].get<std::string>()),
+              std::string(220 * 1024, 'r'));
+
+    // No body, no Content-Length: the connection stays open as a keeping client's would.
+    EXPECT_EQ(RawStatusLine(service_->port(), "POST /v1/accounts HTTP/1.1\r\nHost: localhost\r\n\r\n"),
+              "HTTP/1.1 201 Created");
 }
 
 TEST_P(CloudTest, GuessingTransferCodesIsStoppedAfterTenWrongTriesAMinute) {
