@@ -580,6 +580,9 @@ void CloudGameServices::CommitUpdate(const void* owner, const SavedGame& game, c
     else if (open == opened_.end() || update.playedTimeMs < 0 || data.size() > kMaxRecordBytes)
         refused = SavedGameStatus::BadInputError;
     if (refused != SavedGameStatus::Success) {
+        Log::Warning("cloud: cannot write saved game " +
+                     (open != opened_.end() ? open->second.name : std::string("(not open)")) + " (" +
+                     std::string(Name(refused)) + ")");
         if (open != opened_.end())
             opened_.erase(open);  // a commit closes the saved game, whatever came of it
         return answer(refused, SavedGame{});
@@ -722,6 +725,8 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, in
     }
     if (ServiceSilentStatus(answer.status)) {
         ServiceSilent(Reason(answer));
+        Log::Warning("cloud: saved game " + name +
+                     " did not reach the service; the write is kept on this device and will be sent again");
         failedOnce_[name] = true;
         return TellCommits(name, generation, SavedGameStatus::InternalError);
     }

@@ -196,6 +196,10 @@ void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& gam
         committed.metadata = copy.metadata;
         committed.metadata.hasCover = copy.cover.has_value();
     }
+    if (status == SavedGameStatus::AuthenticationError || status == SavedGameStatus::BadInputError)
+        Log::Warning("game services: cannot write saved game " +
+                     (open != opened_.end() ? open->second.name : std::string("(not open)")) + " (" +
+                     std::string(Name(status)) + ")");
     if (open != opened_.end()) opened_.erase(open);  // a commit closes the saved game, whatever came of it
     Answer(owner, [callback, status, committed] {
         if (callback) callback(status, committed);

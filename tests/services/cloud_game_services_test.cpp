@@ -237,6 +237,10 @@ TEST_F(CloudClientTest, AWriteTheServiceCouldNotTakeIsKeptAndSentWhenItAnswers) 
     scene.game->AddCoins(1);
     Quiet();
     EXPECT_EQ(log.Count(std::string("notice: ") + GameNotices::kCloudSaveFailed), 1u);
+    EXPECT_EQ(log.Count("SAVE_DATA did not reach the service; the write is kept on this device and will be "
+                        "sent again"),
+              1u);
+    EXPECT_FALSE(log.Contains("cannot write saved game"));
     EXPECT_EQ(cloud().pendingWrites(), 1);
     EXPECT_EQ(ReadJson(data.path() / "services/cloud-saves.json")["saves"]["SAVE_DATA"]["pending"], true);
 

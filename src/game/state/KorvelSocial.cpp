@@ -374,8 +374,7 @@ void KorvelSocial::OnSavedGameWritten(SavedGameStatus status, const SavedGame&) 
     if (status == SavedGameStatus::Success) {
         Breadcrumb("SvaeGame5");
     } else {
-        Log::Warning("game services: cannot write saved game " + saveFile + " (" + std::string(Name(status)) +
-                     ")");
+        // The services log why, and whether the write is kept to be sent again: only they know.
         Breadcrumb("SvaeGame6");
     }
     isSaving = false;
