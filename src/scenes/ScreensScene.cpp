@@ -431,10 +431,12 @@ void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui, Screen
     GameObject& card = l.PictureAt(optionsCard, "cloudAccount", "panel_card", kBottom, {0.0f, -230.0f},
                                    {820.0f, 420.0f}, 1.2f);
     card.GetComponent<Image>()->raycastTarget = true;
-    GameObject& qr = l.Node("cloudQr", card, kCentre, {0.0f, 45.0f}, {260.0f, 260.0f});
+    // The QR code sits high enough that the line below it keeps clear of the card's rim, the longest of
+    // its texts ("Or delete the account and its cloud saves") included.
+    GameObject& qr = l.Node("cloudQr", card, kCentre, {0.0f, 60.0f}, {240.0f, 240.0f});
     Image& picture = qr.AddComponent<Image>();
     picture.raycastTarget = false;
-    GameObject& code = l.Node("transferCode", card, kCentre, {0.0f, -140.0f}, {740.0f, 64.0f});
+    GameObject& code = l.Node("transferCode", card, kCentre, {0.0f, -112.0f}, {700.0f, 64.0f});
     w.options.cloudAccount.txtTransferCode = &l.LabelIn(code, "txtTransferCode", "", 40.0f, kInk);
     GameObject& remove =
         l.WideButton(card, "ButtonDeleteAccount", "button_wide_cream", "Delete account", kInk, kCentre,
