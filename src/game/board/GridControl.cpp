@@ -45,6 +45,7 @@ void GridControl::FitToScreen() {
             camera->RefitCam(cells.rows(), cells.columns());
     }
     if (auto* loader = GetComponent<BlockLoader>()) loader->LayOutTrayAgain();
+    if (auto* input = GetComponent<InputControl>()) input->KeepHeldDogUnderTouch();
 }
 
 void GridControl::OnDestroy() {

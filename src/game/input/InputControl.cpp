@@ -319,6 +319,17 @@ void InputControl::SelectForKeys(GameObject& dog) {
     selectId_ = dog.id();
 }
 
+void InputControl::KeepHeldDogUnderTouch() {
+    if (!objectSelected || !canTouch || touchIndex_ >= engine().input().touchCount()) return;
+    // A press held through a turn is a drag: the tray under it has moved, so it cannot stay a tap.
+    if (pressing_) BeginDrag();
+    BlockControl* piece = selectedPiece();
+    if (!piece || !piece->blockHeld) return;
+    const glm::vec2 p = getTouchPosition(glm::vec3(engine().input().GetTouch(touchIndex_).position, 0.0f));
+    piece->transform().SetPosition(glm::vec3(p.x + touchOffset_.x, p.y + touchOffset_.y, touchOffset_.z));
+    piece->HoverCheck();
+}
+
 GameObject* InputControl::getSelectedObj() const {
     return canTouch ? selectedObject() : nullptr;
 }

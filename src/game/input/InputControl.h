@@ -32,6 +32,8 @@ class InputControl : public Component {
     GameObject* getSelectedObj() const;
     // The keyboard took this dog: it is the one the turn key turns afterwards, as the dog touched last.
     void SelectForKeys(GameObject& dog);
+    // After the screen turned: the dog a touch holds (or presses) is put back under it at once.
+    void KeepHeldDogUnderTouch();
 
     // For tests and the developer tools.
     GameObject* selectedObject() const;

@@ -144,6 +144,47 @@ TEST_F(ScreenTurnTest, ATurnAtAnyMomentOfPlay) {
     }
 }
 
+// A dog pressed but not moved yet when the screen turns: it is lifted at its held size, in the frame of the
+// turn, with the point the mouse grabbed under the pointer (inside the turned view), or straight above the
+// fingertip.
+TEST_F(ScreenTurnTest, ADogPressedButNotMovedStaysUnderTheTouchThroughATurn) {
+    for (TouchSource source : {TouchSource::Mouse, TouchSource::Finger}) {
+        SCOPED_TRACE(source == TouchSource::Mouse ? "mouse" : "finger");
+        Turn(kPortrait);
+        EnterLevel(2, 3);
+        const float trayScale = piece(1).transform().localScale.x;
+        const glm::vec2 grab(position(1) + piece(1).blockPositions[1] * trayScale);
+        const glm::vec2 grabPixel = Screen(grab);
+        input().FingerDown(0, grabPixel, source);
+        Frames(2);
+        ASSERT_FALSE(piece(1).blockHeld);  // still a press that may turn out to be a tap
+        const glm::vec3 pressedAt = position(1);
+        // The turn's frame may be very short (the resize came just after a frame): the dog is not left to
+        // catch up with the touch.
+        backend->Resize(kLandscape.x, kLandscape.y);
+        backend->Step(0.001f);
+        ExpectFittedFor(kLandscape);
+        EXPECT_TRUE(piece(1).blockHeld);
+        const float heldScale = piece(1).transform().localScale.x;
+        EXPECT_GT(heldScale, trayScale);
+        const glm::vec3 touch = scene.camera->ScreenToWorldPoint(glm::vec3(grabPixel, 0.0f));
+        if (source == TouchSource::Mouse) {
+            const glm::vec3 grabbed = position(1) + piece(1).blockPositions[1] * heldScale;
+            EXPECT_LT(glm::distance(glm::vec2(grabbed), glm::vec2(touch)), 1e-3f);
+        } else {
+            // Riding above the fingertip as when it was pressed, straight over it.
+            EXPECT_NEAR(position(1).x - touch.x, pressedAt.x - grab.x, 1e-3f);
+            EXPECT_GT(position(1).y, touch.y);
+        }
+        // A finger's dog rides above the fingertip, which may take it past the top of the view.
+        if (source == TouchSource::Mouse) EXPECT_TRUE(InView(1));
+        input().FingerUp(0);
+        Frames(1);
+        ui().ButtonLevelSelect();
+        Settle();
+    }
+}
+
 TEST_F(ScreenTurnTest, TheWinZoomGoesOnFromTheViewFittedToTheTurnedScreen) {
     EnterLevel(2, 3);
     for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i)
