@@ -177,7 +177,9 @@ TEST_F(ScreenTurnTest, ADogPressedButNotMovedStaysUnderTheTouchThroughATurn) {
             EXPECT_GT(position(1).y, touch.y);
         }
         // A finger's dog rides above the fingertip, which may take it past the top of the view.
-        if (source == TouchSource::Mouse) EXPECT_TRUE(InView(1));
+        if (source == TouchSource::Mouse) {
+            EXPECT_TRUE(InView(1));
+        }
         input().FingerUp(0);
         Frames(1);
         ui().ButtonLevelSelect();
