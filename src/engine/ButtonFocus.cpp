@@ -163,7 +163,9 @@ void ButtonFocus::Update() {
     if (keys.UseKeyDown("Up")) Move(reach, {0.0f, 1.0f});
     if (keys.UseKeyDown("Down")) Move(reach, {0.0f, -1.0f});
     focused = Focused(reach);
-    if (focused && (keys.UseKeyDown("Return") || keys.UseKeyDown("Space"))) focused->button->Click();
+    // With no focus shown yet, a panel's lone button (the hint offer) is the one Return means.
+    const ReachableButton* pressed = focused ? focused : (reach.size() == 1 ? &reach.front() : nullptr);
+    if (pressed && (keys.UseKeyDown("Return") || keys.UseKeyDown("Space"))) pressed->button->Click();
     ShowRing(focused);
 }
 

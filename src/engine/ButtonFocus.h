@@ -1,8 +1,9 @@
 // ButtonFocus: keyboard play of the screens. Tab and the arrow keys move a visible focus over the buttons a
 // tap would reach now (Tab in reading order, an arrow to the nearest button that way), and Return or Space
-// presses the focused one as a tap would. The focus shows as a ring around its button; it appears with the
-// first key and goes when its button can no longer be reached (a fade, a panel over it, another screen).
-// In a level the dogs' keys come first (KeyboardPlay steps earlier in the frame and uses what it takes).
+// presses the focused one as a tap would (or, before any focus shows, the only button there is). The focus
+// shows as a ring around its button; it appears with the first key and goes when its button can no longer be
+// reached (a fade, a panel over it, another screen). In a level the dogs' keys come first (KeyboardPlay steps
+// earlier in the frame and uses what it takes).
 #pragma once
 
 #include <cstdint>

@@ -67,6 +67,25 @@ TEST_F(KeyboardTest, TheFocusMovesOverTheButtonsAndReturnOrSpacePressesIt) {
     EXPECT_EQ(ui().modeIndex, 2);
 }
 
+// Before any focus shows, Return or Space presses a screen's only button (the start screen's Play), and
+// nothing where there are several to choose from.
+TEST_F(KeyboardTest, ReturnWithNoFocusPressesTheOnlyButton) {
+    for (const char* key : {"Return", "Space"}) {
+        SCOPED_TRACE(key);
+        ui().ButtonBackToStart();
+        Settle();
+        ASSERT_TRUE(Shown("panelStart"));
+        ASSERT_EQ(Focused(), "");
+        Press(key);
+        Settle();
+        EXPECT_TRUE(Shown("panelModeSelect"));
+        EXPECT_EQ(Focused(), "");
+        Press(key);  // the mode screen has many buttons: none is guessed
+        Settle();
+        EXPECT_TRUE(Shown("panelModeSelect"));
+    }
+}
+
 TEST_F(KeyboardTest, ALevelIsPlayedToItsWinWithTheKeysAlone) {
     EnterLevel(2, 3);
     const size_t dogs = scene.loader->blockObjs.size();
