@@ -423,26 +423,20 @@ void BlockLoader::LayOutTrayAgain() {
         }
         return true;
     };
-    bool packed = false;
-    if (room.besideBed) {
+    // Takes the packer's places at the largest scale it fits every dog at; false when none fits.
+    auto packAtLargestScale = [&](auto pack) {
         for (float tryScale : kPackScales) {
-            if (auto positions = RowsBesideBed(room, offsets, tryScale)) {
+            if (auto positions = pack(room, offsets, tryScale)) {
                 places = std::move(*positions);
                 scale = tryScale;
-                packed = true;
-                break;
+                return true;
             }
         }
-    }
+        return false;
+    };
+    bool packed = room.besideBed && packAtLargestScale(RowsBesideBed);
     if (!packed && (room.besideBed || !rowsFit())) {
-        for (float tryScale : kPackScales) {
-            if (auto positions = PackTray(room, offsets, tryScale)) {
-                places = std::move(*positions);
-                scale = tryScale;
-                packed = true;
-                break;
-            }
-        }
+        packed = packAtLargestScale(PackTray);
         if (!packed) Log::Warning("the tray's dogs do not fit the screen; some of them overlap");
     }
     for (size_t i = 0; i < places.size(); ++i) Piece(i)->SetTrayPlace(places[i], scale);
