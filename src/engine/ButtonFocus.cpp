@@ -34,6 +34,14 @@ bool ReadsBefore(const ReachableButton& a, const ReachableButton& b) {
     return a.min.x < b.min.x;
 }
 
+// A key that moves the focus or presses the focused button went down in this frame.
+bool FocusKeyDown(const Input& keys) {
+    for (const char* key : {"Tab", "Right", "Left", "Up", "Down", "Return", "Space"}) {
+        if (keys.GetKeyDown(key)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ButtonFocus::Awake() {
@@ -146,6 +154,11 @@ void ButtonFocus::ShowRing(const ReachableButton* button) {
 }
 
 void ButtonFocus::Update() {
+    // A player who only taps never calls up the focus: skip the walk over the shown widgets then.
+    if (!focusedId_ && !FocusKeyDown(engine().input())) {
+        ShowRing(nullptr);
+        return;
+    }
     const std::vector<ReachableButton> reach = UISystem::ReachableButtons(UISystem::DrawList(engine()));
     const ReachableButton* focused = Focused(reach);
     if (focused) lostAt_ = engine().time();
