@@ -26,6 +26,7 @@
 #include "rules/PieceKinds.h"
 #include "scenes/GameScene.h"
 #include "storage/Log.h"
+#include "support/SdlGameFixture.h"
 
 namespace dogbed {
 namespace {
@@ -108,25 +109,13 @@ double WeakestRim(const Frame& bare, const Frame& drawn, glm::vec3 at, std::vect
     return weakest;
 }
 
-class ReadableArtTest : public ::testing::Test {
+class ReadableArtTest : public SdlGameTest {
   protected:
-    static constexpr int kWidth = 540, kHeight = 960;
+    ReadableArtTest() : SdlGameTest("dogbed-readable", "art") {}
 
     void SetUp() override {
-        Log::SetEcho(false);
-        SdlAppOptions options;
-        options.headless = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
-        options.dataFolder = data.path();
-        options.seed = 1;
-        Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
-        ASSERT_TRUE(started) << started.error().message;
-        app = std::move(*started);
-        BuildGameScene(app->engine());
-        runner = std::make_unique<ScriptRunner>(app->engine());
-        runner->onDraw = [this] { app->ShowFrame(); };
+        SdlGameTest::SetUp();
+        if (HasFatalFailure()) return;
         app->engine().prefs().SetString("Tutorial", "TutorialComplete");
         app->engine().prefs().SetString("TutorialB", "TutorialComplete");
         app->engine().prefs().SetString("TutorialTurn", "TutorialComplete");
@@ -140,13 +129,6 @@ class ReadableArtTest : public ::testing::Test {
         grid = GameControl::Instance->GetComponent<GridControl>();
         loader = GameControl::Instance->GetComponent<BlockLoader>();
         beds = grid->bedSprites;
-    }
-    void TearDown() override { Log::SetEcho(true); }
-
-    void Run(const std::string& lines) {
-        std::istringstream in(lines);
-        Status ran = runner->Run(in, "art");
-        ASSERT_TRUE(ran) << ran.error().message;
     }
     Frame Draw() {
         Run("frames 1");
@@ -235,9 +217,6 @@ class ReadableArtTest : public ::testing::Test {
         return fullest->second.second / static_cast<float>(fullest->second.first);
     }
 
-    TempFolder data{"dogbed-readable"};
-    std::unique_ptr<SdlApp> app;
-    std::unique_ptr<ScriptRunner> runner;
     GridControl* grid = nullptr;
     BlockLoader* loader = nullptr;
     std::vector<SpriteRef> beds;

@@ -24,6 +24,7 @@
 #include "game/state/GameControl.h"
 #include "scenes/GameScene.h"
 #include "storage/Log.h"
+#include "support/SdlGameFixture.h"
 
 namespace dogbed {
 namespace {
@@ -65,33 +66,9 @@ Difference Compare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
     return Difference{std::max(FarShare(a, b, width, height), FarShare(b, a, width, height))};
 }
 
-class RenderScenesTest : public ::testing::Test {
+class RenderScenesTest : public SdlGameTest {
   protected:
-    static constexpr int kWidth = 540, kHeight = 960;
-
-    void SetUp() override {
-        Log::SetEcho(false);
-        SdlAppOptions options;
-        options.headless = true;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.assetsRoot = DOGBED_SOURCE_DIR "/assets";
-        options.dataFolder = data.path();
-        options.seed = 1;
-        Result<std::unique_ptr<SdlApp>> started = SdlApp::Create(options);
-        ASSERT_TRUE(started) << started.error().message;
-        app = std::move(*started);
-        BuildGameScene(app->engine());
-        runner = std::make_unique<ScriptRunner>(app->engine());
-        runner->onDraw = [this] { app->ShowFrame(); };
-    }
-    void TearDown() override { Log::SetEcho(true); }
-
-    void Run(const std::string& lines) {
-        std::istringstream in(lines);
-        Status ran = runner->Run(in, "scene");
-        ASSERT_TRUE(ran) << ran.error().message;
-    }
+    RenderScenesTest() : SdlGameTest("dogbed-render", "scene") {}
 
     // The busiest hard level, shown, with its first dog held over the bed.
     void HoldADogOverTheHardLevel() {
@@ -198,10 +175,6 @@ class RenderScenesTest : public ::testing::Test {
         EXPECT_TRUE(same && !std::getenv("DOGBED_SHOW_RENDER_DIFF"))
             << name << ": " << d.farFraction * 100.0 << " % of the pixels differ; drawn now: " << now;
     }
-
-    TempFolder data{"dogbed-render"};
-    std::unique_ptr<SdlApp> app;
-    std::unique_ptr<ScriptRunner> runner;
 };
 
 TEST_F(RenderScenesTest, StartScreenWithItsMovingWallpaper) {
