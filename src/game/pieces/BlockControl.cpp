@@ -157,14 +157,18 @@ void BlockControl::SettleAtTraySize() {
     PlaceShadow(transform().position() + smallSize * shadowOffset, kRestingShadowAlpha);
 }
 
+void BlockControl::LetGo() {
+    gridIndex.clear();
+    blockHeld = false;
+    if (highlight) highlight->SetActive(false);
+}
+
 void BlockControl::PlaceBlock() {
     Drop(false);
 }
 
 void BlockControl::Drop(bool turned) {
-    gridIndex.clear();
-    blockHeld = false;
-    if (highlight) highlight->SetActive(false);
+    LetGo();
     if (QueryCells()) {
         Snap();
         return;
@@ -186,9 +190,7 @@ void BlockControl::EndTurn(bool wasPlaced) {
         Drop(true);
         return;
     }
-    gridIndex.clear();
-    blockHeld = false;
-    if (highlight) highlight->SetActive(false);
+    LetGo();
     if (QueryCellsInPlace()) {
         Snap();
         return;
@@ -241,9 +243,7 @@ void BlockControl::MoveDuringTurn(glm::vec3 position) {
 }
 
 void BlockControl::EndTurnInPlace(bool wasPlaced, bool wasAtTrayPlace) {
-    gridIndex.clear();
-    blockHeld = false;
-    if (highlight) highlight->SetActive(false);
+    LetGo();
     if (wasPlaced) {
         if (QueryCellsInPlace()) {
             Snap();

@@ -99,6 +99,8 @@ class BlockControl : public Component {
     bool QueryCells();
     // The same for the cells right under the dog where it lies now (no search for a nearby anchor).
     bool QueryCellsInPlace();
+    // No longer held: its cell query is forgotten and its highlight goes out.
+    void LetGo();
     // PlaceBlock's drop; `turned`: the dog's shape has just changed.
     void Drop(bool turned);
     // Claims the cells in gridIndex and snaps the dog onto them.
