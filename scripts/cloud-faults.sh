@@ -27,10 +27,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target dogbed-cloud dogbed-cloud-load -j 4 >/dev/null
-service=build/release/apps/dogbed-cloud
-load=build/release/apps/dogbed-cloud-load
+source scripts/cloud-run-common.sh
 
 work="$(mktemp -d /tmp/dogbed-cloud-faults.XXXXXX)"
 pg_dir="/tmp/dogbed-cloud-faults-pg-$$"
@@ -42,21 +39,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-start_service() {  # PORT DATABASE: starts one in the background, sets $started_pid, waits for its health
-  local port="$1" database="$2"
-  "$service" --listen "127.0.0.1:$port" --database "$database" >>"$work/service-$port.log" 2>&1 &
-  started_pid=$!
-  for _ in $(seq 200); do
-    curl -sf "http://127.0.0.1:$port/v1/health" >/dev/null 2>&1 && return 0
-    sleep 0.05
-  done
-  echo "the service on port $port did not start:" >&2
-  tail -n 20 "$work/service-$port.log" >&2
-  exit 1
-}
-
-machine() { echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"; }
 
 echo "== SQLite: $kills kills with SIGKILL during writes"
 machine

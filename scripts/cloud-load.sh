@@ -27,10 +27,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target dogbed-cloud dogbed-cloud-load -j 4 >/dev/null
-service=build/release/apps/dogbed-cloud
-load=build/release/apps/dogbed-cloud-load
+source scripts/cloud-run-common.sh
 
 work="$(mktemp -d /tmp/dogbed-cloud-load.XXXXXX)"
 pg_dir="/tmp/dogbed-cloud-load-pg-$$"  # not inside $work, which only its owner may enter
@@ -43,25 +40,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts a service in the background and waits until it answers.
-start_service() {
-  local port="$1" database="$2"
-  "$service" --listen "127.0.0.1:$port" --database "$database" >>"$work/service-$port.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    curl -sf "http://127.0.0.1:$port/v1/health" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "the service on port $port did not start:" >&2
-  cat "$work/service-$port.log" >&2
-  exit 1
-}
-
-machine() { echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"; }
-
 echo "== SQLite, one service ($clients clients x $rounds rounds)"
 machine
 start_service "$base" "$work/cloud.sqlite"
+pids+=("$started_pid")
 "$load" run --url "http://127.0.0.1:$base" --clients "$clients" --rounds "$rounds"
 machine
 
@@ -69,7 +51,9 @@ machine
 echo "== PostgreSQL, two services sharing it ($clients clients x $rounds rounds)"
 url="$(scripts/pg-cluster.sh start "$pg_dir")"
 start_service "$((base + 1))" "$url"
+pids+=("$started_pid")
 start_service "$((base + 2))" "$url"
+pids+=("$started_pid")
 machine
 "$load" run --url "http://127.0.0.1:$((base + 1))" --url "http://127.0.0.1:$((base + 2))" \
   --clients "$clients" --rounds "$rounds"
