@@ -24,11 +24,8 @@ struct CameraFit {
 // are in pixels and must be positive.
 CameraFit FitCamera(int32_t rows, int32_t screenWidth, int32_t screenHeight, float scaleAmt);
 
-// How far the bed's decoration (its rug, bunting, pillows and corner hearts) reaches past its cells, with a
-// little room to spare: sideways, above and below (the rug lies a little lower than the bed).
-inline constexpr float kDecorationReach = 1.9f;
+// How far the bed's bunting reaches above its cells, with a little room to spare.
 inline constexpr float kDecorationReachUp = 1.45f;
-inline constexpr float kDecorationReachDown = 2.4f;
 // How far the flair on and round the bed (its pillows, corner hearts and bunting) reaches past its cells
 // sideways: a landscape tray keeps beyond it, while it may lie on the rug.
 inline constexpr float kFlairReach = 1.25f;
