@@ -161,38 +161,34 @@ std::variant<Unauthorized, Written, Conflict> SaveStore::WriteSave(const std::st
             outcome = Unauthorized{};
             return;
         }
+        // A returned revision means the write is stored; else a copy already there is the conflict.
+        auto settled = [&](const std::vector<SqlRow>& stored) {
+            if (!stored.empty()) {
+                outcome = Written{Number(stored[0][0])};
+                return true;
+            }
+            if (auto current = SelectSave(tx, *account, name)) {
+                outcome = Conflict{std::move(*current)};
+                return true;
+            }
+            return false;
+        };
         std::int64_t now = NowMs();
-        auto updated = tx.Run(
-            "UPDATE saves SET revision = revision + 1, played_time_ms = $4, description = $5, record = $6, "
-            "cover = $7, "
-            "updated_ms = $8 WHERE account_id = $1 AND name = $2 AND revision = $3 RETURNING revision",
-            {*account, name, write.baseRevision, write.playedTimeMs, write.description, Blob{write.record},
-             CoverValue(write.cover), now});
-        if (!updated.empty()) {
-            outcome = Written{Number(updated[0][0])};
+        if (settled(tx.Run("UPDATE saves SET revision = revision + 1, played_time_ms = $4, description = $5, "
+                           "record = $6, cover = $7, updated_ms = $8 "
+                           "WHERE account_id = $1 AND name = $2 AND revision = $3 RETURNING revision",
+                           {*account, name, write.baseRevision, write.playedTimeMs, write.description,
+                            Blob{write.record}, CoverValue(write.cover), now})))
             return;
-        }
-        if (auto current = SelectSave(tx, *account, name)) {
-            outcome = Conflict{std::move(*current)};
+        // No copy yet: whatever revision the client saw, nothing can be overwritten, and this is the first
+        // (unless another server stores the first copy in the meantime: then that one is the conflict).
+        if (settled(
+                tx.Run("INSERT INTO saves (account_id, name, revision, played_time_ms, description, record, "
+                       "cover, updated_ms) VALUES ($1, $2, 1, $3, $4, $5, $6, $7) "
+                       "ON CONFLICT (account_id, name) DO NOTHING RETURNING revision",
+                       {*account, name, write.playedTimeMs, write.description, Blob{write.record},
+                        CoverValue(write.cover), now})))
             return;
-        }
-        // No copy yet: whatever revision the client saw, nothing can be overwritten, and this is the first.
-        auto inserted = tx.Run(
-            "INSERT INTO saves (account_id, name, revision, played_time_ms, description, record, cover, "
-            "updated_ms) "
-            "VALUES ($1, $2, 1, $3, $4, $5, $6, $7) ON CONFLICT (account_id, name) DO NOTHING RETURNING "
-            "revision",
-            {*account, name, write.playedTimeMs, write.description, Blob{write.record},
-             CoverValue(write.cover), now});
-        if (!inserted.empty()) {
-            outcome = Written{Number(inserted[0][0])};
-            return;
-        }
-        // Another server stored the first copy in the meantime.
-        if (auto current = SelectSave(tx, *account, name)) {
-            outcome = Conflict{std::move(*current)};
-            return;
-        }
         throw std::runtime_error("a saved game neither stored nor found");
     });
     return outcome;
