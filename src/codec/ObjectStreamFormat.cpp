@@ -1,6 +1,8 @@
 // UTF-8 checks for the strings of the binary object format.
 #include "codec/ObjectStreamFormat.h"
 
+#include <cstring>
+
 namespace dogbed::nrbf {
 namespace {
 
@@ -35,11 +37,22 @@ size_t ValidSequenceLength(const uint8_t* p, size_t left) {
     return length;
 }
 
+bool IsAsciiWord(const uint8_t* p) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    return (word & 0x8080808080808080ull) == 0;
+}
+
 }  // namespace
 
 bool IsValidUtf8(const uint8_t* text, size_t size) {
     size_t i = 0;
     while (i < size) {
+        // Most strings are plain ASCII (grids are digits and commas): eight bytes are looked at at once.
+        if (size - i >= 8 && IsAsciiWord(text + i)) {
+            i += 8;
+            continue;
+        }
         if (text[i] < 0x80) {
             ++i;
             continue;

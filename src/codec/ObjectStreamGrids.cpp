@@ -23,19 +23,6 @@ constexpr std::string_view kListRecord =
     "\x03\x00\x00\x00\x06_items\x05_size\x08_version\x06\x00\x00\x08\x08"
     "\x09"sv;
 
-// Grid strings are digits and commas: eight bytes are looked at at once.
-bool IsAscii(const uint8_t* text, size_t size) {
-    uint64_t any = 0;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word = 0;
-        std::memcpy(&word, text + i, 8);
-        any |= word;
-    }
-    for (; i < size; ++i) any |= text[i];
-    return (any & 0x8080808080808080ull) == 0;
-}
-
 class PlainReader {
   public:
     explicit PlainReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -63,7 +50,7 @@ class PlainReader {
                 id != nextId++ || !Length(textSize) || Left() < textSize)
                 return std::nullopt;
             const uint8_t* text = bytes_.data() + pos_;
-            if (!IsAscii(text, textSize) && !IsValidUtf8(text, textSize)) return std::nullopt;
+            if (!IsValidUtf8(text, textSize)) return std::nullopt;
             pos_ += textSize;
             if (i < size) decoded.value.Add({reinterpret_cast<const char*>(text), textSize});
         }

@@ -482,6 +482,14 @@ TEST(ObjectStreamReader, FailsWithAReasonOnEveryBrokenStream) {
         {"UTF-8 C0 41", Shape::kGrids, OneString("\xC0\x41"), "UTF-8"},
         {"UTF-8 truncated E4 B8", Shape::kGrids, OneString("\xE4\xB8"), "UTF-8"},
         {"UTF-8 surrogate ED A0 80", Shape::kGrids, OneString("\xED\xA0\x80"), "UTF-8"},
+        {"UTF-8 C0 before digits", Shape::kGrids,
+         OneString("\xC0"
+                   "0123456789"),
+         "UTF-8"},
+        {"UTF-8 FF among digits", Shape::kGrids,
+         OneString("0123456\xFF"
+                   "89"),
+         "UTF-8"},
         {"UTF-8 in a class name", Shape::kGrids, Bytes().Header().Hex("04 01000000 02 C0AF 00000000").End(),
          "UTF-8"},
         {"reference to an undefined id", Shape::kGrids, StringList(1, Bytes().StringArray(2, 1).Ref(77)),
