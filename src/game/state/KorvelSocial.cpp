@@ -188,6 +188,13 @@ void KorvelSocial::StartLocal() {
     GameControl::Instance->LoadData();
 }
 
+// The cloud read ends without a copy to merge: the start-up chain goes on with the local progress.
+void KorvelSocial::EndCloudReadWithLocal() {
+    isLoading = false;
+    cloudReadOver_ = true;
+    StartLocal();
+}
+
 void KorvelSocial::SignIn() {
     Preferences& prefs = engine().prefs();
     if (prefs.HasKey(kAllowKey)) {
@@ -252,9 +259,7 @@ void KorvelSocial::OnSavedGameOpened(SavedGameStatus status, const SavedGame& ga
         isSaving = false;
         if (isLoading) {
             Breadcrumb("StartedLocal3");
-            isLoading = false;
-            cloudReadOver_ = true;
-            StartLocal();
+            EndCloudReadWithLocal();
         }
         return;
     }
@@ -290,9 +295,7 @@ void KorvelSocial::OnSavedGameDataRead(SavedGameStatus status, const Bytes& data
             Log::Error("game services: saved game " + saveFile + " holds no progress record (" +
                        record.error().message + ")");
             Breadcrumb("StartedLocal5");
-            isLoading = false;
-            cloudReadOver_ = true;
-            StartLocal();
+            EndCloudReadWithLocal();
             return;
         }
         Breadcrumb("OnSavedDataReadStart4");

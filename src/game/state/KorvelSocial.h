@@ -103,6 +103,7 @@ class KorvelSocial : public Component {
     void OnDestroy() override;
 
   private:
+    void EndCloudReadWithLocal();
     GameServices& client() const;
     void FollowCloudClient();
     nlohmann::json CloudState() const;
