@@ -38,11 +38,6 @@ bool IsPlainName(const std::string& name) {
            name.find('\n') == std::string::npos;
 }
 
-bool EndsWith(const std::string& text, const std::string& ending) {
-    return text.size() >= ending.size() &&
-           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
-}
-
 bool Crashes(WriteStep step) {
     // The crash hook lives in Files; a write of nothing asks it at the step without writing a byte.
     return Files::CrashHookStops(step);
@@ -196,8 +191,7 @@ std::set<std::string> TemporariesOf(const HeldFolder& folder, const UnitNames& u
 // "dataGrids" + a set's name + ".txt": the set's name, else empty.
 std::string LevelSetOf(const std::string& file, const std::string& kind) {
     const std::string prefix = "data" + kind, suffix = ".txt";
-    if (file.size() <= prefix.size() + suffix.size() || file.compare(0, prefix.size(), prefix) != 0 ||
-        !EndsWith(file, suffix))
+    if (file.size() <= prefix.size() + suffix.size() || !file.starts_with(prefix) || !file.ends_with(suffix))
         return {};
     std::string set = file.substr(prefix.size(), file.size() - prefix.size() - suffix.size());
     const bool plain = set.size() <= 4 && std::all_of(set.begin(), set.end(), [](char c) {
@@ -303,7 +297,7 @@ UnitNames UnitOf(std::vector<std::string> files) {
 }
 
 std::optional<UnitNames> LevelPairUnit(const std::string& journal) {
-    if (!EndsWith(journal, kJournalEnding)) return std::nullopt;
+    if (!journal.ends_with(kJournalEnding)) return std::nullopt;
     const std::string set = LevelSetOf(journal.substr(0, journal.size() - strlen(kJournalEnding)), "Grids");
     if (set.empty()) return std::nullopt;
     return LevelPair(set);
@@ -419,7 +413,7 @@ size_t RemoveLeftovers(const HeldFolder& folder, const UnitRule& units) {
     size_t removed = 0;
     for (const std::string& name : Names(folder)) {
         const std::optional<long> writer = Files::TemporaryWriter(name);
-        const bool staged = EndsWith(name, ".new") && name.size() > 4;
+        const bool staged = name.ends_with(".new") && name.size() > 4;
         if ((!writer && !staged) || needed.count(name)) continue;
         struct stat st {};
         if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
