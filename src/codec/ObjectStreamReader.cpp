@@ -407,7 +407,7 @@ Result<Decoded<T>> ObjectStream::Decode(std::span<const uint8_t> bytes) {
         }
     }
     if constexpr (std::is_same_v<T, GridTable>) {
-        Result<Decoded<GridList>> list = Decode<GridList>(bytes);
+        Result<Decoded<GridList>> list = DecodeGeneral<GridList>(bytes);
         if (!list) return list.error();
         return Decoded<GridTable>{GridTable(list->value), list->end};
     } else {
