@@ -304,8 +304,14 @@ TEST_P(CloudTest, TheBodyLimitHoldsForEveryContentTypeAndAnAccountNeedsNoBody) {
             return true;
         },
         "application/json");
-    ASSERT_TRUE(chunked);
-    EXPECT_EQ(chunked->status, 413) << chunked->body;
+    // The service may answer 413 and close while the chunks are still coming: the client then sees its
+    // write cut instead of the answer. Either way nothing of the body is stored (checked below).
+    if (chunked) {
+        EXPECT_EQ(chunked->status, 413) << chunked->body;
+    } else {
+        EXPECT_TRUE(chunked.error() == httplib::Error::Write || chunked.error() == httplib::Error::Read)
+            << httplib::to_string(chunked.error());
+    }
     EXPECT_EQ(FromBase64(Body(device.Get("/v1/saves/SAVE_DATA"))["record"].get<std::string>()),
               std::string(220 * 1024, 'r'));
 
