@@ -31,10 +31,11 @@ ArtCatalog::ArtCatalog(const Assets& assets, const std::string& manifestPath) {
 Status ArtCatalog::ReadManifest(std::span<const uint8_t> bytes) {
     std::map<std::string, ArtEntry> entries;
     float pixelsPerUnit = kDefaultPixelsPerUnit;
+    Result<nlohmann::json> parsed = ParseJsonDocument(bytes, ReadLimit::kArtManifest);
+    if (!parsed) return parsed.error();
+    const nlohmann::json& doc = *parsed;
     // The JSON library reports a value of the wrong type by throwing; here that is damage like any other.
-    if (Status shape = CheckJsonShape(bytes, ReadLimit::kArtManifest); !shape) return shape;
     try {
-        auto doc = nlohmann::json::parse(bytes.begin(), bytes.end());
         pixelsPerUnit = doc.value("pixelsPerUnit", kDefaultPixelsPerUnit);
         // Every sprite size is divided by it.
         if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit))
