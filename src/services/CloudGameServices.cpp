@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "services/Base64.h"
+#include "services/SavedGameRead.h"
 #include "services/SimulatedSignInPanel.h"
 #include "services/TransferQr.h"
 #include "storage/Log.h"
@@ -552,18 +553,9 @@ SavedGameStatus CloudGameServices::Settle(const std::string& name, std::optional
 }
 
 void CloudGameServices::ReadSavedGame(const void* owner, const SavedGame& game, ReadCallback callback) {
-    SavedGameStatus status = SavedGameStatus::Success;
-    Bytes data;
     auto open = opened_.find(game.handle);
-    if (!signedIn_)
-        status = SavedGameStatus::AuthenticationError;
-    else if (open == opened_.end())
-        status = SavedGameStatus::BadInputError;
-    else
-        data = open->second.data;
-    Answer(owner, [callback, status, data = std::move(data)] {
-        if (callback) callback(status, data);
-    });
+    AnswerSavedGameRead(answers_, 0.0f, owner, signedIn_,
+                        open == opened_.end() ? nullptr : &open->second.data, std::move(callback));
 }
 
 void CloudGameServices::CommitUpdate(const void* owner, const SavedGame& game, const SavedGameUpdate& update,

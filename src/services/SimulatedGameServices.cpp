@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/Engine.h"
+#include "services/SavedGameRead.h"
 #include "services/SimulatedSignInPanel.h"
 #include "storage/Log.h"
 
@@ -158,18 +159,9 @@ void SimulatedGameServices::OpenSavedGame(const void* owner, const std::string& 
 }
 
 void SimulatedGameServices::ReadSavedGame(const void* owner, const SavedGame& game, ReadCallback callback) {
-    SavedGameStatus status = SavedGameStatus::Success;
-    Bytes data;
     auto open = opened_.find(game.handle);
-    if (!signedIn_)
-        status = SavedGameStatus::AuthenticationError;
-    else if (open == opened_.end())
-        status = SavedGameStatus::BadInputError;
-    else
-        data = open->second.data;
-    Answer(owner, [callback, status, data = std::move(data)] {
-        if (callback) callback(status, data);
-    });
+    AnswerSavedGameRead(pending_, delaySeconds_, owner, signedIn_,
+                        open == opened_.end() ? nullptr : &open->second.data, std::move(callback));
 }
 
 void SimulatedGameServices::CommitUpdate(const void* owner, const SavedGame& game,

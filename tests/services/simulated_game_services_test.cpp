@@ -198,6 +198,7 @@ TEST_F(SimulatedGameServicesTest, ACommitReachesBothCopiesWithItsMetadataAndClos
         EXPECT_EQ(Read(fs::path(place) / "GAME.png"), "\x89PNG");
     }
     EXPECT_EQ(Commit(game, "again", update), SavedGameStatus::BadInputError) << "a committed game is closed";
+    EXPECT_EQ(ReadData(game), "<BadInputError>") << "and reads nothing";
     auto reopened = Open();
     EXPECT_EQ(reopened.second.metadata.playedTimeMs, 4321);
     EXPECT_TRUE(reopened.second.metadata.hasCover);
@@ -207,6 +208,9 @@ TEST_F(SimulatedGameServicesTest, ACommitReachesBothCopiesWithItsMetadataAndClos
               SavedGameStatus::Success);
     EXPECT_FALSE(fs::exists(Dir() / "cloud/GAME.png"));
     EXPECT_EQ(json::parse(Read("cloud/GAME.json"))["cover"], nullptr);
+    SavedGame open = Open().second;
+    services.SignOut();
+    EXPECT_EQ(ReadData(open), "<AuthenticationError>") << "an open game reads nothing once signed out";
 }
 
 TEST_F(SimulatedGameServicesTest, DifferingCopiesAreSettledByTheLongerPlayedTimeInBothPlaces) {
