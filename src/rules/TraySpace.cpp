@@ -34,6 +34,7 @@ TrayBox CellBox(const TrayDog& dog, const glm::vec3& offset) {
 }
 
 TrayBox Bounds(const TrayDog& dog) {
+    if (dog.offsets.empty()) return {dog.position.x, dog.position.x, dog.position.y, dog.position.y};
     TrayBox box{1e9f, -1e9f, 1e9f, -1e9f};
     for (const glm::vec3& offset : dog.offsets) {
         TrayBox cell = CellBox(dog, offset);
@@ -121,6 +122,27 @@ bool PlaceRows(const TrayBox& room, const std::vector<RowDog>& dogs, std::vector
 }
 
 }  // namespace
+
+TrayBox DogBounds(const TrayDog& dog) {
+    return Bounds(dog);
+}
+
+glm::vec3 KeptInside(const TrayBox& box, const TrayDog& dog) {
+    const TrayBox bounds = Bounds(dog);
+    // The shift along one axis that brings [low, high] into [boxLow, boxHigh], the high end first so that
+    // the low one wins where the dog is too large (its top then stays in: see below for y).
+    auto shift = [](float low, float high, float boxLow, float boxHigh) {
+        float by = 0.0f;
+        if (high + by > boxHigh) by = boxHigh - high;
+        if (low + by < boxLow) by = boxLow - low;
+        return by;
+    };
+    glm::vec3 position = dog.position;
+    position.x += shift(bounds.left, bounds.right, box.left, box.right);
+    // For y the top counts: flipped, so that a dog too tall keeps its top edge on the box's.
+    position.y -= shift(-bounds.top, -bounds.bottom, -box.top, -box.bottom);
+    return position;
+}
 
 bool DogsOverlap(const TrayDog& a, const TrayDog& b, float gap) {
     if (!BoxesOverlap(Bounds(a), Bounds(b), gap)) return false;

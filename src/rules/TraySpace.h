@@ -35,6 +35,11 @@ struct TrayDog {
 
 // `gap` is the clear space asked for between two dogs: 0 lets them touch.
 bool DogsOverlap(const TrayDog& a, const TrayDog& b, float gap);
+// The box round the dog's cells as drawn.
+TrayBox DogBounds(const TrayDog& dog);
+// The position nearest `dog.position` at which every cell of the dog lies inside `box`; a dog taller or
+// wider than the box keeps its top or left edge on the box's.
+glm::vec3 KeptInside(const TrayBox& box, const TrayDog& dog);
 bool InRoom(const TrayRoom& room, const TrayDog& dog);
 bool FreeAt(const TrayRoom& room, const TrayDog& dog, std::span<const TrayDog> others, float gap);
 

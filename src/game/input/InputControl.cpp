@@ -11,6 +11,7 @@
 #include "game/pieces/BlockLoader.h"
 #include "game/state/GameControl.h"
 #include "rules/PieceKinds.h"
+#include "rules/TraySpace.h"
 
 namespace dogbed {
 namespace {
@@ -255,8 +256,21 @@ void InputControl::Drag() {
     glm::vec3 position = tf.position();
     float d = glm::distance(position, target);
     float k = std::clamp((d * 4.0f + 1.0f) * (engine().deltaTime() * 11.0f), 0.0f, 1.0f);
-    tf.SetPosition(position + (target - position) * k);
+    tf.SetPosition(InView(*piece, position + (target - position) * k));
     piece->HoverCheck();
+}
+
+glm::vec3 InputControl::InView(const BlockControl& piece, glm::vec3 position) const {
+    const Camera* camera = Camera::main();
+    if (!camera) return position;
+    const glm::vec3 centre = camera->transform().position();
+    const float halfHeight = camera->orthographicSize;
+    const float halfWidth = halfHeight * camera->aspect();
+    const TrayBox view{centre.x - halfWidth, centre.x + halfWidth, centre.y - halfHeight,
+                       centre.y + halfHeight};
+    const glm::vec3 kept =
+        KeptInside(view, TrayDog{piece.blockPositions, position, piece.transform().localScale.x});
+    return {kept.x, kept.y, position.z};
 }
 
 GameObject* InputControl::PieceUnder(glm::vec2 touchOrigin) const {
@@ -326,7 +340,8 @@ void InputControl::KeepHeldDogUnderTouch() {
     BlockControl* piece = selectedPiece();
     if (!piece || !piece->blockHeld) return;
     const glm::vec2 p = getTouchPosition(glm::vec3(engine().input().GetTouch(touchIndex_).position, 0.0f));
-    piece->transform().SetPosition(glm::vec3(p.x + touchOffset_.x, p.y + touchOffset_.y, touchOffset_.z));
+    piece->transform().SetPosition(
+        InView(*piece, glm::vec3(p.x + touchOffset_.x, p.y + touchOffset_.y, touchOffset_.z)));
     piece->HoverCheck();
 }
 

@@ -69,6 +69,9 @@ class InputControl : public Component {
     void EndPress(bool turn);
     bool PressIsTap() const;
     void Drag();
+    // Where a held dog wanted at `position` is drawn: the nearest point at which it lies wholly in the view
+    // at the size it is held at, so a finger near the screen's edge never carries it out of sight.
+    glm::vec3 InView(const BlockControl& piece, glm::vec3 position) const;
     bool HoldingTouchIsDown() const;
     BlockControl* selectedPiece() const;
     void Deselect();

@@ -537,5 +537,65 @@ TEST_F(DecodedSetTest, ASetIsDecodedOnceAndAFailedOneIsReadAgain) {
     EXPECT_EQ(scene.loader->blockObjs.size(), 2u);
 }
 
+// A bed whose left column takes a bar of four standing on its reference point: the tallest a dog stands
+// above the finger.
+class HeldDogInViewTest : public PlayFixture, public ::testing::WithParamInterface<glm::ivec2> {
+  protected:
+    void SetUp() override {
+        WriteLevels({std::string("4,4")}, {PieceSet{B(4, 0.5f, -3.5f, 3)}});
+        screenSize = GetParam();
+        BuildScene();
+        ASSERT_TRUE(Load(0, 0));
+    }
+    // How far the held dog's cells, at the size it is drawn, reach past the view (0 inside).
+    float PastTheView() {
+        const glm::vec3 low = scene.camera->ScreenToWorldPoint({0.0f, 0.0f, 0.0f});
+        const glm::vec3 high = scene.camera->ScreenToWorldPoint(
+            {static_cast<float>(screenSize.x), static_cast<float>(screenSize.y), 0.0f});
+        const float s = piece(0).transform().localScale.x;
+        float past = 0.0f;
+        for (const glm::vec3& o : piece(0).blockPositions) {
+            const glm::vec3 c = position(0) + s * o;
+            past = std::max({past, c.y + s / 2 - high.y, low.y - (c.y - s / 2), c.x + s / 2 - high.x,
+                             low.x - (c.x - s / 2)});
+        }
+        return past;
+    }
+};
+
+// A finger carried to the top edge of the screen and past its sides keeps the held dog wholly in the view;
+// carried back, the dog still drops into the bed's top rows.
+TEST_P(HeldDogInViewTest, AFingerAtTheScreensEdgeKeepsTheDogInView) {
+    const glm::vec2 grab(position(0));
+    const glm::vec3 top = scene.camera->ScreenToWorldPoint(
+        {0.5f * static_cast<float>(screenSize.x), static_cast<float>(screenSize.y) - 1.0f, 0.0f});
+    const glm::vec3 corner = scene.camera->ScreenToWorldPoint({1.0f, 1.0f, 0.0f});
+    Down(0, grab);
+    Frames(1);
+    for (glm::vec2 finger : {glm::vec2(top), glm::vec2(-top.x - 100.0f, top.y), glm::vec2(-corner.x, top.y),
+                             glm::vec2(corner.x, 0.0f)}) {
+        for (int step = 1; step <= 10; ++step) {
+            Move(0, grab + (finger - grab) * (static_cast<float>(step) / 10.0f));
+            Frames(3);
+            ASSERT_TRUE(piece(0).blockHeld);
+            EXPECT_LE(PastTheView(), 1e-4f)
+                << "finger at " << finger.x << "," << finger.y << " step " << step;
+        }
+    }
+    Up(0);
+    Frames(30);
+    ASSERT_FALSE(piece(0).blockPlaced);
+    DragPieceTo(0, glm::vec2(scene.loader->SolutionPoint(0)));
+    EXPECT_TRUE(piece(0).blockPlaced);
+    EXPECT_EQ(position(0), scene.loader->SolutionPoint(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HeldDogInViewTest,
+                         ::testing::Values(glm::ivec2(1080, 1920), glm::ivec2(1080, 2400),
+                                           glm::ivec2(1920, 1080)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+
 }  // namespace
 }  // namespace dogbed

@@ -116,11 +116,16 @@ TEST_F(ScreenTurnTest, ATurnAtAnyMomentOfPlay) {
         ExpectFittedFor(kLandscape);
         if (moment == Moment::OptionsOpen) ui().ButtonCloseOptions();
         if (moment == Moment::DogHeld) {
-            // Still held, and following the finger to where it now is on the turned screen.
+            // Still held, and following the finger to where it now is on the turned screen, as far as the
+            // view lets it: the landscape view is lower, and the dog's top stops at its top edge.
             Frames(30);
             EXPECT_TRUE(piece(1).blockHeld);
             const glm::vec3 finger = scene.camera->ScreenToWorldPoint(glm::vec3(fingerPixel, 0.0f));
-            EXPECT_LT(glm::distance(position(1) - glm::vec3(finger.x, finger.y, 0.0f), heldOffset), 1e-3f);
+            const float viewTop = scene.camera->transform().position().y + scene.camera->orthographicSize;
+            const float held = piece(1).transform().localScale.x;
+            const float reach = held * piece(1).topPos().y + 0.5f * held;
+            EXPECT_NEAR(position(1).x, finger.x + heldOffset.x, 1e-3f);
+            EXPECT_NEAR(position(1).y, std::min(finger.y + heldOffset.y, viewTop - reach), 1e-3f);
             Up(0);
             Frames(1);
         }
