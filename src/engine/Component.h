@@ -4,6 +4,8 @@
 //   Awake()     once, when the component is created (after the whole template when instantiating one);
 //   Start()     once, before the component's first frame;
 //   Update()    every frame while the component is enabled and its object active;
+//   OnScreenResized()  when the screen's size changes (a phone turned, a window resized), at once, so that
+//               what is drawn or read next is already laid out for the new shape (started components only);
 //   OnDestroy() once, when its object is destroyed at the end of a frame.
 // An exception escaping any of these is caught and logged by the engine; the other components go on.
 #pragma once
@@ -46,6 +48,7 @@ class Component {
     virtual void Awake() {}
     virtual void Start() {}
     virtual void Update() {}
+    virtual void OnScreenResized() {}
     virtual void OnDestroy() {}
 
   private:

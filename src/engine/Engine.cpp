@@ -202,6 +202,20 @@ void Engine::Step(float dt) {
     g_current = previous ? previous : this;
 }
 
+void Engine::ResizeScreen(int width, int height) {
+    if (width == screen_.width && height == screen_.height) return;
+    screen_.width = width;
+    screen_.height = height;
+    Engine* previous = g_current;
+    g_current = this;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component* component = components_[i];
+        if (!component || !component->started_ || !component->isActiveAndEnabled()) continue;
+        Guard(component, "OnScreenResized", [&] { component->OnScreenResized(); });
+    }
+    g_current = previous ? previous : this;
+}
+
 void Engine::RunStarts() {
     // Components created by a Start are started in the same pass, before any Update of this frame.
     for (size_t i = 0; i < components_.size(); ++i) {

@@ -105,6 +105,9 @@ class Engine {
     // Services.
     Input& input() { return input_; }
     Screen& screen() { return screen_; }
+    // The screen turned or was resized: the new size is taken and every started component lays itself out
+    // for it at once (OnScreenResized), before anything is drawn or read. The same size again does nothing.
+    void ResizeScreen(int width, int height);
     Preferences& prefs() { return *prefs_; }
     AudioSystem& audio() { return audio_; }
     UISystem& ui() { return ui_; }

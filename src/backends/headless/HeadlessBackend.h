@@ -34,8 +34,8 @@ class HeadlessBackend {
     const std::filesystem::path& dataFolder() const { return engine_->dataFolder(); }
     float frameTime() const { return options_.frameTime; }
 
-    // The screen turns or is resized; the game sees it from the next frame on.
-    void Resize(int width, int height) { engine_->screen() = Screen{width, height}; }
+    // The screen turns or is resized; the game is laid out for it at once.
+    void Resize(int width, int height) { engine_->ResizeScreen(width, height); }
     void Step() { engine_->Step(options_.frameTime); }
     void Step(float dt) { engine_->Step(dt); }
     // Steps whole frames until at least `seconds` of frame time have passed.

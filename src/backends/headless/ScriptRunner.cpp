@@ -284,7 +284,7 @@ Status ScriptRunner::Size(const Line& line) {
         if (!onResize(width, height))
             return Error{ErrorKind::WriteFailed, "cannot resize the screen to " + std::string(size)};
     } else {
-        engine_.screen() = Screen{width, height};
+        engine_.ResizeScreen(width, height);
     }
     return {};
 }

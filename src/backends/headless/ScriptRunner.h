@@ -16,7 +16,7 @@
 //                            down in one frame, up in the next (both frames run), so a fade or a panel
 //                            over the button stops it as it stops a finger
 //   size WxH                 the screen turns or is resized to W x H pixels (a phone turned, a window
-//                            resized), seen by the game from the next frame on
+//                            resized), the game laid out for it at once (no frame runs)
 //   screenshot FILE.png      the screen as drawn now (only where a renderer is attached)
 //   state FILE.json          the shown panels, named texts, buttons and the game's own part
 //

@@ -467,10 +467,7 @@ bool SdlApp::Resize(int width, int height) {
 
 void SdlApp::SyncScreenSize() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
-        engine_->screen().width = w;
-        engine_->screen().height = h;
-    }
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) engine_->ResizeScreen(w, h);
 }
 
 void SdlApp::DrawFrame() {

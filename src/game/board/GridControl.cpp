@@ -32,7 +32,12 @@ void GridControl::Start() {
     if (Camera* main = Camera::main()) cam = &main->gameObject();
 }
 
+// Also every frame: a screen size set without the engine's resize (a test's own) is caught up with there.
 void GridControl::Update() {
+    FitIfScreenChanged();
+}
+
+void GridControl::FitIfScreenChanged() {
     const Screen& screen = engine().screen();
     if (bed && (screen.width != laidOutWidth_ || screen.height != laidOutHeight_)) FitToScreen();
 }

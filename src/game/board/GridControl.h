@@ -93,9 +93,11 @@ class GridControl : public Component, public PieceGrid, public LevelBed, public 
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnScreenResized() override { FitIfScreenChanged(); }
     void OnDestroy() override;
 
   private:
+    void FitIfScreenChanged();
     // The screen turned or was resized under a level: the view, the bed and the tray are laid out for its
     // new shape (dogs in the bed keep their cells, dogs at rest in the tray go to their new places).
     void FitToScreen();

@@ -23,12 +23,13 @@ class WideCanvasPlace : public Component {
     float wideScale = 1.0f;  // the element's scale on a canvas wider than tall (its children grow with it)
     Text* text = nullptr;    // takes the place's alignment
 
-    // Places the element for the canvas's shape now (also done every frame, so a resized window follows).
+    // Places the element for the canvas's shape now (again when the screen is resized, and every frame).
     void Apply();
 
   protected:
     void Start() override { Apply(); }
     void Update() override { Apply(); }
+    void OnScreenResized() override { Apply(); }
 };
 
 }  // namespace dogbed

@@ -22,10 +22,8 @@ class ScreenTurnTest : public ScreensFixture {
         Start();
         prefs().SetString("TutorialB", "TutorialComplete");
     }
-    void Turn(glm::ivec2 screen) {
-        backend->Resize(screen.x, screen.y);
-        Frames(1);
-    }
+    // No frame runs: the layout is the resize's own.
+    void Turn(glm::ivec2 screen) { backend->Resize(screen.x, screen.y); }
     CameraControl& cameraControl() { return *scene.camera->GetComponent<CameraControl>(); }
     std::vector<glm::vec3> TrayPlaces() {
         std::vector<glm::vec3> places;
