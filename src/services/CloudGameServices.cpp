@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <thread>
 #include <utility>
@@ -129,7 +130,7 @@ CloudGameServices::CloudGameServices(Engine& engine, const std::string& url, std
     if (account_) {
         sync_ = session_.LoadSync(account_->accountId);
         // Writes kept by an earlier run count as answered failed: their arrival is news.
-        for (const auto& [name, sync] : sync_)
+        for (const auto& [name, sync] : sync_.saves)
             if (sync.pending) failedOnce_[name] = true;
         ShowTransferCode();
     }
@@ -246,6 +247,9 @@ void CloudGameServices::Forget(const void* owner) {
         if (request.owner == owner) request.owner = nullptr;
     for (auto& [name, waiters] : commits_)
         for (CommitWaiter& waiter : waiters)
+            if (waiter.owner == owner) waiter.callback = nullptr;
+    for (auto& [id, waiters] : reports_)
+        for (ReportWaiter& waiter : waiters)
             if (waiter.owner == owner) waiter.callback = nullptr;
     for (auto& [waiting, callback] : waitingForSignIn_)
         if (waiting == owner) callback = nullptr;
@@ -373,11 +377,12 @@ std::string CloudGameServices::transferLink() const {
 void CloudGameServices::Forgotten() {
     signedIn_ = false;
     account_.reset();
-    sync_.clear();
+    sync_ = {};
     failedOnce_.clear();
     qrShown_ = false;
     for (auto& [name, waiters] : commits_)
         TellCommits(name, std::numeric_limits<uint64_t>::max(), SavedGameStatus::AuthenticationError);
+    for (auto& [id, waiters] : reports_) TellReports(id, std::numeric_limits<double>::infinity(), false);
     if (Status forgotten = session_.ForgetAccount(); !forgotten)
         Log::Error("cloud: cannot forget the account on this device (" + forgotten.error().message + ")");
 }
@@ -425,8 +430,8 @@ std::optional<CloudAccountView> CloudGameServices::cloudAccount() const {
 }
 
 int CloudGameServices::pendingWrites() const {
-    return static_cast<int>(
-        std::count_if(sync_.begin(), sync_.end(), [](const auto& entry) { return entry.second.pending; }));
+    return static_cast<int>(std::count_if(sync_.saves.begin(), sync_.saves.end(),
+                                          [](const auto& entry) { return entry.second.pending; }));
 }
 
 // --- saved games ----------------------------------------------------------------------------------------
@@ -488,7 +493,7 @@ void CloudGameServices::Opening(const void* owner, const std::string& name, Save
             std::optional<StoredSavedGame> device = DeviceCopy(name);
             copy = device ? std::move(*device) : StoredSavedGame{};
             copy.metadata.name = name;
-            base = sync_[name].revision;
+            base = sync_.saves[name].revision;
             status = SavedGameStatus::Success;
         }
     } else {
@@ -496,7 +501,7 @@ void CloudGameServices::Opening(const void* owner, const std::string& name, Save
     }
     SavedGame game;
     if (status == SavedGameStatus::Success) {
-        if (answer.status == 200 || answer.status == 404) base = sync_[name].revision;
+        if (answer.status == 200 || answer.status == 404) base = sync_.saves[name].revision;
         game.handle = nextHandle_++;
         game.metadata = copy.metadata;
         game.metadata.hasCover = copy.cover.has_value();
@@ -511,7 +516,7 @@ void CloudGameServices::Opening(const void* owner, const std::string& name, Save
 SavedGameStatus CloudGameServices::Settle(const std::string& name, std::optional<StoredSavedGame> cloud,
                                           int64_t revision, StoredSavedGame* out) {
     std::optional<StoredSavedGame> device = DeviceCopy(name);
-    CloudSaveSync& sync = sync_[name];
+    CloudSaveSync& sync = sync_.saves[name];
     if (!cloud) {
         // The service has none: a new saved game, or a device copy it has not taken (yet, or any more).
         sync.revision = 0;
@@ -607,7 +612,7 @@ void CloudGameServices::CommitUpdate(const void* owner, const SavedGame& game, c
 // --- the kept writes ------------------------------------------------------------------------------------
 
 void CloudGameServices::MarkPending(const std::string& name, int64_t baseRevision) {
-    sync_[name] = {baseRevision, true};
+    sync_.saves[name] = {baseRevision, true};
     ++generation_[name];
     SaveSync();
     nextFlush_ = Clock::now();  // a new write goes at once, even while the service is silent
@@ -621,9 +626,9 @@ void CloudGameServices::SaveSync() {
 
 void CloudGameServices::FlushPending() {
     if (flushing_ || !signedIn_ || !account_ || !transport_ || Clock::now() < nextFlush_) return;
-    auto next =
-        std::find_if(sync_.begin(), sync_.end(), [](const auto& entry) { return entry.second.pending; });
-    if (next == sync_.end()) return;
+    auto next = std::find_if(sync_.saves.begin(), sync_.saves.end(),
+                             [](const auto& entry) { return entry.second.pending; });
+    if (next == sync_.saves.end()) return FlushAchievement();
     const std::string name = next->first;
     const uint64_t generation = generation_[name];
     std::optional<StoredSavedGame> device = DeviceCopy(name);
@@ -651,7 +656,7 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, in
                                 const CloudAnswer& answer) {
     flushing_ = false;
     if (!signedIn_ || !account_) return;  // signed out meanwhile: the commits were told then
-    CloudSaveSync& sync = sync_[name];
+    CloudSaveSync& sync = sync_.saves[name];
     if (answer.status == 200 || answer.status == 201) {
         json doc = Parse(answer.body);
         auto revision = doc.find("revision");
@@ -764,6 +769,8 @@ void CloudGameServices::ServiceSilent(const std::string& why) {
     if (!serviceSilent_)
         Log::Warning("cloud: the saves service does not answer (" + why + "); writes are kept");
     serviceSilent_ = true;
+    // Every report waiting behind the one that went is kept as well, and told so now.
+    for (auto& [id, waiters] : reports_) TellReports(id, std::numeric_limits<double>::infinity(), false);
     retryAfter_ =
         std::min<Clock::duration>(std::max<Clock::duration>(retryAfter_ * 2, kFirstRetry), longestRetry);
     nextFlush_ = Clock::now() + retryAfter_;
@@ -773,22 +780,65 @@ void CloudGameServices::ServiceSilent(const std::string& why) {
 
 void CloudGameServices::ReportProgress(const void* owner, const std::string& achievementId, double percent,
                                        ProgressCallback callback) {
-    auto tell = [this, callback](const void* to, bool reported) {
-        if (to)
-            Answer(to, [callback, reported] {
-                if (callback) callback(reported);
+    if (!signedIn_ || !account_ || achievementId.empty() || std::isnan(percent)) {
+        if (owner)
+            Answer(owner, [callback] {
+                if (callback) callback(false);
             });
-    };
-    if (!signedIn_ || achievementId.empty()) return tell(owner, false);
-    const std::string body = json{{"percent", std::clamp(percent, 0.0, 100.0)}}.dump();
-    Send(owner, Authorized("PUT", "/v1/achievements/" + Escaped(achievementId), body),
-         [tell, achievementId](const CloudAnswer& answer, const void* to) {
-             const bool reported = answer.status == 200 || answer.status == 204;
-             if (!reported)
-                 Log::Warning("cloud: cannot report achievement " + achievementId + " (" + Reason(answer) +
-                              ")");
-             tell(to, reported);
+        return;
+    }
+    // Kept until the service takes it, as a save's write is; progress never goes back, so the most
+    // reported is all that is owed.
+    const double clamped = std::clamp(percent, 0.0, 100.0);
+    auto [queued, added] = sync_.achievements.emplace(achievementId, clamped);
+    if (!added) queued->second = std::max(queued->second, clamped);
+    SaveSync();
+    reports_[achievementId].push_back({owner, std::move(callback), clamped});
+    nextFlush_ = Clock::now();  // a new report goes at once, even while the service is silent
+    FlushPending();
+}
+
+void CloudGameServices::FlushAchievement() {
+    if (sync_.achievements.empty()) return;
+    const auto [id, percent] = *sync_.achievements.begin();
+    flushing_ = true;
+    Send(nullptr, Authorized("PUT", "/v1/achievements/" + Escaped(id), json{{"percent", percent}}.dump()),
+         [this, id = id, percent = percent](const CloudAnswer& answer, const void*) {
+             AchievementFlushed(id, percent, answer);
          });
+}
+
+void CloudGameServices::AchievementFlushed(const std::string& id, double sent, const CloudAnswer& answer) {
+    flushing_ = false;
+    if (!signedIn_ || !account_) return;  // signed out meanwhile: the reports were told then
+    auto queued = sync_.achievements.find(id);
+    const bool taken = answer.status == 200 || answer.status == 204;
+    if (taken) {
+        // More progress reported while this was on its way is still to go.
+        if (queued != sync_.achievements.end() && queued->second <= sent) sync_.achievements.erase(queued);
+    } else if (ServiceSilentStatus(answer.status) || answer.status == 401) {
+        ServiceSilent(answer.status == 401 ? "the account is unknown" : Reason(answer));
+        Log::Warning("cloud: achievement " + id + " did not reach the service (" + Reason(answer) +
+                     "); it is kept on this device and will be sent again");
+    } else {
+        Log::Error("cloud: the service refused achievement " + id + " (" + Reason(answer) + ")");
+        if (queued != sync_.achievements.end()) sync_.achievements.erase(queued);
+    }
+    SaveSync();
+    TellReports(id, sent, taken);
+}
+
+void CloudGameServices::TellReports(const std::string& id, double upTo, bool reported) {
+    auto found = reports_.find(id);
+    if (found == reports_.end()) return;
+    std::vector<ReportWaiter>& waiters = found->second;
+    auto told = std::stable_partition(waiters.begin(), waiters.end(),
+                                      [upTo](const ReportWaiter& waiter) { return waiter.percent > upTo; });
+    for (auto it = told; it != waiters.end(); ++it) {
+        if (it->owner && it->callback)
+            Answer(it->owner, [callback = std::move(it->callback), reported] { callback(reported); });
+    }
+    waiters.erase(told, waiters.end());
 }
 
 }  // namespace dogbed

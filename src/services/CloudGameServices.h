@@ -103,6 +103,12 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
         Bytes data;
         int64_t baseRevision = 0;
     };
+    // A report of achievement progress, told when the service takes it, or it is kept or refused.
+    struct ReportWaiter {
+        const void* owner;
+        ProgressCallback callback;
+        double percent;
+    };
     // A commit told when the write it made is taken, kept, or refused.
     struct CommitWaiter {
         const void* owner;
@@ -134,12 +140,16 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     std::optional<StoredSavedGame> DeviceCopy(const std::string& name) const;
     bool KeepDeviceCopy(const std::string& name, const StoredSavedGame& copy) const;
 
-    // The kept writes: one at a time, each saved game's device copy sent with the revision it was based on.
+    // The kept writes and achievement reports: one request at a time, the saved games' first, each saved
+    // game's device copy sent with the revision it was based on.
     void MarkPending(const std::string& name, int64_t baseRevision);
     void SaveSync();
     void FlushPending();
     void Flushed(const std::string& name, uint64_t generation, int64_t base, const CloudAnswer& answer);
     void TellCommits(const std::string& name, uint64_t upTo, SavedGameStatus status);
+    void FlushAchievement();
+    void AchievementFlushed(const std::string& id, double sent, const CloudAnswer& answer);
+    void TellReports(const std::string& id, double upTo, bool reported);
     void ServiceAnswered();
     void ServiceSilent(const std::string& why);
 
@@ -159,9 +169,10 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
 
     std::map<uint64_t, Opened> opened_;
     uint64_t nextHandle_ = 1;
-    CloudSyncTable sync_;
+    CloudSyncState sync_;
     std::map<std::string, uint64_t> generation_;  // counts the commits of each saved game in this run
     std::map<std::string, std::vector<CommitWaiter>> commits_;
+    std::map<std::string, std::vector<ReportWaiter>> reports_;
     std::map<std::string, std::function<std::optional<Bytes>(const Bytes&)>> joins_;  // of the newest commits
     bool flushing_ = false;
     Clock::time_point nextFlush_{};

@@ -85,29 +85,38 @@ Status CloudSessionFile::ForgetAccount() const {
     return WriteObject(root_, kSyncName, json::object(), false);
 }
 
-CloudSyncTable CloudSessionFile::LoadSync(const std::string& accountId) const {
-    CloudSyncTable table;
+CloudSyncState CloudSessionFile::LoadSync(const std::string& accountId) const {
+    CloudSyncState state;
     std::optional<json> doc = ReadObject(root_, kSyncName);
-    if (!doc || Text(*doc, "accountId") != accountId) return table;
-    auto saves = doc->find("saves");
-    if (saves == doc->end() || !saves->is_object()) return table;
-    for (const auto& [name, entry] : saves->items()) {
-        if (!entry.is_object()) continue;
-        CloudSaveSync sync;
-        if (auto it = entry.find("revision"); it != entry.end() && it->is_number_integer())
-            sync.revision = std::max<int64_t>(0, it->get<int64_t>());
-        if (auto it = entry.find("pending"); it != entry.end() && it->is_boolean())
-            sync.pending = it->get<bool>();
-        table[name] = sync;
+    if (!doc || Text(*doc, "accountId") != accountId) return state;
+    if (auto saves = doc->find("saves"); saves != doc->end() && saves->is_object()) {
+        for (const auto& [name, entry] : saves->items()) {
+            if (!entry.is_object()) continue;
+            CloudSaveSync sync;
+            if (auto it = entry.find("revision"); it != entry.end() && it->is_number_integer())
+                sync.revision = std::max<int64_t>(0, it->get<int64_t>());
+            if (auto it = entry.find("pending"); it != entry.end() && it->is_boolean())
+                sync.pending = it->get<bool>();
+            state.saves[name] = sync;
+        }
     }
-    return table;
+    if (auto kept = doc->find("achievements"); kept != doc->end() && kept->is_object()) {
+        for (const auto& [id, percent] : kept->items())
+            if (percent.is_number() && percent.get<double>() >= 0.0 && percent.get<double>() <= 100.0)
+                state.achievements[id] = percent.get<double>();
+    }
+    return state;
 }
 
-Status CloudSessionFile::SaveSync(const std::string& accountId, const CloudSyncTable& table) const {
+Status CloudSessionFile::SaveSync(const std::string& accountId, const CloudSyncState& state) const {
     json saves = json::object();
-    for (const auto& [name, sync] : table)
+    for (const auto& [name, sync] : state.saves)
         saves[name] = {{"revision", sync.revision}, {"pending", sync.pending}};
-    return WriteObject(root_, kSyncName, json{{"accountId", accountId}, {"saves", saves}}, false);
+    json achievements = json::object();
+    for (const auto& [id, percent] : state.achievements) achievements[id] = percent;
+    return WriteObject(root_, kSyncName,
+                       json{{"accountId", accountId}, {"saves", saves}, {"achievements", achievements}},
+                       false);
 }
 
 }  // namespace dogbed

@@ -109,6 +109,16 @@ class CloudClientTest : public testing::ScreensFixture {
         return ObjectStream::ReadInt32Array(*bytes).get();
     }
 
+    // The per cent the service holds for the account's achievement (asked with 0, which never lowers it).
+    double ServiceAchievement(const std::string& token, const std::string& id) const {
+        CloudAnswer answer = service.Ask({"PUT", "/v1/achievements/" + id, token, R"({"percent": 0})"});
+        return answer.status == 200 ? json::parse(answer.body).value("percent", -1.0) : -1.0;
+    }
+    // The achievement progress the phone keeps for the service.
+    json KeptAchievements() const {
+        return ReadJson(data.path() / "services/cloud-saves.json").value("achievements", json());
+    }
+
     CloudServiceProcess service;
     TempFolder secondPhone;
 };
@@ -260,6 +270,49 @@ TEST_F(CloudClientTest, AWriteTheServiceCouldNotTakeIsKeptAndSentWhenItAnswers) 
     StartPhone(data.path());
     ASSERT_TRUE(StepUntil(*backend, {}, [&] { return cloud().pendingWrites() == 0; }));
     EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 12, 0, 0, 0}));
+}
+
+// Achievement progress reported while the service is away is kept on the phone, the most reported of each
+// (progress never goes back), and reaches the service when it answers: at the next start, and in the same
+// run.
+TEST_F(CloudClientTest, AchievementProgressTheServiceCouldNotTakeIsKeptAndSentWhenItAnswers) {
+    StartPhone(data.path());
+    const std::string token = TokenIn(data.path());
+    const std::string unlocked = social().achievementId;
+    ASSERT_FALSE(unlocked.empty());
+    service.Stop();
+    LogCapture log;
+    std::vector<bool> told;
+    auto report = [&](const std::string& id, double percent) {
+        cloud().ReportProgress(this, id, percent, [&](bool reported) { told.push_back(reported); });
+    };
+    social().UnlockAchievement();
+    report("HALF_WAY", 60.0);
+    report("HALF_WAY", 30.0);
+    Quiet();
+    EXPECT_EQ(told, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(log.Contains("achievement " + unlocked + " did not reach the service"));
+    EXPECT_EQ(KeptAchievements(), (json{{unlocked, 100.0}, {"HALF_WAY", 60.0}}));
+
+    backend.reset();
+    ASSERT_TRUE(service.Start());
+    StartPhone(data.path());
+    ASSERT_TRUE(StepUntil(*backend, {}, [&] { return KeptAchievements() == json::object(); }));
+    EXPECT_EQ(ServiceAchievement(token, unlocked), 100.0);
+    EXPECT_EQ(ServiceAchievement(token, "HALF_WAY"), 60.0);
+
+    service.Stop();
+    told.clear();
+    report("LATER", 20.0);
+    Quiet();
+    EXPECT_EQ(KeptAchievements(), (json{{"LATER", 20.0}}));
+    ASSERT_TRUE(service.Start());
+    ASSERT_TRUE(StepUntil(*backend, {}, [&] { return KeptAchievements() == json::object(); }));
+    EXPECT_EQ(ServiceAchievement(token, "LATER"), 20.0);
+    report("LATER", 50.0);
+    Quiet();
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ServiceAchievement(token, "LATER"), 50.0);
 }
 
 // A sign-in link opened while the service is away fails once, and is not tried again every frame; the
