@@ -1,133 +1,54 @@
-// The desktop's transport: one worker thread that sends the requests in turn with cpp-httplib, keeping the
-// connection open between them. Built where cpp-httplib is (DOGBED_CLOUD_HTTPLIB).
+// The desktop's transport is cpp-httplib's, in a module of its own (services/http/) loaded the first time a
+// saves service is given: linked into the game, cpp-httplib and the OpenSSL it brings would be loaded, and
+// some 3 MiB of them resident, in every run, most of which never use the cloud. Built where cpp-httplib is
+// (DOGBED_CLOUD_HTTPLIB).
 #include "services/CloudTransport.h"
 
 #if defined(DOGBED_CLOUD_HTTPLIB) && !defined(__EMSCRIPTEN__)
 
-#include <httplib.h>
+#include <dlfcn.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <filesystem>
+#include <system_error>
+
+#include "storage/Log.h"
 
 namespace dogbed {
 namespace {
 
-// A service that does not take the connection at once is as good as gone for a game that goes on
-// without it; an answer may take longer (a large saved game on a slow line).
-constexpr int kConnectSeconds = 3;
-constexpr int kAnswerSeconds = 10;
+using MakeHttpTransport = CloudTransport* (*)(const CloudAddress*);
 
-class HttpTransport : public CloudTransport {
-  public:
-    explicit HttpTransport(const CloudAddress& address) : address_(address), worker_([this] { Work(); }) {}
-    ~HttpTransport() override {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            // A request under way is cut short rather than waited for to its time-out.
-            if (client_) client_->stop();
-        }
-        wake_.notify_all();
-        worker_.join();
+// The module beside the program (a game copied elsewhere with it), else where this build wrote it.
+void* OpenHttpModule(std::string* error) {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    for (const std::filesystem::path& module : {program.parent_path() / DOGBED_CLOUD_HTTP_MODULE_NAME,
+                                                std::filesystem::path(DOGBED_CLOUD_HTTP_MODULE)}) {
+        if (ec || module.is_relative()) continue;
+        if (void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+        if (const char* why = dlerror()) *error = why;
     }
+    return nullptr;
+}
 
-    uint64_t Send(CloudRequest request) override {
-        std::lock_guard lock(mutex_);
-        const uint64_t id = nextId_++;
-        waiting_.push_back({id, std::move(request)});
-        ++inFlight_;
-        wake_.notify_all();
-        return id;
-    }
-
-    std::vector<CloudAnswer> TakeAnswers() override {
-        std::lock_guard lock(mutex_);
-        std::vector<CloudAnswer> taken = std::move(answers_);
-        answers_.clear();
-        inFlight_ -= taken.size();
-        return taken;
-    }
-
-    size_t inFlight() const override {
-        std::lock_guard lock(mutex_);
-        return inFlight_;
-    }
-
-  private:
-    struct Waiting {
-        uint64_t id;
-        CloudRequest request;
-    };
-
-    void Work() {
-        httplib::Client client(address_.origin);
-        client.set_connection_timeout(kConnectSeconds, 0);
-        client.set_read_timeout(kAnswerSeconds, 0);
-        client.set_write_timeout(kAnswerSeconds, 0);
-        client.set_keep_alive(true);
-        {
-            std::lock_guard lock(mutex_);
-            client_ = &client;
-        }
-        for (;;) {
-            Waiting next;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-                if (stopping_) {
-                    client_ = nullptr;
-                    return;
-                }
-                next = std::move(waiting_.front());
-                waiting_.pop_front();
-            }
-            CloudAnswer answer = Exchange(client, next.request);
-            answer.id = next.id;
-            std::lock_guard lock(mutex_);
-            answers_.push_back(std::move(answer));
-        }
-    }
-
-    CloudAnswer Exchange(httplib::Client& client, const CloudRequest& request) const {
-        httplib::Headers headers;
-        if (!request.token.empty()) headers.emplace("Authorization", "Bearer " + request.token);
-        const std::string path = address_.prefix + request.path;
-        const char* type = "application/json";
-        httplib::Result result = [&] {
-            if (request.method == "GET") return client.Get(path.c_str(), headers);
-            if (request.method == "POST") return client.Post(path.c_str(), headers, request.body, type);
-            if (request.method == "PUT") return client.Put(path.c_str(), headers, request.body, type);
-            return client.Delete(path.c_str(), headers, request.body, type);
-        }();
-        CloudAnswer answer;
-        if (!result) {
-            answer.error = httplib::to_string(result.error());
-            return answer;
-        }
-        answer.status = result->status;
-        answer.body = result->body;
-        return answer;
-    }
-
-    const CloudAddress address_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Waiting> waiting_;
-    std::vector<CloudAnswer> answers_;
-    size_t inFlight_ = 0;
-    uint64_t nextId_ = 1;
-    bool stopping_ = false;
-    httplib::Client* client_ = nullptr;  // the worker's, while it runs
-    std::thread worker_;                 // last: it starts once everything it uses is made
-};
+// Loaded once and kept to the process's end: a transport's code must outlive every transport.
+MakeHttpTransport LoadHttpTransport() {
+    static const MakeHttpTransport make = []() -> MakeHttpTransport {
+        std::string error = "not found";
+        void* handle = OpenHttpModule(&error);
+        void* entry = handle ? dlsym(handle, "DogbedMakeHttpTransport") : nullptr;
+        if (!entry)
+            Log::Error("cloud: the network client " DOGBED_CLOUD_HTTP_MODULE_NAME " did not load: " + error);
+        return reinterpret_cast<MakeHttpTransport>(entry);
+    }();
+    return make;
+}
 
 }  // namespace
 
 std::unique_ptr<CloudTransport> MakeCloudTransport(const CloudAddress& address) {
-    return std::make_unique<HttpTransport>(address);
+    MakeHttpTransport make = LoadHttpTransport();
+    return std::unique_ptr<CloudTransport>(make ? make(&address) : nullptr);
 }
 
 }  // namespace dogbed

@@ -52,8 +52,10 @@ class CloudServiceProcess {
         return "the service is not run under the browser's engine or an emulator";
 #else
         if (!Program()) return "this build has no dogbed-cloud";
+#ifndef DOGBED_NETWORK_CLIENT_BUILT
         CloudAddress address = CloudAddress::Parse("http://127.0.0.1:1", nullptr);
         if (!MakeCloudTransport(address)) return "this build has no network client";
+#endif
         return {};
 #endif
     }
