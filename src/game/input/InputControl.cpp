@@ -193,12 +193,7 @@ void InputControl::HandleTouches() {
         if (ended && objectSelected && pressing_) {
             EndPress(i == touchIndex_ && touch.phase == TouchPhase::Ended);
         } else if (ended && objectSelected) {
-            objectSelected = false;
-            if (BlockControl* piece = selectedPiece()) {
-                piece->PlaceBlock();
-                piece->DownSort();
-            }
-            PlaySound(1);
+            DropHeld();
         }
     }
 }
@@ -244,10 +239,7 @@ void InputControl::Drag() {
     if (touchIndex_ >= input.touchCount()) {
         // The holding touch went away without ending (the system took it): drop the piece as on a release,
         // rather than leave it hanging.
-        objectSelected = false;
-        piece->PlaceBlock();
-        piece->DownSort();
-        PlaySound(1);
+        DropHeld();
         return;
     }
     glm::vec2 p = getTouchPosition(glm::vec3(input.GetTouch(touchIndex_).position, 0.0f));
@@ -322,9 +314,19 @@ glm::vec2 InputControl::getTouchPosition(glm::vec3 touchPosition) const {
 }
 
 void InputControl::SetTouch(bool t) {
-    canTouch = t;
-    if (!t) objectSelected = false;
     if (!t && pressing_) EndPress(false);
+    // A dog a finger carries is let go as on a release, rather than left in the air under the lock.
+    if (!t && objectSelected) DropHeld();
+    canTouch = t;
+}
+
+void InputControl::DropHeld() {
+    objectSelected = false;
+    if (BlockControl* piece = selectedPiece()) {
+        piece->PlaceBlock();
+        piece->DownSort();
+    }
+    PlaySound(1);
 }
 
 void InputControl::SelectForKeys(GameObject& dog) {

@@ -28,6 +28,7 @@ class InputControl : public Component {
 
     void CheckTouch(glm::vec2 touchOrigin, int32_t tIndex);
     glm::vec2 getTouchPosition(glm::vec3 touchPosition) const;
+    // The input lock: off, a press ends and a dog a finger holds is dropped as on a release.
     void SetTouch(bool t);
     GameObject* getSelectedObj() const;
     // The keyboard took this dog: it is the one the turn key turns afterwards, as the dog touched last.
@@ -69,6 +70,8 @@ class InputControl : public Component {
     void EndPress(bool turn);
     bool PressIsTap() const;
     void Drag();
+    // The touch holding the piece let go of it (or was taken away): the piece drops where it is.
+    void DropHeld();
     // Where a held dog wanted at `position` is drawn: the nearest point at which it lies wholly in the view
     // at the size it is held at, so a finger near the screen's edge never carries it out of sight.
     glm::vec3 InView(const BlockControl& piece, glm::vec3 position) const;

@@ -120,10 +120,7 @@ void UIControl::CamUI() {
 }
 
 void UIControl::LockInput(bool locked) {
-    InputControl* in = input();
-    if (!in) return;
-    in->canTouch = !locked;
-    if (locked) in->objectSelected = false;
+    if (InputControl* in = input()) in->SetTouch(!locked);
 }
 
 // The screen stays covered until the game controller has loaded the progress and calls FadeIn.
@@ -136,6 +133,7 @@ void UIControl::ApplyStartState() {
     hints_.ShowHints(false);
     ui::Show(own_.panelFade, true);
     if (own_.panelFade) SetAlpha(*own_.panelFade, 1.0f);
+    CoverTakesTouches(true);
     win_.Hide();
     ui::Show(own_.uiFloor, true);
     hints_.HideAdResult();
@@ -272,11 +270,20 @@ void UIControl::LoadLevel(int32_t level, int32_t world) {
 
 void UIControl::FadeOut() {
     ui::Show(own_.panelFade, true);
+    CoverTakesTouches(true);
     PlayAnimation("UIFadeOut");
 }
 
+// The screen below is built and drawn in place as the cover lifts: it takes touches from the first frame it
+// shows through, so a player who sees the level can take a dog at once.
 void UIControl::FadeIn() {
+    CoverTakesTouches(false);
     PlayAnimation("UIFadeIn");
+}
+
+void UIControl::CoverTakesTouches(bool takes) {
+    if (!own_.panelFade) return;
+    if (auto* group = own_.panelFade->GetComponent<CanvasGroup>()) group->blocksRaycasts = takes;
 }
 
 void UIControl::ProgressLoaded() {

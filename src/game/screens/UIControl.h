@@ -213,6 +213,8 @@ class UIControl : public Component, public GameScreens {
     void CamUI();
     void LockInput(bool locked);
     bool FadeRunning() const;
+    // Whether the fade's cover swallows touches: while it covers the screen and while it goes dark.
+    void CoverTakesTouches(bool takes);
     void ShowSetComplete(int32_t hearts);
 
     GameControl* game() const;

@@ -130,6 +130,54 @@ TEST_F(ScreenFlowTest, TouchesUnderARunningFadeGoNowhere) {
     EXPECT_TRUE(Shown("panelModeSelect"));
 }
 
+// A level shows through the fade-in as soon as its cover starts to lift: a finger may take a dog from then
+// on, and a panel that locks the board at the fade's end (the hint tutorial) lets go of a dog a finger holds.
+TEST_F(ScreenFlowTest, ALevelTakesADragAsSoonAsItShowsThroughTheFade) {
+    WriteProgress({0, 10, 10, 0, 0});
+    for (const bool offerDue : {true, false}) {  // the offer first: the second run answers it for good
+        SCOPED_TRACE(offerDue ? "the hint tutorial due" : "both tutorials done");
+        Start();
+        FirstWinDone();
+        if (!offerDue) prefs().SetString("TutorialB", "TutorialComplete");
+        ui().ButtonStart();
+        Settle();
+        ui().ButtonModeSelect(2);
+        Settle();
+        ASSERT_TRUE(Tap("LevelButton1"));
+        // The first frame in which the level shows through the lifting cover.
+        ASSERT_TRUE(backend->RunUntil(
+            [&] {
+                const GameObject* fade = Find("panelFade");
+                return Shown("panelGame") && !scene.loader->blockObjs.empty() && fade &&
+                       GetAlpha(*fade) < 0.95f;
+            },
+            2.0f));
+        const glm::vec3 home = position(0);
+        const glm::vec2 grab(home + piece(0).blockPositions[0] * piece(0).transform().localScale.x);
+        Down(0, grab);
+        Frames(1);
+        for (int step = 1; step <= 6; ++step) {
+            Move(0, grab + glm::vec2(0.0f, 0.3f * static_cast<float>(step)));
+            Frames(1);
+        }
+        ASSERT_TRUE(Shown("panelFade")) << "the drag began under the fade";
+        EXPECT_TRUE(piece(0).blockHeld);
+        EXPECT_GT(position(0).y, home.y + 1.0f) << "the dog follows the finger";
+        Settle();
+        if (offerDue) {
+            ASSERT_TRUE(Shown("panelTutorial"));
+            EXPECT_FALSE(piece(0).blockHeld) << "the locked board holds no dog in the air";
+            Frames(60);
+            EXPECT_TRUE(piece(0).resting());
+            EXPECT_EQ(position(0), home);
+        } else {
+            EXPECT_TRUE(piece(0).blockHeld);
+        }
+        Up(0);
+        Frames(2);
+    }
+}
+
 TEST_F(ScreenFlowTest, EnteringALevelSetsTheTitleAndBuildsTheBoard) {
     Start();
     EnterLevel(3, 7);
