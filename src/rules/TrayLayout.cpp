@@ -41,6 +41,7 @@ glm::vec3 TrayCursor::Place(std::span<const glm::vec3> offsets) {
     float px = cursorX_ - left + 0.5f;
     if (px + right > start_.rowLimit) {
         rowY_ -= kRowStep;
+        ++row_;
         px = start_.x0 - left + 0.5f;
     }
     glm::vec3 position(px, rowY_ - (top + 0.5f), 0.0f);
@@ -66,8 +67,10 @@ TrayPlacement LayoutTray(std::span<const std::vector<glm::vec3>> pieceOffsets, i
                          float bannerPos) {
     TrayCursor cursor(sizeSet, bannerPos);
     TrayPlacement placement;
-    for (const std::vector<glm::vec3>& offsets : pieceOffsets)
+    for (const std::vector<glm::vec3>& offsets : pieceOffsets) {
         placement.positions.push_back(cursor.Place(offsets));
+        placement.rows.push_back(cursor.Row());
+    }
     placement.recenterOffset = cursor.RecenterOffset();
     return placement;
 }

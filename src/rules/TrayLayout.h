@@ -34,18 +34,22 @@ class TrayCursor {
 
     // The x shift that centres the cell centres of all placed pieces on x = 0.
     float RecenterOffset() const;
+    // The row the last piece went into, 0 for the first.
+    int32_t Row() const { return row_; }
 
   private:
     TrayStart start_;
     float bannerLine_;
     float cursorX_;
     float rowY_;
+    int32_t row_ = 0;
     float spanMin_ = std::numeric_limits<float>::max();
     float spanMax_ = std::numeric_limits<float>::lowest();
 };
 
 struct TrayPlacement {
     std::vector<glm::vec3> positions;  // per piece, before recentring
+    std::vector<int32_t> rows;         // per piece, its row (0 for the first)
     float recenterOffset = 0;
 
     // Per piece, the tray place after recentring.

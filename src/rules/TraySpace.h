@@ -23,6 +23,8 @@ struct TrayRoom {
     // A landscape view: the dogs lie left and right of the bed, and `bed` reaches from the bottom of the
     // view to its top, so that none lies above or below the bed, on its decoration.
     bool besideBed = false;
+    // How much more a portrait view taller than 9:16 shows below the bed than a 9:16 one (ExtraHeightBelow).
+    float extraBelow = 0.0f;
 };
 
 // A dog at rest: its cell offsets at full size, where its reference point lies and the scale it is drawn

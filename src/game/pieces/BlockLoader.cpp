@@ -18,6 +18,7 @@
 #include "rules/PieceKinds.h"
 #include "rules/TrayLayout.h"
 #include "rules/TraySpace.h"
+#include "rules/TraySpread.h"
 #include "rules/TwistTurns.h"
 #include "storage/Log.h"
 #include "storage/Preferences.h"
@@ -128,6 +129,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l, const GridString* board) {
     if (!blockList[static_cast<size_t>(l)]) return fail("the level has no piece set");
     const PieceSet& pieces = *blockList[static_cast<size_t>(l)];
     twistLevel_ = w == kTwistSet;
+    setLevel_ = true;
     if (w != kTwistSet) return LayOutPieces(w, l, pieces, true);
     if (!board) return fail("a Twist level needs its board");
     std::vector<Block> records;
@@ -143,6 +145,7 @@ bool BlockLoader::LoadBlocks(int32_t w, int32_t l, const GridString* board) {
 bool BlockLoader::LoadBlocks(int32_t w, const PieceSet& pieces, bool withTutorial) {
     BeginLoad();
     twistLevel_ = false;
+    setLevel_ = false;
     return LayOutPieces(w, -1, pieces, withTutorial);
 }
 
@@ -168,7 +171,8 @@ bool BlockLoader::LayOutPieces(int32_t w, int32_t l, const PieceSet& pieces, boo
     }
     float offset = cursor.RecenterOffset();
     for (size_t i = 0; i < count; ++i) Piece(i)->RecenterBlocks(offset);
-    if (Room().besideBed || !TrayPlacesFit()) LayOutTrayAgain();
+    // Then laid out for the screen: on a 9:16 one a set's rows stay just as they are.
+    LayOutTrayAgain();
 
     turningTaught_ = startTurns.empty() ? SomeDogMustTurn() : true;
     if (turningTaught_) TeachTurnOnce();
@@ -307,6 +311,7 @@ TrayRoom BlockLoader::Room() const {
     room.view = {centre.x - halfWidth, centre.x + halfWidth,
                  cam && cam->GetComponent<Camera>() ? BannerPos() : centre.y - halfHeight,
                  sideRoom ? std::min(room.bed.top, belowTopBar) : room.bed.bottom};
+    room.extraBelow = ExtraHeightBelow(halfWidth, halfHeight);
     // A landscape view frames the bed with its decoration: the tray lies beside it, from the bottom band
     // to the top bar, and nothing rests above or below the bed.
     if (sideRoom && IsLandscape(screen.width, screen.height) && bed) {
@@ -383,8 +388,11 @@ void BlockLoader::MoveTurnedPlace(const TrayRoom& room, BlockControl& dog) {
     // A full tray may have room for it only a little smaller, as a packed tray's dogs are.
     std::optional<glm::vec3> spot;
     float scale = dog.smallSize;
-    for (float tryScale : kTurnedDogScales) {
-        if (tryScale > dog.smallSize) continue;
+    std::vector<float> scales = {dog.smallSize};
+    for (float smaller : kTurnedDogScales) {
+        if (smaller < dog.smallSize) scales.push_back(smaller);
+    }
+    for (float tryScale : scales) {
         spot = NearestFreeSpot(room, {dog.blockPositions, dog.blockOrigin, tryScale}, others, kRestingGap);
         if (spot) {
             scale = tryScale;
@@ -411,7 +419,8 @@ void BlockLoader::LayOutTrayAgain() {
         offsets.push_back(Piece(i)->blockPositions);
     }
     const TrayRoom room = Room();
-    std::vector<glm::vec3> places = LayoutTray(offsets, traySet_, BannerPos()).Final();
+    const TrayPlacement rows = LayoutTray(offsets, traySet_, BannerPos());
+    std::vector<glm::vec3> places = rows.Final();
     float scale = kTrayScale;
     auto rowsFit = [&] {
         for (size_t i = 0; i < places.size(); ++i) {
@@ -438,8 +447,28 @@ void BlockLoader::LayOutTrayAgain() {
     if (!packed && (room.besideBed || !rowsFit())) {
         packed = packAtLargestScale(PackTray);
         if (!packed) Log::Warning("the tray's dogs do not fit the screen; some of them overlap");
+    } else if (!packed) {
+        TrayLayoutResult laid = RowsForTheScreen(room, offsets, rows);
+        places = std::move(laid.positions);
+        scale = laid.scale;
     }
     for (size_t i = 0; i < places.size(); ++i) Piece(i)->SetTrayPlace(places[i], scale);
+}
+
+TrayLayoutResult BlockLoader::RowsForTheScreen(const TrayRoom& room,
+                                               std::span<const std::vector<glm::vec3>> offsets,
+                                               const TrayPlacement& rows) const {
+    const std::vector<glm::vec3> places = rows.Final();
+    // A level set's rows are its own on a 9:16 screen. Rows of records from elsewhere (the daily puzzle)
+    // that leave the dogs touching one another or the rim are packed afresh with room between them.
+    if (!setLevel_) {
+        const TrayClearance clearance = ClearanceOf(room, offsets, places, kTrayScale);
+        if (clearance.betweenDogs < kDogGap || clearance.toRim < kRimGap) {
+            if (std::optional<TrayLayoutResult> packed = PackWithGaps(room, offsets))
+                return std::move(*packed);
+        }
+    }
+    return SpreadRows(room, offsets, places, rows.rows, room.extraBelow);
 }
 
 bool BlockLoader::SomeDogMustTurn() const {

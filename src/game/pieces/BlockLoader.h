@@ -23,6 +23,8 @@ namespace dogbed {
 class BlockControl;
 class TrayCursor;
 struct TrayDog;
+struct TrayLayoutResult;
+struct TrayPlacement;
 struct TrayRoom;
 
 class BlockLoader : public Component, public HintGiver {
@@ -98,8 +100,9 @@ class BlockLoader : public Component, public HintGiver {
     // moves to the nearest free spot.
     void SettleDog(BlockControl& dog, bool turned);
     // New tray places for every dog in the turn it has now; every dog at rest goes to its place. The rows
-    // of the first layout are kept when they fit the room; otherwise the dogs are packed into it, smaller
-    // if they must be.
+    // of the first layout are kept when they fit the room (spread over a screen taller than 9:16, or packed
+    // afresh with gaps where they leave the daily puzzle's dogs touching); otherwise the dogs are packed into
+    // it, smaller if they must be.
     void LayOutTrayAgain();
     // The tray is laid out again only where some dog no longer fits its place (after turns).
     void SettleTray();
@@ -138,9 +141,14 @@ class BlockLoader : public Component, public HintGiver {
     bool TrayPlacesFit() const;
     bool PlaceFits(const TrayRoom& room, size_t i) const;
     void MoveTurnedPlace(const TrayRoom& room, BlockControl& dog);
+    // The tray places when the rows fit the room: the rows themselves on a 9:16 screen, spread over a
+    // taller screen's extra height, or packed afresh where they leave the dogs touching (not a set's level).
+    TrayLayoutResult RowsForTheScreen(const TrayRoom& room, std::span<const std::vector<glm::vec3>> offsets,
+                                      const TrayPlacement& rows) const;
 
     int32_t traySet_ = 0;  // the size set whose tray start the rows use
     bool twistLevel_ = false;
+    bool setLevel_ = true;        // a level of a level set, not records from elsewhere (the daily puzzle)
     bool turningTaught_ = false;  // this level teaches turning: a Twist level, or a dog lay turned
     std::vector<std::vector<glm::vec3>> solutionCells_;  // per piece, its solution's cell centres
 };

@@ -4,10 +4,14 @@
 
 #include <sstream>
 
+#include "editor/LevelFolder.h"
 #include "engine/Shake.h"
 #include "rules/BoardGeometry.h"
 #include "rules/CameraFit.h"
+#include "rules/DailyLevel.h"
 #include "rules/PieceKinds.h"
+#include "rules/TrayLayout.h"
+#include "rules/TraySpread.h"
 #include "support/PlayFixture.h"
 
 namespace dogbed {
@@ -183,6 +187,169 @@ TEST_P(LandscapeTray, TheBedTakesTheHeightAndTheTrayLiesBesideIt) {
 
 INSTANTIATE_TEST_SUITE_P(Wide, LandscapeTray,
                          ::testing::Values(Screen{1920, 1080}, Screen{2520, 1080}, Screen{1440, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// The tray measured as a player sees it on a portrait screen: the clear space between two resting dogs, and
+// between a dog and the rim of the tray's room (the screen's sides, the bed with its rim, the bottom band),
+// worked out from the camera and the bed alone; the dogs' smallest scale and how low the tray reaches.
+struct TrayLook {
+    float betweenDogs = 1e9f, toRim = 1e9f, smallest = 1e9f, lowest = 1e9f;
+};
+
+TrayLook LookOfTray(BlockLoader& loader, Camera& camera, GridControl& grid) {
+    const glm::vec3 low = camera.ScreenToWorldPoint({0.0f, 90.0f, 0.0f});
+    const glm::vec3 high = camera.ScreenToWorldPoint(
+        {static_cast<float>(camera.pixelWidth()), static_cast<float>(camera.pixelHeight()), 0.0f});
+    const glm::vec3 corner = grid.cells.origin();
+    const Box bed{corner.x - 0.5f * kBedMargin,
+                  corner.x + static_cast<float>(grid.cells.columns()) + 0.5f * kBedMargin,
+                  corner.y - static_cast<float>(grid.cells.rows()) - 0.5f * kBedMargin - kBedEdgeDrop,
+                  corner.y + 0.5f * kBedMargin};
+    auto apart = [](const Box& a, const Box& b) {
+        return std::max({b.left - a.right, a.left - b.right, b.bottom - a.top, a.bottom - b.top});
+    };
+    std::vector<std::vector<Box>> cells;
+    TrayLook look;
+    for (size_t i = 0; i < loader.blockObjs.size(); ++i) {
+        const BlockControl& dog = *loader.Piece(i);
+        const float s = dog.transform().localScale.x;
+        look.smallest = std::min(look.smallest, s);
+        std::vector<Box>& own = cells.emplace_back();
+        for (const glm::vec3& o : dog.blockPositions) {
+            const glm::vec3 c = dog.transform().position() + s * o;
+            own.push_back({c.x - s / 2, c.x + s / 2, c.y - s / 2, c.y + s / 2});
+            look.toRim = std::min({look.toRim, own.back().left - low.x, high.x - own.back().right,
+                                   own.back().bottom - low.y, apart(own.back(), bed)});
+            look.lowest = std::min(look.lowest, own.back().bottom);
+        }
+        for (size_t j = 0; j < i; ++j) {
+            for (const Box& a : own) {
+                for (const Box& b : cells[j]) look.betweenDogs = std::min(look.betweenDogs, apart(a, b));
+            }
+        }
+    }
+    return look;
+}
+
+// Of each size set, the level whose tray has the most dogs (the first of equals) and the one with the most
+// rows.
+std::vector<std::pair<int, int>> LargestTrays() {
+    std::vector<std::pair<int, int>> out;
+    for (int set : {0, 1, 2}) {
+        std::vector<std::string> problems;
+        const std::vector<Level> levels =
+            ReadLevelSet(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets" / "levels", set, problems);
+        size_t most = 0, deepest = 0;
+        int mostAt = 0, deepestAt = 0;
+        for (size_t l = 0; l < levels.size(); ++l) {
+            std::vector<std::vector<glm::vec3>> offsets;
+            for (const Block& b : levels[l].pieces) offsets.push_back(PieceCellOffsets(b.type, b.rotation));
+            const std::vector<int32_t> rows = LayoutTray(offsets, set, -100.0f).rows;
+            const size_t rowCount = rows.empty() ? 0 : static_cast<size_t>(rows.back()) + 1;
+            if (levels[l].pieces.size() > most) most = levels[l].pieces.size(), mostAt = static_cast<int>(l);
+            if (rowCount > deepest) deepest = rowCount, deepestAt = static_cast<int>(l);
+        }
+        out.emplace_back(set, mostAt);
+        if (deepestAt != mostAt) out.emplace_back(set, deepestAt);
+    }
+    return out;
+}
+
+class TrayForTheHeight : public TrayOnScreen {
+  protected:
+    TrayLook Look() { return LookOfTray(*scene.loader, *scene.camera, *scene.grid); }
+    std::vector<glm::vec3> Places() {
+        std::vector<glm::vec3> out;
+        for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) out.push_back(piece(i).blockOrigin);
+        return out;
+    }
+    // The places the row layout alone gives the dogs as they lie now, on this screen.
+    std::vector<glm::vec3> RowPlaces(int set) {
+        std::vector<std::vector<glm::vec3>> offsets;
+        for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i)
+            offsets.push_back(piece(i).blockPositions);
+        const float band = scene.camera->ScreenToWorldPoint({0.0f, 90.0f, 0.0f}).y;
+        return LayoutTray(offsets, set, band).Final();
+    }
+};
+
+// The largest trays of the three sets keep the row layout's places exactly on a 9:16 screen. On a taller
+// one the rows spread over the height the screen adds, the dogs no smaller and no two nearer than before,
+// none past the rim; a screen a hair taller than 9:16 moves them a hair, not a jump.
+TEST_P(TrayForTheHeight, ATallerScreenSpreadsTheRowsOverItsExtraHeight) {
+    const glm::ivec2 tall{GetParam().width, GetParam().height};
+    const glm::ivec2 nineSixteen{tall.x, tall.x * 16 / 9};
+    screenSize = nineSixteen;
+    BuildScene(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets");
+    engine().prefs().SetString("Tutorial", "TutorialComplete");
+    const std::vector<std::pair<int, int>> largest = LargestTrays();
+    ASSERT_GE(largest.size(), 3u);
+    for (const auto& [set, level] : largest) {
+        SCOPED_TRACE("set " + std::to_string(set) + " level " + std::to_string(level));
+        backend->Resize(nineSixteen.x, nineSixteen.y);
+        ASSERT_TRUE(Load(set, level));
+        const std::vector<glm::vec3> rows = Places();
+        EXPECT_EQ(rows, RowPlaces(set));
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(piece(i).smallSize, kTrayScale) << i;
+        const TrayLook before = Look();
+
+        backend->Resize(nineSixteen.x, nineSixteen.y + 1);
+        Frames(1);
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_LT(glm::distance(position(i), rows[i]), 0.02f) << i;
+
+        backend->Resize(tall.x, tall.y);
+        Frames(1);
+        const TrayLook after = Look();
+        EXPECT_EQ(Problems(), "");
+        EXPECT_GE(after.toRim, -1e-3f);
+        EXPECT_GE(after.betweenDogs, before.betweenDogs - 1e-3f);
+        EXPECT_GE(after.smallest, kTrayScale);
+        // The height the taller screen adds below the bed, over the 9:16 one of its width.
+        const float halfHeight = scene.camera->orthographicSize;
+        const float extra = halfHeight - halfHeight * scene.camera->aspect() * 16.0f / 9.0f;
+        EXPECT_LT(after.lowest, before.lowest - 0.5f * extra)
+            << "the tray keeps to the top of the free height";
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_LE(position(i).y, rows[i].y + 1e-4f) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TallPhones, TrayForTheHeight,
+                         ::testing::Values(Screen{1080, 2400}, Screen{1170, 2532}, Screen{720, 1480},
+                                           Screen{1080, 2160}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+// The daily puzzle's tray, whose rows would leave its seven to ten dogs touching one another and the rim,
+// lies with clear space between any two and round them all, its dogs at least three quarters of their size
+// in the bed, on phones of every height and on a tablet; two weeks of days.
+class DailyTray : public TrayForTheHeight {};
+
+TEST_P(DailyTray, EveryDogHasRoomRoundIt) {
+    screenSize = {GetParam().width, GetParam().height};
+    BuildScene(std::filesystem::path(DOGBED_SOURCE_DIR) / "assets");
+    engine().prefs().SetString("Tutorial", "TutorialComplete");
+    for (int day = 0; day < 14; ++day) {
+        const CivilDate date = CivilFromDays(DaysFromCivil({2027, 1, 1}) + day);
+        SCOPED_TRACE(FormatDate(date));
+        const Level daily = MakeDailyLevel(date);
+        scene.grid->UnloadLevel();
+        ASSERT_TRUE(scene.grid->LoadLevel(daily.grid, PieceSet(daily.pieces.begin(), daily.pieces.end()), 2));
+        Frames(1);
+        const TrayLook look = Look();
+        EXPECT_GE(look.betweenDogs, kDogGap - 1e-3f);
+        EXPECT_GE(look.toRim, kRimGap - 1e-3f);
+        EXPECT_GE(look.smallest, 0.75f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DailyTray,
+                         ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1080, 2400},
+                                           Screen{390, 844}, Screen{1536, 2048}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
