@@ -1,11 +1,11 @@
 // The frame loop and object lifetimes.
 #include "engine/Engine.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/Random.h"
@@ -21,17 +21,38 @@ Engine* g_current = nullptr;
 // it by a rounding error of the float frame time.
 constexpr double kWaitTolerance = 1e-6;
 
-std::string TypeName(const Component& component) {
-    const char* mangled = typeid(component).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    // Keep the class name alone, without its namespaces (template arguments are left as they are).
-    size_t angle = name.find('<');
-    size_t colon = name.rfind("::", angle);
-    if (colon != std::string::npos) name = name.substr(colon + 2);
+// The class's own name, without its namespaces, read from its mangled type name as the C++ ABI of every
+// compiler the game is built with writes it: <length><name> for a plain name, N<length><name>...E for a
+// nested one, template arguments after an I. A template's arguments are left in their mangled form. Read
+// here for a line in the log, it spares the standard library's whole demangler (a large piece of the
+// browser's download).
+std::string ClassName(std::string_view mangled) {
+    std::string_view rest = mangled;
+    if (rest.starts_with('N')) rest.remove_prefix(1);
+    std::string_view last;
+    while (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest.front()))) {
+        size_t length = 0;
+        while (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest.front()))) {
+            length = length * 10 + static_cast<size_t>(rest.front() - '0');
+            rest.remove_prefix(1);
+        }
+        if (length == 0 || length > rest.size()) return std::string(mangled);
+        last = rest.substr(0, length);
+        rest.remove_prefix(length);
+    }
+    if (last.empty()) return std::string(mangled);
+    std::string name(last);
+    if (rest.starts_with('I')) {
+        std::string_view arguments = rest.substr(1);
+        if (mangled.starts_with('N') && arguments.ends_with('E')) arguments.remove_suffix(1);
+        if (arguments.ends_with('E')) arguments.remove_suffix(1);
+        name += "<" + std::string(arguments) + ">";
+    }
     return name;
+}
+
+std::string TypeName(const Component& component) {
+    return ClassName(typeid(component).name());
 }
 
 }  // namespace
