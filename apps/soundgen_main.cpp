@@ -1,4 +1,6 @@
-// dogbed-soundgen: synthesises the game's sound effects and writes them as 16-bit mono WAV files.
+// dogbed-soundgen: synthesises the game's sound effects and writes them as mono IMA ADPCM WAV files at the
+// mixer's own rate: a quarter of the bytes of 16-bit PCM (the browser downloads them), the coding's noise
+// 32 to 48 dB below each sound and following it, as the synthesis at the doubled rate tracks the high notes.
 //
 // Everything is made from sine partials, gentle envelopes and low-passed noise, so the sounds stay soft; each
 // one is normalised to the same peak below full scale and faded at the end so nothing clicks or clips.
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int kRate = 44100;  // the mixer's, so nothing is resampled
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kPeak = 0.708f;  // -3 dBFS
 constexpr uint64_t kNoiseSeed = 0x2545F491u;
@@ -87,34 +89,118 @@ void Put32(std::ofstream& out, uint32_t v) {
     Put16(out, static_cast<uint16_t>(v >> 16));
 }
 
+// IMA ADPCM, as SDL's own WAV reader decodes it (no codec library for the game to carry): 4 bits a sample,
+// a quarter of 16-bit PCM. Each block holds a header (the block's first sample and the step index) and
+// kBlockSamples - 1 samples more as nibbles, low one first.
+constexpr int kBlockBytes = 256;
+constexpr int kBlockSamples = (kBlockBytes - 4) * 2 + 1;
+constexpr int16_t kImaSteps[89] = {
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr int kImaIndexMoves[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
+
+struct ImaState {
+    int sample = 0;
+    int index = 0;
+};
+
+// The decoder's step, exactly as the reader takes it.
+ImaState ImaDecode(ImaState state, int nibble) {
+    const int step = kImaSteps[state.index];
+    int diff = step >> 3;
+    if (nibble & 4) diff += step;
+    if (nibble & 2) diff += step >> 1;
+    if (nibble & 1) diff += step >> 2;
+    if (nibble & 8) diff = -diff;
+    state.sample = std::clamp(state.sample + diff, -32768, 32767);
+    state.index = std::clamp(state.index + kImaIndexMoves[nibble & 7], 0, 88);
+    return state;
+}
+
+int16_t ToPcm(float v) {
+    return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+
+// The nibbles of every sample but each block's first; of the 16 the encoder takes the one whose decoded
+// sample comes nearest. `error` sums the squared differences to the 16-bit samples.
+std::vector<uint8_t> EncodeIma(const Samples& s, double* error) {
+    std::vector<uint8_t> out;
+    ImaState state;
+    *error = 0;
+    for (size_t first = 0; first < s.size(); first += kBlockSamples) {
+        state.sample = ToPcm(s[first]);
+        const uint16_t head = static_cast<uint16_t>(static_cast<int16_t>(state.sample));
+        out.insert(out.end(), {static_cast<uint8_t>(head & 0xFF), static_cast<uint8_t>(head >> 8),
+                               static_cast<uint8_t>(state.index), 0});
+        // The last block ends on whole groups of eight samples (four bytes), its missing ones silent.
+        size_t count = std::min<size_t>(kBlockSamples - 1, s.size() - first - 1);
+        count = (count + 7) / 8 * 8;
+        uint8_t pending = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const size_t at = first + 1 + i;
+            const int target = at < s.size() ? ToPcm(s[at]) : 0;
+            int best = 0;
+            ImaState next = ImaDecode(state, 0);
+            for (int nibble = 1; nibble < 16; ++nibble) {
+                const ImaState tried = ImaDecode(state, nibble);
+                if (std::abs(tried.sample - target) < std::abs(next.sample - target)) {
+                    best = nibble;
+                    next = tried;
+                }
+            }
+            state = next;
+            *error += static_cast<double>(state.sample - target) * (state.sample - target);
+            if (i % 2 == 0) {
+                pending = static_cast<uint8_t>(best);
+            } else {
+                out.push_back(static_cast<uint8_t>(pending | (best << 4)));
+            }
+        }
+    }
+    return out;
+}
+
 void WriteWav(const fs::path& file, const Samples& s) {
     std::ofstream out(file, std::ios::binary);
     if (!out) throw std::runtime_error("cannot write " + file.string());
-    const uint32_t bytes = static_cast<uint32_t>(s.size() * 2);
+    double error = 0;
+    const std::vector<uint8_t> data = EncodeIma(s, &error);
+    const uint32_t bytes = static_cast<uint32_t>(data.size());
     out.write("RIFF", 4);
-    Put32(out, 36 + bytes);
+    Put32(out, 4 + 28 + 12 + 8 + bytes);
     out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1);  // PCM
-    Put16(out, 1);  // mono
+    Put32(out, 20);
+    Put16(out, 0x11);  // IMA ADPCM
+    Put16(out, 1);     // mono
     Put32(out, kRate);
-    Put32(out, kRate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
+    Put32(out, static_cast<uint32_t>(static_cast<uint64_t>(kRate) * kBlockBytes / kBlockSamples));
+    Put16(out, kBlockBytes);
+    Put16(out, 4);  // bits a sample
+    Put16(out, 2);  // the extra format bytes: the samples a block
+    Put16(out, kBlockSamples);
+    out.write("fact", 4);
+    Put32(out, 4);
+    Put32(out, static_cast<uint32_t>(s.size()));
     out.write("data", 4);
     Put32(out, bytes);
+    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     double sumSquares = 0;
     float peak = 0;
     for (float v : s) {
         const float c = std::clamp(v, -1.0f, 1.0f);
-        Put16(out, static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 32767.0f))));
         sumSquares += static_cast<double>(c) * c;
         peak = std::max(peak, std::fabs(c));
     }
     const double rms = std::sqrt(sumSquares / static_cast<double>(s.size()));
-    std::printf("%-16s %5.3f s  peak %6.2f dBFS  rms %6.2f dBFS\n", file.filename().string().c_str(),
-                static_cast<double>(s.size()) / kRate, 20 * std::log10(static_cast<double>(peak)),
-                20 * std::log10(rms));
+    const double signal = sumSquares * 32767.0 * 32767.0;
+    std::printf("%-16s %5.3f s  peak %6.2f dBFS  rms %6.2f dBFS  coding %5.1f dB below the sound\n",
+                file.filename().string().c_str(), static_cast<double>(s.size()) / kRate,
+                20 * std::log10(static_cast<double>(peak)), 20 * std::log10(rms),
+                10 * std::log10(signal / std::max(error, 1.0)));
 }
 
 // A soft "boop" as a paw lifts a dog: a short rising sine with a touch of its octave and a tiny pat.

@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numbers>
@@ -247,6 +249,40 @@ TEST(SdlAudioTest, OneShotsOverlapAtTheirVolumeAndBadSoundsAreReportedOnce) {
     EXPECT_EQ(log.Count("sounds/broken.wav does not decode"), 1u);
     EXPECT_EQ(log.Count("sounds/missing.wav: does not exist"), 1u);
     EXPECT_EQ(PlayingVolumes().size(), 2u);
+}
+
+// The game's own sounds are IMA ADPCM (a quarter of PCM's bytes, for the browser's download): SDL's own
+// reader decodes each to the mixer's rate, as long as it was made and at the common peak soundgen gives it.
+TEST(SdlAudioTest, ShippedSoundsDecodeAtTheirLengthAndPeak) {
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DOGBED_SOURCE_DIR "/assets/sounds")) {
+        if (entry.path().extension() != ".wav") continue;
+        ++sounds;
+        const std::string name = entry.path().filename().string();
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::string head(22, '\0');
+        file.read(head.data(), 22);
+        EXPECT_EQ(static_cast<uint8_t>(head[20]), 0x11) << name << " is not IMA ADPCM";
+        SDL_AudioSpec spec{};
+        Uint8* buffer = nullptr;
+        Uint32 bytes = 0;
+        ASSERT_NE(SDL_LoadWAV(entry.path().string().c_str(), &spec, &buffer, &bytes), nullptr)
+            << name << ": " << SDL_GetError();
+        EXPECT_EQ(spec.freq, 44100) << name;
+        EXPECT_EQ(spec.channels, 1) << name;
+        ASSERT_EQ(spec.format, AUDIO_S16SYS) << name;
+        const auto* samples = reinterpret_cast<const int16_t*>(buffer);
+        const size_t count = bytes / 2;
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+        SDL_FreeWAV(buffer);
+        const double seconds = static_cast<double>(count) / spec.freq;
+        EXPECT_GE(seconds, 0.1) << name;
+        EXPECT_LE(seconds, 2.0) << name;
+        // -3 dBFS, within what the coding moves a peak.
+        EXPECT_NEAR(20 * std::log10(peak / 32767.0), -3.0, 0.5) << name;
+    }
+    EXPECT_GE(sounds, 8);
 }
 
 // The files packed with the app (on Android, the APK's assets) are read whole through SDL, within a cap.
