@@ -83,7 +83,7 @@ ensure_source_lines() {
 
 # --- the web libraries -----------------------------------------------------------------------------------
 # Bump when the way the libraries are built changes, so every cache is built anew.
-RECIPE=2
+RECIPE=3
 SOURCE_PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 
 newest_source_version() {
@@ -138,27 +138,42 @@ build_web_libs() {
     echo "  $p: $(basename "${src[$p]}")"
   done
 
-  # Only what the game uses: PNG and SVG pictures (SDL2_image's own stb and nanosvg readers, no libpng),
-  # WAV sounds (SDL2_mixer's own reader), TrueType text through freetype without its optional formats.
+  # Only what the game uses, as the site is downloaded: SVG pictures (SDL2_image's own nanosvg reader; the
+  # art is all SVG), WAV sounds (SDL2_mixer's own reader, SDL's own PCM and ADPCM), TrueType text through
+  # freetype with its TrueType driver alone. Everything but SDL itself is built for size; SDL's blitters
+  # draw every frame and stay built for speed.
+  local small=(-DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Oz -DNDEBUG")
   # zlib's CMake file wants the Windows resources that Debian's source leaves out; its configure does not.
-  (cd "${src[zlib]}" && emconfigure ./configure --static --prefix="$PREFIX" && emmake make -j "$(nproc)" install) \
-    >"$work/b-zlib.log" 2>&1 || { tail -n 40 "$work/b-zlib.log" >&2; return 1; }
+  (cd "${src[zlib]}" && CFLAGS="-Oz" emconfigure ./configure --static --prefix="$PREFIX" &&
+    emmake make -j "$(nproc)" install) >"$work/b-zlib.log" 2>&1 || { tail -n 40 "$work/b-zlib.log" >&2; return 1; }
   # freetype on this zlib: without one it builds its own copy into its gzip reader, which clashes with it.
-  cmake_web "${src[freetype]}" "$work/b-freetype" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  cmake_web "${src[libsdl2]}" "$work/b-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF
-  cmake_web "${src[libsdl2-image]}" "$work/b-sdl2-image" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF \
+  # Its module list names the drivers the library starts with, so the others are never linked: the game's
+  # font is TrueType (drawn smooth, hinted by its own instructions or the auto-hinter).
+  cat >"${src[freetype]}/include/freetype/config/ftmodule.h" <<'MODULES'
+/* Dog Bed's browser build: TrueType fonts only. */
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+MODULES
+  cmake_web "${src[freetype]}" "$work/b-freetype" "${small[@]}" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # SDL without the subsystems the game never opens (joysticks and their controller list, haptics, sensors,
+  # power, locale, URLs), the drivers it never picks, and the pixel paths its 32-bit surfaces never take
+  # (palette sources, run-length coding, YUV, RGB565 tables).
+  cmake_web "${src[libsdl2]}" "$work/b-sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF \
+    -DSDL_MISC=OFF -DSDL_OFFSCREEN=OFF -DSDL_DISKAUDIO=OFF \
+    -DCMAKE_C_FLAGS="-DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_BLIT_N_RGB565=0"
+  cmake_web "${src[libsdl2-image]}" "$work/b-sdl2-image" "${small[@]}" -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=OFF -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF \
     -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF \
     -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
     -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-  # stb reads the PNGs, yet the installed package file asks for libpng whenever PNG is on.
-  sed -i 's/^\( *\)find_dependency(PNG)/\1# stb reads PNG here: no libpng (find_dependency(PNG))/' \
-    "$PREFIX/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
-  cmake_web "${src[libsdl2-mixer]}" "$work/b-sdl2-mixer" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  cmake_web "${src[libsdl2-mixer]}" "$work/b-sdl2-mixer" "${small[@]}" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_GME=OFF -DSDL2MIXER_MOD=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF
-  cmake_web "${src[libsdl2-ttf]}" "$work/b-sdl2-ttf" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
+  cmake_web "${src[libsdl2-ttf]}" "$work/b-sdl2-ttf" "${small[@]}" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
     -DSDL2TTF_HARFBUZZ=OFF
   # The SDL-free test program's GoogleTest, from Debian's source of it.
   cmake_web /usr/src/googletest "$work/b-googletest" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=ON
@@ -192,7 +207,7 @@ build_addon() {
   mkdir -p "$work"
   src="$(fetch_addon_source "$package" "$work")" || { rm -rf "$work"; return 1; }
   case "$package" in
-    qrencode) cmake_web "$src" "$work/build" -DWITH_TOOLS=NO -DWITH_TESTS=NO -DWITHOUT_PNG=YES ;;
+    qrencode) cmake_web "$src" "$work/build" -DCMAKE_C_FLAGS_RELEASE="-Oz -DNDEBUG" -DWITH_TOOLS=NO -DWITH_TESTS=NO -DWITHOUT_PNG=YES ;;
   esac
   local built=$?
   rm -rf "$work"
