@@ -128,7 +128,7 @@ CloudGameServices::CloudGameServices(Engine& engine, const std::string& url, std
     if (folder.empty()) Log::Error("cloud: no services folder; nothing is kept on this device");
     account_ = folder.empty() ? std::nullopt : session_.LoadAccount(url_);
     if (account_) {
-        sync_ = session_.LoadSync(account_->accountId);
+        sync_ = syncOnDisk_ = session_.LoadSync(account_->accountId);
         // Writes kept by an earlier run count as answered failed: their arrival is news.
         for (const auto& [name, sync] : sync_.saves)
             if (sync.pending) failedOnce_[name] = true;
@@ -350,7 +350,7 @@ void CloudGameServices::SignInWithCode(const std::string& code) {
 void CloudGameServices::Signed(CloudAccount account) {
     if (!account_ || account_->accountId != account.accountId) {
         // Another account's sync state says nothing about this one's saved games.
-        sync_ = session_.LoadSync(account.accountId);
+        sync_ = syncOnDisk_ = session_.LoadSync(account.accountId);
         failedOnce_.clear();
     }
     account_ = std::move(account);
@@ -377,7 +377,7 @@ std::string CloudGameServices::transferLink() const {
 void CloudGameServices::Forgotten() {
     signedIn_ = false;
     account_.reset();
-    sync_ = {};
+    sync_ = syncOnDisk_ = {};
     failedOnce_.clear();
     qrShown_ = false;
     for (auto& [name, waiters] : commits_)
@@ -535,7 +535,7 @@ SavedGameStatus CloudGameServices::Settle(const std::string& name, std::optional
     cloud->metadata.name = name;
     if (!device || !Differ(*device, *cloud)) {
         if (!device && !KeepDeviceCopy(name, *cloud)) return SavedGameStatus::InternalError;
-        sync = {revision, false};
+        sync = {revision, false, {}};
         *out = std::move(*cloud);
         SaveSync();
         return SavedGameStatus::Success;
@@ -547,7 +547,7 @@ SavedGameStatus CloudGameServices::Settle(const std::string& name, std::optional
               (cloudWins ? "service" : "device"));
     if (cloudWins) {
         if (!KeepDeviceCopy(name, *cloud)) return SavedGameStatus::InternalError;
-        sync = {revision, false};
+        sync = {revision, false, {}};
         *out = std::move(*cloud);
     } else {
         MarkPending(name, revision);
@@ -612,7 +612,7 @@ void CloudGameServices::CommitUpdate(const void* owner, const SavedGame& game, c
 // --- the kept writes ------------------------------------------------------------------------------------
 
 void CloudGameServices::MarkPending(const std::string& name, int64_t baseRevision) {
-    sync_.saves[name] = {baseRevision, true};
+    sync_.saves[name] = {baseRevision, true, CloudSessionFile::NewCommitMark()};
     ++generation_[name];
     SaveSync();
     nextFlush_ = Clock::now();  // a new write goes at once, even while the service is silent
@@ -620,8 +620,26 @@ void CloudGameServices::MarkPending(const std::string& name, int64_t baseRevisio
 
 void CloudGameServices::SaveSync() {
     if (!account_) return;
-    if (Status saved = session_.SaveSync(account_->accountId, sync_); !saved)
+    Result<CloudSyncState> saved = session_.SaveSync(account_->accountId, syncOnDisk_, sync_);
+    if (!saved) {
+        // Tried again, joined the same way, at the next change.
         Log::Error("cloud: cannot keep the saved games' state (" + saved.error().message + ")");
+        return;
+    }
+    TakeJoined(std::move(*saved));
+}
+
+void CloudGameServices::TakeJoined(CloudSyncState joined) {
+    // Changed in place and never dropped (no game drops a saved game's entry): callers hold references to
+    // the entries across a save.
+    for (const auto& [name, sync] : joined.saves) {
+        CloudSaveSync& own = sync_.saves[name];
+        // Another game kept a newer write of this saved game: an answer on its way is for an older one.
+        if (sync.pending && sync.commit != own.commit) ++generation_[name];
+        own = sync;
+    }
+    sync_.achievements = joined.achievements;
+    syncOnDisk_ = std::move(joined);
 }
 
 void CloudGameServices::FlushPending() {
@@ -715,7 +733,7 @@ void CloudGameServices::Flushed(const std::string& name, uint64_t generation, in
                   " was written by another device meanwhile and played longer; keeping that copy");
         current->copy.metadata.name = name;
         KeepDeviceCopy(name, current->copy);
-        sync = {current->revision, false};
+        sync = {current->revision, false, {}};
         SaveSync();
         failedOnce_.erase(name);
         return TellCommits(name, std::numeric_limits<uint64_t>::max(), SavedGameStatus::InternalError);

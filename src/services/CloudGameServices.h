@@ -144,6 +144,9 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     // game's device copy sent with the revision it was based on.
     void MarkPending(const std::string& name, int64_t baseRevision);
     void SaveSync();
+    // The state as written, joined with what another game on the services folder kept: its kept writes
+    // and reports are this game's to send as well.
+    void TakeJoined(CloudSyncState joined);
     void FlushPending();
     void Flushed(const std::string& name, uint64_t generation, int64_t base, const CloudAnswer& answer);
     void TellCommits(const std::string& name, uint64_t upTo, SavedGameStatus status);
@@ -170,6 +173,8 @@ class CloudGameServices : public GameServices, public SignInPanelHost {
     std::map<uint64_t, Opened> opened_;
     uint64_t nextHandle_ = 1;
     CloudSyncState sync_;
+    CloudSyncState
+        syncOnDisk_;  // as this game last read or wrote it: what another game's changes are told by
     std::map<std::string, uint64_t> generation_;  // counts the commits of each saved game in this run
     std::map<std::string, std::vector<CommitWaiter>> commits_;
     std::map<std::string, std::vector<ReportWaiter>> reports_;

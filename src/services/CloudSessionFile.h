@@ -8,9 +8,14 @@
 //                     "achievements": {"ACHIEVEMENT_ID": 100.0}}: the service's revision each device copy
 //                     was last in step with, and whether the device copy is a write the service has not
 //                     taken yet; and the achievement progress reported that the service has not taken yet
-//                     (the most reported of each). Both are sent again when the service answers.
+//                     (the most reported of each). Both are sent again when the service answers. A pending
+//                     write also has a "commit" mark (CloudSaveSync::commit).
 //
 // A missing file is a device that never signed in; a damaged one is logged and taken as missing.
+//
+// Two games may run on one data folder (the window and a headless run). Each writes cloud-saves.json under
+// the services folder's lock, joined with what the other wrote since it last read or wrote the file, so
+// neither drops a write or report the other keeps for the service.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +38,9 @@ struct CloudAccount {
 struct CloudSaveSync {
     int64_t revision = 0;  // 0: the service had no copy
     bool pending = false;
+    // A pending write's own mark ("commit" in the file, made anew for each): another game on the folder
+    // that finds a different one knows a new write was kept, though revision and flag read the same.
+    std::string commit;
     friend bool operator==(const CloudSaveSync&, const CloudSaveSync&) = default;
 };
 using CloudSyncTable = std::map<std::string, CloudSaveSync>;
@@ -58,7 +66,18 @@ class CloudSessionFile {
 
     // The sync state of the account's saved games and achievements (empty for another account's).
     CloudSyncState LoadSync(const std::string& accountId) const;
-    Status SaveSync(const std::string& accountId, const CloudSyncState& state) const;
+    // Writes the account's state `mine`, joined (Join) with the file as another game on the folder left it
+    // since `base`, the state this game last read or wrote; all under the services folder's lock. Gives
+    // the state written, which the game takes as its own.
+    Result<CloudSyncState> SaveSync(const std::string& accountId, const CloudSyncState& base,
+                                    const CloudSyncState& mine) const;
+    // The three-way join of one game's state with another's, both from `base`: an entry only one of them
+    // changed is taken as that one left it; one both changed keeps whatever either still owes the service
+    // (a pending write, on the later revision and under a new mark; the most progress of a report).
+    static CloudSyncState Join(const CloudSyncState& base, const CloudSyncState& mine,
+                               const CloudSyncState& theirs);
+    // A new mark for a pending write.
+    static std::string NewCommitMark();
 
   private:
     std::filesystem::path root_;

@@ -315,6 +315,64 @@ TEST_F(CloudClientTest, AchievementProgressTheServiceCouldNotTakeIsKeptAndSentWh
     EXPECT_EQ(ServiceAchievement(token, "LATER"), 50.0);
 }
 
+// Two games on one data folder (the window and a headless run) keep one cloud-saves.json: a write or report
+// either kept while the service was away survives the other's later writes of the file, and goes at the
+// next start.
+TEST_F(CloudClientTest, TwoGamesOnOneFolderKeepWhatTheOtherKeptForTheService) {
+    backend = std::make_unique<HeadlessBackend>();
+    TempFolder folder;
+    std::vector<std::unique_ptr<CloudGameServices>> games;
+    auto start = [&] {
+        games.push_back(std::make_unique<CloudGameServices>(engine(), service.url(), folder.path()));
+        CloudGameServices& game = *games.back();
+        game.waitForAnswers = true;
+        game.longestRetry = std::chrono::milliseconds(200);
+        std::optional<SignInStatus> signedIn;
+        game.SignIn(this, [&](SignInStatus s) { signedIn = s; });
+        EXPECT_TRUE(StepUntil(*backend, {&game}, [&] { return signedIn.has_value(); }));
+        EXPECT_EQ(signedIn, SignInStatus::Success);
+        return &game;
+    };
+    auto step = [&](const std::function<bool()>& done) {
+        std::vector<CloudGameServices*> all;
+        for (auto& game : games) all.push_back(game.get());
+        return StepUntil(*backend, all, done);
+    };
+    auto save = [&](CloudGameServices& game, const std::vector<int32_t>& values) {
+        std::optional<SavedGame> opened;
+        game.OpenSavedGame(this, "SAVE_DATA", SavedGameSource::CacheOrNetwork,
+                           SavedGameConflict::LongestPlayedTime,
+                           [&](SavedGameStatus, const SavedGame& g) { opened = g; });
+        EXPECT_TRUE(step([&] { return opened.has_value(); }));
+        std::optional<SavedGameStatus> written;
+        game.CommitUpdate(this, *opened, SavedGameUpdate{1000, "Saved game at noon", std::nullopt, {}},
+                          ObjectStream::WriteInt32Array(values),
+                          [&](SavedGameStatus status, const SavedGame&) { written = status; });
+        EXPECT_TRUE(step([&] { return written.has_value(); }));
+        EXPECT_EQ(written, SavedGameStatus::InternalError) << "kept, not taken";
+    };
+    auto kept = [&] { return ReadJson(folder.path() / "cloud-saves.json"); };
+    CloudGameServices* window = start();
+    CloudGameServices* headless = start();  // the account the window made, kept in the folder
+    const std::string token = TokenOf(folder.path());
+    service.Stop();
+
+    save(*window, {0, 10, 21, 0, 0});
+    std::optional<bool> reported;
+    headless->ReportProgress(this, "ACH", 100.0, [&](bool r) { reported = r; });
+    ASSERT_TRUE(step([&] { return reported.has_value(); }));
+    EXPECT_EQ(kept()["saves"]["SAVE_DATA"]["pending"], true) << "the window's write, after the report";
+    save(*window, {0, 10, 22, 0, 0});
+    EXPECT_EQ(kept()["achievements"], (json{{"ACH", 100.0}})) << "the report, after the window's write";
+
+    games.clear();
+    ASSERT_TRUE(service.Start());
+    CloudGameServices* next = start();
+    ASSERT_TRUE(step([&] { return next->pendingWrites() == 0 && kept()["achievements"] == json::object(); }));
+    EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 10, 22, 0, 0}));
+    EXPECT_EQ(ServiceAchievement(token, "ACH"), 100.0);
+}
+
 // A sign-in link opened while the service is away fails once, and is not tried again every frame; the
 // player's own press of the cloud button tries it again once the service is back.
 TEST_F(CloudClientTest, ATransferCodeTheServiceNeverSawIsTriedAgainWhenThePlayerAsks) {
