@@ -14,11 +14,11 @@ namespace {
 constexpr float kNineSixteen = 9.0f / 16.0f;
 // Of the extra height, how much the rows may spread over (spending the free space below them as well, so
 // the bottom of a tall screen does not stay empty), and how much the dogs grow per unit of it.
-constexpr float kSpreadPerExtra = 2.0f;
+constexpr float kSpreadPerExtra = 3.0f;
 constexpr float kGrowthPerExtra = 0.05f;
 // The dogs grow by at most half of what the spread may spend; each row moves at most this much further.
 constexpr float kGrowthShare = 0.5f;
-constexpr float kMostRowSpread = 1.5f;
+constexpr float kMostRowSpread = 2.0f;
 // Touching is fine; reaching in by more than this is not.
 constexpr float kSlack = 1e-4f;
 // The packing's scales, largest first, and the steps by which a dog looks for its height.
@@ -187,7 +187,7 @@ TrayLayoutResult SpreadRows(const TrayRoom& room, std::span<const std::vector<gl
     const float height = tray.top - tray.bottom;
     const float middle = 0.5f * (room.view.left + room.view.right);
     const float reach = std::max(tray.right - middle, middle - tray.left);
-    // What the spread may spend: as much as the screen is taller, twice over, of the free space below.
+    // What the spread may spend of the free space below: three times as much as the screen is taller.
     const float budget =
         std::clamp(std::min(kSpreadPerExtra * extraHeight, tray.bottom - (room.view.bottom + kRimGap)), 0.0f,
                    kSpreadPerExtra * extraHeight);

@@ -40,10 +40,10 @@ struct TrayClearance {
 TrayClearance ClearanceOf(const TrayRoom& room, std::span<const std::vector<glm::vec3>> offsets,
                           std::span<const glm::vec3> positions, float scale);
 
-// The row layout's tray (`places` at kTrayScale, `rows` the row of each dog) spread over `extraHeight`:
-// row r moves down by (r + 1) times a step, and the whole tray grows about its top middle where the width
-// leaves room, up to kMostTrayScale; neither spends more than `extraHeight` nor takes the dogs into the
-// bottom band. With no extra height, the places as they are.
+// The row layout's tray (`places` at kTrayScale, `rows` the row of each dog) spread for `extraHeight`: row
+// r moves down by (r + 1) times a step, and the whole tray grows about its top middle where the width
+// leaves room, up to kMostTrayScale; together they spend of the free space below the tray at most a few
+// times `extraHeight`, and never the bottom band. With no extra height, the places as they are.
 TrayLayoutResult SpreadRows(const TrayRoom& room, std::span<const std::vector<glm::vec3>> offsets,
                             std::span<const glm::vec3> places, std::span<const int32_t> rows,
                             float extraHeight);
