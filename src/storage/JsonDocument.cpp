@@ -33,9 +33,12 @@ Status CheckJsonShape(std::span<const uint8_t> bytes, size_t maxBytes) {
 
 Result<nlohmann::json> ParseJsonDocument(std::span<const uint8_t> bytes, size_t maxBytes) {
     if (Status shape = CheckJsonShape(bytes, maxBytes); !shape) return shape.error();
-    nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (doc.is_discarded()) return Damaged("is not JSON");
-    return doc;
+    try {
+        return nlohmann::json::parse(bytes.begin(), bytes.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        // The parser's own words say where the text stops being JSON, for whoever mends the file.
+        return Damaged(std::string("is not JSON (") + e.what() + ")");
+    }
 }
 
 }  // namespace dogbed

@@ -21,7 +21,8 @@ inline constexpr int kMaxJsonDepth = 64;
 // (counted outside strings); says nothing about whether they are JSON.
 Status CheckJsonShape(std::span<const uint8_t> bytes, size_t maxBytes);
 
-// The document, when it passes CheckJsonShape and parses; Damaged otherwise. Never throws.
+// The document, when it passes CheckJsonShape and parses; Damaged otherwise (saying where the parser
+// stopped). Never throws.
 Result<nlohmann::json> ParseJsonDocument(std::span<const uint8_t> bytes, size_t maxBytes);
 
 }  // namespace dogbed

@@ -56,6 +56,11 @@ TEST_F(ArtCatalogTest, ADamagedManifestIsLoggedAndLeavesTheCatalogEmpty) {
         glm::vec2 size = art.WorldSprite("bed")->worldSize();
         EXPECT_TRUE(std::isfinite(size.x) && size.x > 0.0f);
     }
+    {
+        LogCapture cut;
+        Read("{\"sprites\": ");
+        EXPECT_TRUE(cut.Contains("parse error at line 1, column 13")) << "the log says where the text breaks";
+    }
     LogCapture log;
     ArtCatalog none(Assets(folder.path()), "no-such-manifest.json");
     EXPECT_TRUE(log.Contains("no-such-manifest.json does not exist"));
