@@ -344,6 +344,19 @@ TEST_P(DailyTray, EveryDogHasRoomRoundIt) {
         EXPECT_GE(look.betweenDogs, kDogGap - 1e-3f);
         EXPECT_GE(look.toRim, kRimGap - 1e-3f);
         EXPECT_GE(look.smallest, 0.75f);
+        if (day > 0) continue;
+        // Turned by a tap, a dog of the packed tray keeps clear of the others, which stay where they lie.
+        for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
+            std::vector<glm::vec3> before;
+            for (size_t j = 0; j < scene.loader->blockObjs.size(); ++j) before.push_back(position(j));
+            Tap(i);
+            EXPECT_EQ(Problems(), "") << "after turning dog " << i;
+            for (size_t j = 0; j < before.size(); ++j) {
+                if (j != i) {
+                    EXPECT_EQ(position(j), before[j]) << "dog " << j << " moved";
+                }
+            }
+        }
     }
 }
 
