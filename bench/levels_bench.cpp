@@ -13,6 +13,8 @@
 #include "rules/Generator.h"
 #include "rules/LevelCheck.h"
 #include "rules/LevelSearch.h"
+#include "rules/PieceKinds.h"
+#include "rules/TraySpread.h"
 
 namespace dogbed {
 namespace {
@@ -84,6 +86,31 @@ void BM_DailyLevel2027(benchmark::State& state) {
     times.Report(state, rounds);
 }
 BENCHMARK(BM_DailyLevel2027)->Unit(benchmark::kMillisecond);
+
+// The daily puzzle's tray packed with gaps, as the game packs it when the level opens, for every day of 2027
+// on a 9:16 and on a 1080 x 2400 screen (the rooms below a 6 x 6 bed the camera shows there).
+void BM_DailyTrayPacking2027(benchmark::State& state) {
+    const int64_t first = DaysFromCivil(CivilDate{2027, 1, 1});
+    const int64_t days = DaysFromCivil(CivilDate{2028, 1, 1}) - first;
+    std::vector<std::vector<std::vector<glm::vec3>>> trays;
+    for (int64_t d = 0; d < days; ++d) {
+        std::vector<std::vector<glm::vec3>>& tray = trays.emplace_back();
+        for (const Block& b : MakeDailyLevel(CivilFromDays(first + d)).pieces)
+            tray.push_back(PieceCellOffsets(b.type, b.rotation));
+    }
+    const TrayBox bed{-3.29f, 3.29f, -3.49f, 3.29f};
+    const float tall = static_cast<float>(state.range(0)) == 1 ? 2.22f : 0.0f;
+    const TrayRoom room{{-5.0f, 5.0f, -10.06f - tall, bed.bottom}, bed, false, tall};
+    PerLevelTimes times(trays.size());
+    int64_t rounds = 0;
+    for (auto _ : state) {
+        for (size_t d = 0; d < trays.size(); ++d)
+            times.Time(d, [&] { benchmark::DoNotOptimize(PackWithGaps(room, trays[d])); });
+        ++rounds;
+    }
+    times.Report(state, rounds);
+}
+BENCHMARK(BM_DailyTrayPacking2027)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The uniqueness check as the checker and the generator call it (count to 2, building the problem
 // included) over every shipped 6 x 6 level.
