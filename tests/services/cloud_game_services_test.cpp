@@ -15,6 +15,7 @@
 #include "game/state/KorvelSocial.h"
 #include "services/Base64.h"
 #include "services/CloudGameServices.h"
+#include "services/CloudSessionFile.h"
 #include "storage/Log.h"
 #include "support/CloudServiceProcess.h"
 
@@ -371,6 +372,41 @@ TEST_F(CloudClientTest, TwoGamesOnOneFolderKeepWhatTheOtherKeptForTheService) {
     ASSERT_TRUE(step([&] { return next->pendingWrites() == 0 && kept()["achievements"] == json::object(); }));
     EXPECT_EQ(ServiceRecord(token), (std::vector<int32_t>{0, 10, 22, 0, 0}));
     EXPECT_EQ(ServiceAchievement(token, "ACH"), 100.0);
+}
+
+// Games on one data folder at the same moment, each in its own process, each keeping reports for a service
+// that does not answer: every report of every game is in the file once they are done.
+TEST(CloudClientProcesses, GamesWritingOneFolderAtOnceKeepEveryReport) {
+    if (std::string why = CloudServiceProcess::Unavailable(); !why.empty()) GTEST_SKIP() << why;
+    TempFolder folder;
+    const std::string url = "http://127.0.0.1:" + std::to_string(testing::FreeLoopbackPort());
+    ASSERT_TRUE(
+        CloudSessionFile(folder.path()).KeepAccount({url, "account", "token", "ABCD-EFGH-JKLM-NPQR"}));
+    constexpr int kGames = 4, kReports = 25;
+    std::vector<pid_t> games;
+    for (int game = 0; game < kGames; ++game) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid > 0) {
+            games.push_back(pid);
+            continue;
+        }
+        HeadlessBackend backend;
+        CloudGameServices client(backend.engine(), url, folder.path());
+        client.SignIn(nullptr, {});
+        for (int i = 0; i < kReports; ++i) {
+            client.ReportProgress(nullptr, "G" + std::to_string(game) + "_" + std::to_string(i), 50.0, {});
+            backend.Step();
+            client.Poll();
+        }
+        ::_exit(client.IsSignedIn() ? 0 : 1);
+    }
+    for (pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ReadJson(folder.path() / "cloud-saves.json")["achievements"].size(), size_t{kGames * kReports});
 }
 
 // A sign-in link opened while the service is away fails once, and is not tried again every frame; the
