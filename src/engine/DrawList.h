@@ -80,7 +80,23 @@ struct Backdrop {
     int originX = 0;
     int originY = 0;
     size_t commands = 0;
+    // A backdrop that drifts (its sprite's drift): its speed in output pixels a second (y down), and
+    // where a tile's top-left would lie with the distance drifted taken out (as originX/Y). The rest place
+    // stays put while only the drift moves the picture.
+    float driftX = 0.0f;
+    float driftY = 0.0f;
+    int restX = 0;
+    int restY = 0;
+    // Its texels are not one to a pixel (a picture borrowed from another size while the size changes):
+    // the commands scale it, and a tile of tileWidth x tileHeight pixels is the whole picture scaled.
+    bool scaled = false;
     bool operator==(const Backdrop&) const = default;
+    // The same picture laid out the same, wherever the drift has taken it.
+    bool SameAtRest(const Backdrop& other) const {
+        return texture == other.texture && tileWidth == other.tileWidth && tileHeight == other.tileHeight &&
+               driftX == other.driftX && driftY == other.driftY && restX == other.restX &&
+               restY == other.restY && scaled == other.scaled;
+    }
 };
 
 class DrawList {

@@ -163,8 +163,9 @@ void SceneDrawer::DrawWorld(const View& view) {
     }
 }
 
-SceneDrawer::Mapper SceneDrawer::WorldMapper(const Transform& transform, const View& view) const {
-    glm::vec3 position = transform.position();
+SceneDrawer::Mapper SceneDrawer::WorldMapper(const Transform& transform, const View& view,
+                                             glm::vec2 moved) const {
+    glm::vec3 position = transform.position() - glm::vec3(moved, 0.0f);
     glm::quat rotation = transform.rotation();
     glm::vec3 scale = transform.lossyScale();
     glm::vec3 ax = rotation * glm::vec3(scale.x, 0.0f, 0.0f);
@@ -204,8 +205,19 @@ void SceneDrawer::DrawSprite(const SpriteRenderer& renderer, const View& view) {
         return;
     }
     if (renderer.drawMode == DrawMode::Tiled && sprite.border == glm::vec4(0.0f) && !renderer.flipX &&
-        !renderer.flipY && DrawPixelTiles(tex, map, lo, hi, tile, color))
+        !renderer.flipY) {
+        Mapper rest = WorldMapper(renderer.transform(), view, renderer.drifted);
+        rest.origin += glm::vec2(renderer.drawOffset.x, -renderer.drawOffset.y) * view.pixelsPerUnit;
+        const glm::vec2 drift = glm::vec2(renderer.drift.x, -renderer.drift.y) * view.pixelsPerUnit;
+        if (DrawPixelTiles(tex, map, lo, hi, tile, color, rest, drift)) return;
+        // Drawn scaled (its picture borrowed from another size while the size changes, as in a zoom): still
+        // the backdrop when it lies under everything.
+        const size_t before = list_->commands().size();
+        DrawSlices(tex, map, AxisSegments(lo.x, hi.x, 0.0f, 0.0f, tile.x, 0.0f, 0.0f, true),
+                   AxisSegments(lo.y, hi.y, 0.0f, 0.0f, tile.y, 0.0f, 0.0f, true), false, false, color);
+        DescribeBackdrop(tex, map, lo, hi, tile, color, rest, drift, before, true);
         return;
+    }
     glm::vec4 border = sprite.border / sprite.pixelsPerUnit;  // world units
     glm::vec4 fraction(sprite.border.x / sprite.pixelSize.x, sprite.border.y / sprite.pixelSize.y,
                        sprite.border.z / sprite.pixelSize.x, sprite.border.w / sprite.pixelSize.y);
@@ -215,8 +227,41 @@ void SceneDrawer::DrawSprite(const SpriteRenderer& renderer, const View& view) {
                renderer.flipX, renderer.flipY, color);
 }
 
+void SceneDrawer::DescribeBackdrop(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
+                                   glm::vec2 tile, Rgba8 color, const Mapper& rest, glm::vec2 drift,
+                                   size_t before, bool scaled) {
+    // Under everything, opaque, upright and over the whole output: a backdrop a backend may draw as one
+    // tiled copy.
+    const float slack = kUprightSlack * (glm::length(map.ax) + glm::length(map.ay));
+    if (before != 0 || tex.handle == kNoTexture || !tex.opaque || !(color == Rgba8{}) ||
+        std::abs(map.ax.y) > slack || std::abs(map.ay.x) > slack || map.ax.x <= 0.0f || map.ay.y >= 0.0f)
+        return;
+    const int tw = static_cast<int>(std::lround(tile.x * map.ax.x));
+    const int th = static_cast<int>(std::lround(tile.y * -map.ay.y));
+    const glm::vec2 a = map(lo), b = map(hi);
+    const int left = static_cast<int>(std::lround(a.x)), right = static_cast<int>(std::lround(b.x));
+    const int bottom = static_cast<int>(std::lround(a.y)), top = static_cast<int>(std::lround(b.y));
+    const bool covers = left <= 0 && top <= 0 && right >= outputWidth_ && bottom >= outputHeight_;
+    if (tw < 1 || th < 1 || !covers) return;
+    Backdrop backdrop;
+    backdrop.texture = tex.handle;
+    backdrop.tileWidth = tw;
+    backdrop.tileHeight = th;
+    backdrop.originX = ((left % tw) + tw) % tw;
+    backdrop.originY = (((bottom - th) % th) + th) % th;
+    backdrop.commands = list_->commands().size() - before;
+    backdrop.scaled = scaled;
+    const glm::vec2 r = rest(lo);
+    const int restLeft = static_cast<int>(std::lround(r.x)), restBottom = static_cast<int>(std::lround(r.y));
+    backdrop.restX = ((restLeft % tw) + tw) % tw;
+    backdrop.restY = (((restBottom - th) % th) + th) % th;
+    backdrop.driftX = drift.x;
+    backdrop.driftY = drift.y;
+    list_->SetBackdrop(backdrop);
+}
+
 bool SceneDrawer::DrawPixelTiles(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
-                                 glm::vec2 tile, Rgba8 color) {
+                                 glm::vec2 tile, Rgba8 color, const Mapper& rest, glm::vec2 drift) {
     // Upright, unmirrored, each tile a whole number of pixels that the picture covers texel for pixel.
     float slack = kUprightSlack * (glm::length(map.ax) + glm::length(map.ay));
     if (tex.handle == kNoTexture || std::abs(map.ax.y) > slack || std::abs(map.ay.x) > slack ||
@@ -230,7 +275,6 @@ bool SceneDrawer::DrawPixelTiles(const DrawTexture& tex, const Mapper& map, glm:
     const int left = static_cast<int>(std::lround(a.x)), right = static_cast<int>(std::lround(b.x));
     const int bottom = static_cast<int>(std::lround(a.y)), top = static_cast<int>(std::lround(b.y));
     if (right <= left || bottom <= top) return true;
-    const bool first = list_->commands().empty();
     const size_t before = list_->commands().size();
     const int firstColumn = std::max(0, -left / tw - 1),
               firstRow = std::max(0, (bottom - outputHeight_) / th - 1);
@@ -254,18 +298,7 @@ bool SceneDrawer::DrawPixelTiles(const DrawTexture& tex, const Mapper& map, glm:
             list_->Add(c);
         }
     }
-    // Under everything, opaque and over the whole output: a backdrop a backend may draw as one tiled copy.
-    const bool covers = left <= 0 && top <= 0 && right >= outputWidth_ && bottom >= outputHeight_;
-    if (first && covers && tex.opaque && color == Rgba8{}) {
-        Backdrop backdrop;
-        backdrop.texture = tex.handle;
-        backdrop.tileWidth = tw;
-        backdrop.tileHeight = th;
-        backdrop.originX = ((left % tw) + tw) % tw;
-        backdrop.originY = (((bottom - th) % th) + th) % th;
-        backdrop.commands = list_->commands().size() - before;
-        list_->SetBackdrop(backdrop);
-    }
+    DescribeBackdrop(tex, map, lo, hi, tile, color, rest, drift, before, false);
     return true;
 }
 

@@ -80,8 +80,15 @@ class SceneDrawer {
     // A tiled picture upright and one texel to a pixel: tiles of whole pixels, only those on screen, as
     // plain copies; the first thing drawn, opaque over the whole output, it is the list's backdrop. Tells
     // whether it could be drawn so.
+    // A drifting picture also gives where its tiles rest (`rest`, the drift taken out) and its speed in
+    // output pixels a second.
     bool DrawPixelTiles(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi, glm::vec2 tile,
-                        Rgba8 color);
+                        Rgba8 color, const Mapper& rest, glm::vec2 drift);
+    // Makes the commands from `before` on the list's backdrop when they are its first and the picture, at
+    // full strength, covers the output upright; `scaled`: not one texel to a pixel.
+    void DescribeBackdrop(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
+                          glm::vec2 tile, Rgba8 color, const Mapper& rest, glm::vec2 drift, size_t before,
+                          bool scaled);
     void DrawUIElement(const UIElement& element);
     // A plain opaque picture over the whole screen.
     bool CoversScreen(const UIElement& element) const;
@@ -103,7 +110,8 @@ class SceneDrawer {
     void EmitQuadInPieces(const DrawTexture& tex, const Mapper& map, glm::vec2 lo, glm::vec2 hi,
                           glm::vec2 flo, glm::vec2 fhi, Rgba8 color, int pieces);
     void FillQuad(const Mapper& map, glm::vec2 lo, glm::vec2 hi, Rgba8 color);
-    Mapper WorldMapper(const Transform& transform, const View& view) const;
+    // `moved`: world units taken off the transform's position first.
+    Mapper WorldMapper(const Transform& transform, const View& view, glm::vec2 moved = glm::vec2(0.0f)) const;
 
     Engine& engine_;
     DrawResources* resources_ = nullptr;

@@ -43,6 +43,12 @@ class SpriteRenderer : public Component {
     // Drawn this far (world units) from where the object lies, without moving it: a shake that the game's
     // rules, which read positions, never see.
     glm::vec2 drawOffset{0.0f};
+    // A picture that moves on its own without end (the scrolling wallpaper): its mover tells how fast it
+    // goes (world units a second) and how far it has gone from where it rests. A backend that moves such
+    // a picture by other means (the browser's compositor) then sees an unchanged picture while only that
+    // motion moves it.
+    glm::vec2 drift{0.0f};
+    glm::vec2 drifted{0.0f};
 
     int sortingLayer() const { return SortingLayerIndex(sortingLayerName); }
     glm::vec2 drawnSize() const;

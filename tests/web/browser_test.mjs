@@ -226,6 +226,44 @@ async function frameTimes(page) {
          `the game's work per frame median ${work.toFixed(2)} ms`;
 }
 
+// Level 2, once the tutorial is over, left alone for 5 s: the page's counters of the frames the game presented
+// and of its draw calls stay where they were (the wallpaper scrolls on, moved by the page). Then a dog picked
+// up and carried a little is drawn as it goes, and put back.
+async function stillLevel(page, device, hand) {
+  const won = await page.evaluate(() => window.dogbedState());
+  await tapButton(page, hand, 'ButtonNextLevel');
+  await waitFor(page, 'level 2', (s) => s.level === won.level + 1 && s.buttonRects.UseHintTuTorial);
+  await sleep(500);
+  await tapButton(page, hand, 'UseHintTuTorial');
+  const state = await waitFor(page, 'level 2 played', (s) => s.pieces && s.pieces.length > 0 && s.buttonRects.ButtonResetBlocks);
+  await sleep(1500);  // the fade-in and the dogs' arrival
+  const counters = () => page.evaluate(() => window.dogbedCounters());
+  const before = await counters();
+  await sleep(5000);
+  const after = await counters();
+  const frames = after.framesPresented - before.framesPresented, draws = after.drawCalls - before.drawCalls;
+  console.log(`  level 2 left alone 5 s: ${frames} frames presented, ${draws} draw calls`);
+  check(frames === 0 && draws === 0, `a level left alone drew ${frames} frames with ${draws} draw calls`);
+  await shoot(page, device, 'level2-still');
+
+  const scale = await canvasScale(page);
+  const piece = state.pieces[0];
+  const cell = piece.blockPositions[0];
+  let finger = [piece.position[0] + 0.85 * cell[0], piece.position[1] + 0.85 * cell[1]];
+  await hand.down(worldToPage(state.view, scale, finger));
+  for (let i = 1; i <= 10; ++i) {
+    finger = [finger[0], finger[1] + 0.2];
+    await hand.move(worldToPage(state.view, scale, finger));
+    await sleep(30);
+  }
+  const dragged = await counters();
+  await hand.up();
+  const moved = dragged.framesPresented - after.framesPresented, movedDraws = dragged.drawCalls - after.drawCalls;
+  console.log(`  a dog dragged: ${moved} frames presented, ${movedDraws} draw calls`);
+  check(moved > 0 && movedDraws > 0, 'a dragged dog was not drawn');
+  await waitFor(page, 'the dog back in the tray', (s) => samePoint(s.pieces[0].position, s.pieces[0].blockOrigin));
+}
+
 const kStartPanel = (s) => s.buttonRects && s.buttonRects.ButtonStart;
 
 async function play(browser, device, viewport, touch) {
@@ -318,6 +356,7 @@ async function play(browser, device, viewport, touch) {
 
   const busy = await frameTimes(page);
   console.log(`  win panel (its button pulses): ${busy}`);
+  await stillLevel(page, device, hand);
 
   // Every save is in the browser's storage before the page goes.
   await page.evaluate(() => Module.dogbedStored());

@@ -146,6 +146,11 @@ Status SdlApp::OpenRenderer(const SdlAppOptions& options) {
         renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         if (renderer_) LogRendererChoice("headless");
     } else {
+#ifdef __EMSCRIPTEN__
+        // The page's canvas keeps its alpha: where the game leaves it clear the page shows what lies under
+        // it (the wallpaper the page scrolls itself).
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#endif
         window_ =
             SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -215,7 +220,7 @@ void SdlApp::ReopenWindowSurfaceRenderer() {
         Log::Error(std::string("the window lost its renderer: ") + SDL_GetError());
         return;
     }
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
+    NewScene();
 }
 
 std::filesystem::path SdlApp::DataFolder(const SdlAppOptions& options) {
@@ -268,7 +273,7 @@ void SdlApp::StartEngine(const SdlAppOptions& options) {
     audio_ = std::make_unique<SdlAudio>(engine_->assets());
     if (audio_->open()) engine_->audio().SetOutput(audio_.get());
     fontFile_ = FindGameFont(ProgramFolder(), config.assetsRoot);
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
+    NewScene();
     ConnectServices(options);
 }
 
@@ -409,7 +414,7 @@ bool SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET:
         case SDL_RENDER_TARGETS_RESET:
             // The textures are gone with the device: start the caches afresh.
-            scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
+            NewScene();
             break;
         default:
             break;
@@ -460,7 +465,7 @@ bool SdlApp::Resize(int width, int height) {
     SDL_FreeSurface(surface_);
     surface_ = surface;
     renderer_ = renderer;
-    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
+    NewScene();
     SyncScreenSize();
     return true;
 }
@@ -468,6 +473,16 @@ bool SdlApp::Resize(int width, int height) {
 void SdlApp::SyncScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) engine_->ResizeScreen(w, h);
+}
+
+void SdlApp::NewScene() {
+    scene_ = std::make_unique<SceneRenderer>(renderer_, *engine_, fontFile_, KeptOutput());
+    if (backdropPainter_) scene_->SetBackdropPainter(backdropPainter_);
+}
+
+void SdlApp::SetBackdropPainter(BackdropPainter* painter) {
+    backdropPainter_ = painter;
+    if (scene_) scene_->SetBackdropPainter(painter);
 }
 
 void SdlApp::DrawFrame() {
@@ -480,15 +495,17 @@ void SdlApp::DrawStillFrame() {
     if (scene_) scene_->DrawStill();
 }
 
-void SdlApp::ShowFrame() {
-    if (!scene_ || !scene_->Draw()) return;
+bool SdlApp::ShowFrame() {
+    if (!scene_ || !scene_->Draw()) return false;
+    ++framesPresented_;
     if (!windowSurface_) {
         SDL_RenderPresent(renderer_);
-        return;
+        return true;
     }
     std::vector<SDL_Rect> areas;
     for (const PixelRect& area : scene_->areasLastFrame()) areas.push_back(ToSdlRect(area));
     SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
+    return true;
 }
 
 bool SdlApp::StepFrame(double dt) {

@@ -59,8 +59,14 @@ class SdlApp {
     void DrawFrame();
     // Draws the current scene as a picture to keep (every picture rasterised at its drawn size).
     void DrawStillFrame();
-    // After a step: draws the frame as the window loop does and presents it.
-    void ShowFrame();
+    // After a step: draws the frame as the window loop does and presents it, when anything on screen
+    // changed; tells whether it did.
+    bool ShowFrame();
+    // The frames presented so far.
+    uint64_t framesPresented() const { return framesPresented_; }
+    // The scrolling wallpaper is drawn by this painter from now on (the browser's page), not by the
+    // renderer; it must outlive the app.
+    void SetBackdropPainter(BackdropPainter* painter);
 
     // The program ends once this app is gone: what the game keeps is written as always when the engine
     // goes, but the audio device is left for the process's end to close (SdlAudio::LeaveOpenAtExit), so
@@ -111,6 +117,8 @@ class SdlApp {
     SDL_Surface* KeptOutput() const {
         return surface_ ? surface_ : windowSurface_ ? SDL_GetWindowSurface(window_) : nullptr;
     }
+    // The renderer of the scene made afresh (a new output, or the old one's textures lost).
+    void NewScene();
     void HandleFinger(const SDL_TouchFingerEvent& finger);
     void SyncScreenSize();
     int FingerSlot(SDL_TouchID touch, SDL_FingerID finger, bool create);
@@ -128,6 +136,8 @@ class SdlApp {
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<SdlAudio> audio_;
     std::unique_ptr<SceneRenderer> scene_;
+    BackdropPainter* backdropPainter_ = nullptr;
+    uint64_t framesPresented_ = 0;
     std::filesystem::path fontFile_;
     std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers_;
 };

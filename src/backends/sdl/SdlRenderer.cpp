@@ -131,42 +131,116 @@ bool SceneRenderer::Draw() {
     if (!(drawer_.clearColor() == clear_)) whole_ = true;
     clear_ = drawer_.clearColor();
     if (layered_) return DrawLayered(w, h);
+    return DrawKept(w, h, still_);
+}
 
+bool SceneRenderer::DrawKept(int w, int h, bool still) {
     SDL_Texture* target = outputKeeps_ ? nullptr : FrameTexture(w, h);
     if (!outputKeeps_ && !target) whole_ = true;  // no kept frame: draw it all every time
+    const bool apart = target && PainterTakesBackdrop(still);
+    const Backdrop& backdrop = list_.backdrop();
     const PixelRect screen{0, 0, w, h};
-    areas_ = whole_ ? std::vector<PixelRect>{screen} : DrawList::Changes(previous_, list_, screen);
+    areas_ = whole_ ? std::vector<PixelRect>{screen} : DrawList::Changes(previous_, list_, screen, apart);
     whole_ = false;
     pixelsLastFrame_ = 0;
+    // What the painter shows stays clear here.
+    const Rgba8 clear = apart ? Rgba8{0, 0, 0, 0} : clear_;
     if (!areas_.empty()) {
         if (target) SDL_SetRenderTarget(renderer_, target);
         for (const PixelRect& area : areas_) {
-            DrawArea(area, 0, clear_);
+            DrawArea(area, apart ? backdrop.commands : 0, clear);
             pixelsLastFrame_ += area.area();
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
-        if (target) {
-            SDL_SetRenderTarget(renderer_, nullptr);
+        if (target) SDL_SetRenderTarget(renderer_, nullptr);
+        // A still frame under a painter is for keeping, not for the screen, which shows the painter's
+        // backdrop: the next frame shown is drawn whole again.
+        if (target && !(still && painter_)) {
             SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
             SDL_RenderCopy(renderer_, target, nullptr, nullptr);
         }
+        if (painter_ && !still) TellPainter(apart, w, h);
     }
+    if (still && painter_) whole_ = true;
     std::swap(previous_, list_);
     textures_.EndFrame();
     texts_.EndFrame();
     return !areas_.empty();
 }
 
+void SceneRenderer::SetBackdropPainter(BackdropPainter* painter) {
+    if (painter_ && painterShows_ && painter != painter_) painter_->Hide();
+    painterShows_ = false;
+    painter_ = painter;
+    whole_ = true;
+}
+
+bool SceneRenderer::PainterTakesBackdrop(bool still) {
+    if (!painter_) return false;
+    const Backdrop& backdrop = list_.backdrop();
+    const bool apart = !still && backdrop.texture != kNoTexture && TextureOf(backdrop.texture);
+    // The painter taking the backdrop or giving it back, or its picture laid out anew: the whole frame
+    // is drawn (and shown with the painter's new backdrop).
+    if (apart != painterShows_ || (apart && !backdrop.SameAtRest(painted_))) whole_ = true;
+    return apart;
+}
+
+void SceneRenderer::TellPainter(bool apart, int w, int h) {
+    const Backdrop& backdrop = list_.backdrop();
+    if (!apart) {
+        if (painterShows_) painter_->Hide();
+        painterShows_ = false;
+        return;
+    }
+    if (painterShows_ && backdrop.SameAtRest(painted_) && w == paintedWidth_ && h == paintedHeight_) return;
+    const bool newTile = !painterShows_ || backdrop.texture != painted_.texture ||
+                         backdrop.tileWidth != painted_.tileWidth ||
+                         backdrop.tileHeight != painted_.tileHeight || backdrop.scaled != painted_.scaled;
+    if (newTile) paintedTile_ = ReadTile(backdrop);
+    painter_->Show(backdrop, newTile ? &paintedTile_ : nullptr, w, h);
+    painted_ = backdrop;
+    paintedWidth_ = w;
+    paintedHeight_ = h;
+    painterShows_ = true;
+}
+
+std::vector<uint8_t> SceneRenderer::ReadTile(const Backdrop& backdrop) {
+    const int w = backdrop.tileWidth, h = backdrop.tileHeight;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_Texture* tile =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    SDL_Texture* picture = TextureOf(backdrop.texture);
+    const SDL_Rect rect{0, 0, w, h};
+    if (!tile || !picture || SDL_SetRenderTarget(renderer_, tile) != 0) {
+        Log::Error(std::string("cannot read the wallpaper's tile: ") + SDL_GetError());
+        if (tile) SDL_DestroyTexture(tile);
+        return pixels;
+    }
+    SDL_SetTextureColorMod(picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(picture, 255);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    // One texel to a pixel the tile is the picture's corner; scaled, the whole picture.
+    SDL_RenderCopy(renderer_, picture, backdrop.scaled ? nullptr : &rect, &rect);
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+        Log::Error(std::string("cannot read the wallpaper's tile: ") + SDL_GetError());
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(tile);
+    return pixels;
+}
+
 bool SceneRenderer::DrawStill() {
     textures_.SetBorrowing(false);
+    still_ = true;
     bool changed = Draw();
+    still_ = false;
     textures_.SetBorrowing(true);
     return changed;
 }
 
 bool SceneRenderer::DrawLayered(int w, int h) {
     const Backdrop& backdrop = list_.backdrop();
-    const bool apart = backdrop.texture != kNoTexture && backdrop.tileWidth <= w && backdrop.tileHeight <= h;
+    const bool apart = backdrop.texture != kNoTexture && !backdrop.scaled && backdrop.tileWidth <= w &&
+                       backdrop.tileHeight <= h;
     if (apart != backdropApart_) whole_ = true;  // the layer takes in the backdrop, or leaves it out
     backdropApart_ = apart;
     if (apart && (backdrop.texture != tileTexture_ || backdrop.tileWidth != tileWidth_ ||

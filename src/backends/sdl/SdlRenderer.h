@@ -22,6 +22,20 @@ namespace dogbed {
 
 class Engine;
 
+// Draws the drawing list's backdrop apart from the renderer, behind an output that is clear where the
+// backdrop shows (the browser's page, whose compositor also moves it along its drift). It hears of the
+// backdrop in the frame that first shows it, and again whenever it changes other than by its drift.
+class BackdropPainter {
+  public:
+    virtual ~BackdropPainter() = default;
+    // `tile`: the tile's pixels, tileWidth x tileHeight, RGBA rows from the top; null when they are the
+    // ones shown last.
+    virtual void Show(const Backdrop& backdrop, const std::vector<uint8_t>* tile, int outputWidth,
+                      int outputHeight) = 0;
+    // The frame has no backdrop (or draws it itself).
+    virtual void Hide() = 0;
+};
+
 class SceneRenderer : private DrawResources {
   public:
     // `keptOutput`: the surface `renderer` draws on, which keeps its pixels from one frame to the next (the
@@ -36,6 +50,9 @@ class SceneRenderer : private DrawResources {
 
     // Draws one frame where it changed; tells whether anything changed (then the caller presents it).
     bool Draw();
+    // From now on the list's backdrop is the painter's (null: drawn here again); for a renderer whose
+    // frame is kept in a texture (a window's). The painter must outlive this.
+    void SetBackdropPainter(BackdropPainter* painter);
     // Draws a frame that is kept as a picture (a screenshot, the cloud save's cover): every picture at the
     // size it is drawn, none borrowed from another size for the frame while it is rasterised.
     bool DrawStill();
@@ -70,6 +87,14 @@ class SceneRenderer : private DrawResources {
     bool DrawLayered(int w, int h);
     // The backdrop's tile, drawn onto the layer's corner and taken from there.
     void CaptureTile(const Backdrop& backdrop);
+    // The frame kept in a texture and copied out; a still frame (a picture to keep) draws the backdrop
+    // itself, and is not copied out while a painter draws the backdrop of the frames shown.
+    bool DrawKept(int w, int h, bool still);
+    // Whether the painter takes this frame's backdrop, and the painter told of it.
+    bool PainterTakesBackdrop(bool still);
+    void TellPainter(bool apart, int w, int h);
+    // The backdrop's tile as RGBA rows, read back through a texture of its size.
+    std::vector<uint8_t> ReadTile(const Backdrop& backdrop);
     // Adds a quad's two triangles to the batch of its texture.
     void BatchQuad(const DrawCommand& c);
     void Flush();
@@ -101,6 +126,13 @@ class SceneRenderer : private DrawResources {
     int tileWidth_ = 0;
     int tileHeight_ = 0;
     bool whole_ = true;
+    bool still_ = false;  // the frame being drawn is a picture to keep
+    BackdropPainter* painter_ = nullptr;
+    bool painterShows_ = false;  // the painter shows `painted_`
+    Backdrop painted_;
+    std::vector<uint8_t> paintedTile_;
+    int paintedWidth_ = 0;  // the output it was shown for
+    int paintedHeight_ = 0;
     Rgba8 clear_{0, 0, 0, 255};
     int outputWidth_ = 0;
     int outputHeight_ = 0;

@@ -17,6 +17,41 @@
 namespace dogbed {
 namespace {
 
+// The page scrolls the wallpaper itself, behind the canvas (index.html's dogbedBackdrop): its compositor
+// moves it along its drift, so a screen where nothing else moves presents no frame at all.
+class PageBackdrop : public BackdropPainter {
+  public:
+    void Show(const Backdrop& b, const std::vector<uint8_t>* tile, int outputWidth,
+              int outputHeight) override {
+        // The tile's pixels go over only when they are new: the page keeps the last ones.
+        EM_ASM(
+            {
+                if (Module.dogbedBackdrop)
+                    Module.dogbedBackdrop.show({
+                        tile : $0 ? HEAPU8.subarray($0, $0 + $1 * $2 * 4) : null,
+                        tileWidth : $1,
+                        tileHeight : $2,
+                        originX : $3,
+                        originY : $4,
+                        restX : $5,
+                        restY : $6,
+                        driftX : $7,
+                        driftY : $8,
+                        width : $9,
+                        height : $10
+                    });
+            },
+            tile ? tile->data() : nullptr, b.tileWidth, b.tileHeight, b.originX, b.originY, b.restX, b.restY,
+            b.driftX, b.driftY, outputWidth, outputHeight);
+    }
+    void Hide() override {
+        EM_ASM({
+            if (Module.dogbedBackdrop) Module.dogbedBackdrop.hide();
+        });
+    }
+};
+
+PageBackdrop pageBackdrop;
 SdlApp* page = nullptr;
 double lastFrameMs = 0.0;
 std::string lastState;
@@ -28,8 +63,15 @@ void BrowserFrame(void*) {
     const double now = emscripten_get_now();
     const double dt = lastFrameMs > 0.0 ? (now - lastFrameMs) / 1000.0 : 0.0;
     lastFrameMs = now;
+    const uint64_t presented = page->framesPresented();
     const bool going = page->StepFrame(dt);
     frameWorkMs[framesTimed++ % frameWorkMs.size()] = emscripten_get_now() - now;
+    // The page counts the frames the game presented (a screen where nothing moves presents none).
+    if (page->framesPresented() != presented) {
+        EM_ASM({
+            if (Module.dogbedFramePresented) Module.dogbedFramePresented();
+        });
+    }
     if (going) return;
     // Back on the start screen quits, as at an app's root: the page goes back to what was before it.
     emscripten_cancel_main_loop();
@@ -42,6 +84,7 @@ void BrowserFrame(void*) {
 
 void RunInBrowser(SdlApp& app) {
     page = &app;
+    app.SetBackdropPainter(&pageBackdrop);
     // Touch targets of 44 CSS pixels at least, in every orientation.
     const double pixelRatio = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
     app.engine().screen().minTouchPixels = static_cast<float>(44.0 * pixelRatio);

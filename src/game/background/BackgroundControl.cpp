@@ -21,6 +21,13 @@ void BackgroundControl::Update() {
     position += glm::vec3(-0.5f, -0.5f, 0.0f) * moveSpeed * engine().deltaTime();
     if (position.x <= -kRepeat && position.y < -kRepeat) position = glm::vec3(0.0f);
     transform().localPosition = position;
+    // The picture rests at the origin and drifts from there: told to the renderer, so that a backend
+    // scrolling it by other means knows how (the browser's page).
+    if (auto* renderer = GetComponent<SpriteRenderer>()) {
+        const glm::vec3 velocity = glm::vec3(-0.5f, -0.5f, 0.0f) * moveSpeed;
+        renderer->drift = glm::vec2(velocity);
+        renderer->drifted = glm::vec2(position);
+    }
     CoverView();
 }
 
