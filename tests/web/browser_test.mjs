@@ -2,8 +2,8 @@
 // site in build/web/ as a player would, once as a phone (390 x 844, touch, 3 device pixels a point) and once
 // as a desktop with a mouse and the keyboard (the start button pressed with Tab and Return, a dog picked,
 // moved and put back with the keys): the start screen, Easy, level 1 solved by dragging every dog (turned to the other
-// shape and back after the first, with the dogs checked where they lie), the win panel,
-// a reload, and the win still there; then the back gesture, and the site opened again with no network. A
+// shape and back after the first, with the dogs checked where they lie), the win panel, level 2 left alone
+// (no frame drawn while the page scrolls the wallpaper) and a dog dragged there, a reload, and the win still there; then the back gesture, and the site opened again with no network. A
 // screenshot of each step goes to the output folder.
 //
 //   node tests/web/browser_test.mjs [--site build/web] [--out build/web-test/shots] [--chromium /usr/bin/chromium]
