@@ -119,8 +119,8 @@ async function tapButton(page, hand, name) {
   await hand.up();
 }
 
-// Carries one dog to its place: picked up on one of its cells, moved a little, and then, knowing where the
-// dog rides relative to the finger, carried so that it lands on its solution point.
+// Carries one dog to its place: picked up on one of its cells, moved a little and half way there, and then,
+// knowing where the dog rides relative to the finger, carried so that it lands on its solution point.
 async function dragDog(page, hand, index) {
   let state = await waitFor(page, `dog ${index}`, (s) => s.pieces && s.pieces[index]);
   const piece = state.pieces[index];
@@ -134,6 +134,17 @@ async function dragDog(page, hand, index) {
     await hand.move(worldToPage(state.view, scale, finger));
     await sleep(30);
   }
+  // Half way towards its place first: a dog picked up by the screen's edge is kept inside the view, so it
+  // rides relative to the finger only once it is clear of the edge.
+  const half = [finger[0] + (piece.solution[0] - piece.position[0]) / 2,
+                finger[1] + (piece.solution[1] - piece.position[1]) / 2];
+  for (let i = 1; i <= 6; ++i) {
+    const t = i / 6;
+    await hand.move(worldToPage(state.view, scale, [finger[0] + (half[0] - finger[0]) * t,
+                                                      finger[1] + (half[1] - finger[1]) * t]));
+    await sleep(25);
+  }
+  finger = half;
   await sleep(150);
   state = await page.evaluate(() => window.dogbedState());
   const held = state.pieces[index].position;
