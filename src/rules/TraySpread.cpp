@@ -207,11 +207,17 @@ TrayLayoutResult SpreadRows(const TrayRoom& room, std::span<const std::vector<gl
         }
         return out;
     };
-    // Rows of dogs that hook round one another might meet when moved apart: then the dogs only grow, and
-    // failing that the rows stay.
-    for (const TrayLayoutResult& tried : {spread(growth, step), spread(growth, 0.0f)}) {
-        if (Fits(room, offsets, tried.positions, tried.scale)) return tried;
+    // Rows of dogs that hook round one another might come nearer when moved apart: then they move apart
+    // less (by halves, down to none), and failing even that the rows stay as they are.
+    const float nearest = ClearanceOf(room, offsets, places, kTrayScale).betweenDogs;
+    auto good = [&](const TrayLayoutResult& out) {
+        return Fits(room, offsets, out.positions, out.scale) &&
+               ClearanceOf(room, offsets, out.positions, out.scale).betweenDogs >= nearest - kSlack;
+    };
+    for (float tried = step; tried > 0.01f * step; tried *= 0.5f) {
+        if (TrayLayoutResult out = spread(growth, tried); good(out)) return out;
     }
+    if (TrayLayoutResult out = spread(growth, 0.0f); good(out)) return out;
     return asLaidOut;
 }
 
