@@ -20,6 +20,8 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev libpq-dev libsodium-dev postgresql
   # the browser build and its test (scripts/web.sh; node and npm it installs itself when missing)
   emscripten binaryen chromium dpkg-dev brotli
+  # the site's icons packed small (web/make-icons.sh)
+  zopfli
 )
 
 missing=()

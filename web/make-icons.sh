@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the site's icons (web/site/icon-*.png) from the game's logo with headless Chromium: the logo's
 # mark on the game's cream, the maskable one with it inside the middle 80 % that a phone's mask keeps.
+# Needs chromium and zopflipng (Debian's zopfli).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work="$(mktemp -d)"
@@ -22,5 +23,7 @@ overflow:hidden;position:relative"><img src="file://$PWD/assets/art/ui/logo.svg"
 style="position:absolute;left:${left}px;top:0;width:${logoWidth}px"></div></body></html>
 HTML
   chromium --headless "${no_sandbox[@]}" --disable-gpu --hide-scrollbars --window-size="$size,$size" \
-    --screenshot="$PWD/web/site/$name.png" "file://$work/$name.html" 2>/dev/null
+    --screenshot="$work/$name.png" "file://$work/$name.html" 2>/dev/null
+  # Chromium's PNGs packed again without a pixel changed: a quarter fewer bytes to download.
+  zopflipng -y -m "$work/$name.png" "$PWD/web/site/$name.png" >/dev/null
 done
