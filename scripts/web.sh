@@ -83,7 +83,7 @@ ensure_source_lines() {
 
 # --- the web libraries -----------------------------------------------------------------------------------
 # Bump when the way the libraries are built changes, so every cache is built anew.
-RECIPE=3
+RECIPE=4
 SOURCE_PACKAGES=(zlib freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 
 newest_source_version() {
@@ -146,8 +146,7 @@ build_web_libs() {
   # zlib's CMake file wants the Windows resources that Debian's source leaves out; its configure does not.
   (cd "${src[zlib]}" && CFLAGS="-Oz" emconfigure ./configure --static --prefix="$PREFIX" &&
     emmake make -j "$(nproc)" install) >"$work/b-zlib.log" 2>&1 || { tail -n 40 "$work/b-zlib.log" >&2; return 1; }
-  # freetype on this zlib: without one it builds its own copy into its gzip reader, which clashes with it.
-  # Its module list names the drivers the library starts with, so the others are never linked: the game's
+  # freetype's module list names the drivers the library starts with, so the others are never linked: the game's
   # font is TrueType (drawn smooth, hinted by its own instructions or the auto-hinter).
   cat >"${src[freetype]}/include/freetype/config/ftmodule.h" <<'MODULES'
 /* Dog Bed's browser build: TrueType fonts only. */
@@ -156,7 +155,17 @@ FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 MODULES
-  cmake_web "${src[freetype]}" "$work/b-freetype" "${small[@]}" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  # And its options without what that font never has: variations, bitmaps, colour layers, SVG glyphs, glyph
+  # names, packed (gzip, LZW) and Mac fonts, hinting for scripts other than Latin's.
+  local option
+  for option in FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_SVG \
+    FT_CONFIG_OPTION_POSTSCRIPT_NAMES FT_CONFIG_OPTION_ADOBE_GLYPH_LIST FT_CONFIG_OPTION_MAC_FONTS \
+    FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_INCREMENTAL TT_CONFIG_OPTION_EMBEDDED_BITMAPS \
+    TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_GX_VAR_SUPPORT \
+    TT_CONFIG_OPTION_BDF AF_CONFIG_OPTION_CJK AF_CONFIG_OPTION_INDIC; do
+    sed -i "s|^#define $option\$|/* #define $option */|" "${src[freetype]}/include/freetype/config/ftoption.h"
+  done
+  cmake_web "${src[freetype]}" "$work/b-freetype" "${small[@]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   # SDL without the subsystems the game never opens (joysticks and their controller list, haptics, sensors,
   # power, locale, URLs), the drivers it never picks, and the pixel paths its 32-bit surfaces never take
