@@ -7,6 +7,9 @@
 #include <exception>
 #include <memory>
 
+#ifndef __EMSCRIPTEN__
+#include "CommandLine.h"
+#endif
 #include "backends/headless/ScriptRunner.h"
 #include "backends/web/BrowserPage.h"
 #include "storage/Log.h"
@@ -54,6 +57,7 @@ int Run(const WindowProgram& program, SdlApp& app, const WindowProgramArguments&
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 void AddWindowProgramOptions(CLI::App& cli, WindowProgramArguments* out, const char* sizeExample) {
     cli.add_flag("--headless", out->app.headless, "run the script without a window (it needs --script)");
     const std::string example = sizeExample;
@@ -72,6 +76,7 @@ void CheckWindowProgramArguments(const WindowProgramArguments& args) {
         throw CLI::ValidationError(args.app.headless ? "--headless needs --script FILE"
                                                      : "--script runs only with --headless");
 }
+#endif
 
 int RunWindowProgram(const WindowProgram& program, const WindowProgramArguments& args,
                      const std::function<void(Engine&)>& buildScene) {

@@ -5,9 +5,13 @@
 #include <functional>
 #include <string>
 
-#include "CommandLine.h"
-
 #include "backends/sdl/SdlApp.h"
+
+// The command line is read by CLI11 (CommandLine.h), not in the browser, whose page passes its own few
+// arguments: this header leaves it out, and with it CLI11's objects that every file including it would build.
+namespace CLI {
+class App;
+}
 
 namespace dogbed {
 

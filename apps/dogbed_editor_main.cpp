@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "CommandLine.h"
 #include "WindowProgram.h"
 #include "base/ParseInteger.h"
 #include "scenes/EditorScene.h"

@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
+#include "CommandLine.h"
+#endif
 #include "WindowProgram.h"
 #include "base/Calendar.h"
 #include "base/ParseInteger.h"
@@ -44,7 +47,7 @@ std::optional<std::string> TakeCloudCode(Arguments* args, const std::string& val
 std::optional<int> ReadPageArguments(int argc, char** argv, Arguments* args) {
     auto refuse = [](const std::string& why) {
         std::fprintf(stderr, "dogbed: %s\n", why.c_str());
-        return dogbed::kUsageExit;
+        return 2;  // a wrong argument's exit, as on the desktop
     };
     for (int i = 1; i < argc; i += 2) {
         const std::string name = argv[i];

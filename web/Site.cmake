@@ -1,7 +1,8 @@
 # The browser build's site (included from apps/ by the web preset): the game as dogbed.js and dogbed.wasm,
 # its art, sounds, levels and font packed into dogbed.data, and the page around it from this folder.
 add_executable(dogbed ${PROJECT_SOURCE_DIR}/apps/dogbed_main.cpp ${PROJECT_SOURCE_DIR}/apps/WindowProgram.cpp)
-target_link_libraries(dogbed PRIVATE dogbed_scenes dogbed_web dogbed_headless dogbed_cli)
+# No command-line library: the page passes its own few arguments, which the game reads by hand.
+target_link_libraries(dogbed PRIVATE dogbed_scenes dogbed_web dogbed_headless)
 set_target_properties(dogbed PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${DOGBED_WEB_SITE})
 
 set(web_dir ${PROJECT_SOURCE_DIR}/web)
