@@ -55,9 +55,11 @@ struct EngineConfig {
 struct Screen {
     int width = 1080;
     int height = 1920;
-    // The least a button's touch target spans each way, in pixels (in the browser 44 CSS pixels, which
-    // phone guidelines ask for); a button drawn smaller takes touches a little round it. 0: as drawn.
-    float minTouchPixels = 0.0f;
+    // The least a button is drawn each way, in pixels, so that a finger finds it where it is drawn (in the
+    // browser 44 CSS pixels, which phone guidelines ask for). A button laid out smaller is drawn larger
+    // about its pivot, its face, icon and label with it; the layouts keep room for that where they need it.
+    // 0: every button as laid out.
+    float minButtonPixels = 0.0f;
 };
 
 // A template (prefab): builds an object tree on the root that Instantiate creates for it.

@@ -24,6 +24,10 @@ glm::vec2 Canvas::size() const {
     return glm::vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) / scaleFactor();
 }
 
+float Canvas::leastButton() const {
+    return engine().screen().minButtonPixels / scaleFactor();
+}
+
 UIRect& UIRect::Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
     anchorMin = anchorMax = anchor;
     anchoredPosition = position;
@@ -57,8 +61,28 @@ UIRect::Frame UIRect::LayOut(const Frame& parent) const {
     glm::vec3 own = transform().localScale;
     Frame frame;
     frame.size = size;
-    frame.scale = parent.scale * glm::vec2(own.x, own.y);
+    const glm::vec2 scale = parent.scale * glm::vec2(own.x, own.y);
+    frame.scale = scale * ButtonGrowth(size, scale, parent.leastButton);
+    frame.leastButton = parent.leastButton;
     frame.min = pivotCanvas - pivot * size * frame.scale;
+    return frame;
+}
+
+float UIRect::ButtonGrowth(glm::vec2 size, glm::vec2 scale, float least) const {
+    if (least <= 0.0f) return 1.0f;
+    const auto* button = GetComponent<Button>();
+    if (!button || !button->enabled) return 1.0f;
+    const glm::vec2 laid = glm::abs(size), drawn = glm::abs(size * scale);
+    const float shortest = std::min(drawn.x, drawn.y), own = std::min(laid.x, laid.y);
+    // Measured against its own size too, so that a pop from nothing grows it from nothing.
+    const float measure = std::max(shortest, own);
+    return measure > 0.0f && measure < least ? least / measure : 1.0f;
+}
+
+UIRect::Frame UIRect::RootFrame(const Canvas& canvas) {
+    Frame frame;
+    frame.size = canvas.size();
+    frame.leastButton = canvas.leastButton();
     return frame;
 }
 
@@ -82,8 +106,7 @@ UIRect::Frame UIRect::canvasFrame() const {
         }
     }
     if (!root) return Frame{};
-    Frame frame;
-    frame.size = root->size();
+    Frame frame = RootFrame(*root);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) frame = (*it)->LayOut(frame);
     return frame;
 }

@@ -27,6 +27,8 @@ class Canvas : public Component {
     float scaleFactor() const;
     // The canvas size in canvas units (the screen divided by the scale factor).
     glm::vec2 size() const;
+    // The screen's least button size (Screen::minButtonPixels) in canvas units.
+    float leastButton() const;
 
     static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference);
 };
@@ -52,20 +54,29 @@ class UIRect : public Component {
 
     // The element's rectangle in canvas units after layout and scale; zero when it is on no canvas.
     struct Frame {
-        glm::vec2 min{0.0f};    // canvas position of the rectangle's bottom-left corner
-        glm::vec2 size{0.0f};   // local size, before scale
-        glm::vec2 scale{1.0f};  // accumulated scale from the canvas down to this element
+        glm::vec2 min{0.0f};       // canvas position of the rectangle's bottom-left corner
+        glm::vec2 size{0.0f};      // local size, before scale
+        glm::vec2 scale{1.0f};     // accumulated scale from the canvas down to this element
+        float leastButton = 0.0f;  // the canvas's least button size, handed down to every element
         glm::vec2 max() const { return min + size * scale; }
         bool Contains(glm::vec2 point) const;
     };
     Frame canvasFrame() const;
+    // The frame of a canvas's whole area, from which its elements are laid out.
+    static Frame RootFrame(const Canvas& canvas);
     // The middle of the element on screen, in pixels from the bottom-left (where a finger taps it); the
     // origin when it is on no canvas.
     glm::vec2 screenCentre() const;
-    // The frame of this element inside the given parent frame.
+    // The frame of this element inside the given parent frame. A button is drawn at least the frame's
+    // least button size each way: it grows about its pivot (its children with it) as far as needed, except
+    // that while an animation shrinks it below its own laid-out size it shrinks in proportion.
     Frame LayOut(const Frame& parent) const;
     // The canvas this element is drawn on, or null.
     Canvas* canvas() const;
+
+  private:
+    // What a button of this laid-out size, drawn at this scale, grows by to reach the least button size.
+    float ButtonGrowth(glm::vec2 size, glm::vec2 scale, float least) const;
 };
 
 // Multiplies the alpha of an element and all its children, and can make them ignore touches.

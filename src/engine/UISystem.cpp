@@ -93,8 +93,7 @@ std::vector<UIElement> UISystem::DrawList(const Engine& engine) {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     std::vector<UIElement> elements;
     for (Canvas* canvas : canvases) {
-        UIRect::Frame root;
-        root.size = canvas->size();
+        UIRect::Frame root = UIRect::RootFrame(*canvas);
         float alpha = 1.0f;
         bool blocks = true;
         if (auto* group = canvas->GetComponent<CanvasGroup>(); group && group->enabled) {
@@ -106,28 +105,11 @@ std::vector<UIElement> UISystem::DrawList(const Engine& engine) {
     return elements;
 }
 
-UIRect::Frame UISystem::TouchFrame(const UIElement& element) {
-    UIRect::Frame frame = element.frame;
-    if (!element.button || !element.canvas) return frame;
-    const float least = element.canvas->engine().screen().minTouchPixels / element.canvas->scaleFactor();
-    const glm::vec2 lo = glm::min(frame.min, frame.max()), hi = glm::max(frame.min, frame.max());
-    const glm::vec2 size = glm::max(hi - lo, glm::vec2(least));
-    frame.min = 0.5f * (lo + hi) - 0.5f * size;
-    frame.size = size;
-    frame.scale = glm::vec2(1.0f);
-    return frame;
-}
-
 const UIElement* UISystem::HitTest(const std::vector<UIElement>& elements, glm::vec2 screenPixel) {
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         if (!TakesTouches(*it)) continue;
         glm::vec2 point = screenPixel / it->canvas->scaleFactor();
         if (it->frame.Contains(point)) return &*it;
-    }
-    // Beside every drawn element: a button drawn smaller than a finger takes a touch round it.
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        if (!TakesTouches(*it) || !it->button) continue;
-        if (TouchFrame(*it).Contains(screenPixel / it->canvas->scaleFactor())) return &*it;
     }
     return nullptr;
 }
@@ -235,7 +217,7 @@ std::vector<ReachableButton> UISystem::ReachableButtons(const std::vector<UIElem
                         [&](const ReachableButton& r) { return r.button == element.button; }))
             continue;
         const float scale = element.canvas->scaleFactor();
-        const UIRect::Frame target = TouchFrame(element);
+        const UIRect::Frame& target = element.frame;
         const glm::vec2 lo = glm::min(target.min, target.max()) * scale;
         const glm::vec2 hi = glm::max(target.min, target.max()) * scale;
         const UIElement* top = HitTest(elements, (lo + hi) * 0.5f);

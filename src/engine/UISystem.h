@@ -57,9 +57,6 @@ class UISystem {
     static std::vector<UIElement> DrawList(const Engine& engine);
     // The topmost element that takes a touch at this screen point (pixels, origin bottom-left), or null.
     static const UIElement* HitTest(const std::vector<UIElement>& elements, glm::vec2 screenPixel);
-    // Where a touch reaches the element: its frame, grown round its middle to the screen's least touch
-    // target for a button.
-    static UIRect::Frame TouchFrame(const UIElement& element);
     // The button that element belongs to: its own or its nearest parent's.
     static Button* ButtonOf(const UIElement& element);
     // Every button a tap reaches now, in drawing order (each once).

@@ -199,6 +199,36 @@ using PopUp = Layout::PopUp;
 
 // ------------------------------------------------------------------------------------------- panels
 
+// On a phone on its side, where buttons must grow to a finger's size, the element grows as a whole until a
+// button of `button` canvas units in it is finger-sized, so that the room round its buttons grows with them.
+// Elsewhere it stays as laid out.
+WideCanvasPlace& GrowsForFingers(GameObject& object, float button) {
+    UIRect& rect = Layout::Rect(object);
+    auto& place = object.AddComponent<WideCanvasPlace>();
+    place.tall = place.wide = {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta};
+    place.fitButton = button;
+    return place;
+}
+
+// Where the element lies on a phone on its side (a wide canvas whose least button size reaches `fromLeast`):
+// at `position` with `size`, from its anchor; elsewhere as laid out.
+WideCanvasPlace& PlacedForFingers(GameObject& object, vec2 position, vec2 size, float fromLeast) {
+    UIRect& rect = Layout::Rect(object);
+    auto& place = object.AddComponent<WideCanvasPlace>();
+    place.tall = {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta};
+    place.wide = {rect.anchorMin, position, size};
+    place.wideFromLeastButton = fromLeast;
+    return place;
+}
+
+// The corner's back button, inset from the corner in proportion to its size.
+GameObject& BackButton(Layout& l, GameObject& panel, const std::string& name, std::function<void()> onClick) {
+    GameObject& button = l.RoundButton(panel, name, "button_back", kTopLeft, {kCornerInset, -kCornerInset},
+                                       std::move(onClick));
+    GrowsForFingers(button, kRoundButton);
+    return button;
+}
+
 // Each screen's widgets as the panels are built; each screen is handed its own at the end.
 struct ScreenWidgets {
     UIControl::Widgets own;
@@ -247,6 +277,8 @@ void BuildStart(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) 
     w.start.btnContinue =
         &l.WideButton(panel, "ButtonContinue", "button_wide_orange", "Continue", kOrangeEdge, kCentre,
                       {0.0f, -490.0f}, {560.0f, 170.0f}, [&ui] { ui.ButtonContinue(); });
+    // On a phone on its side both grow to a finger's size: Continue keeps clear of Play's breathing.
+    PlacedForFingers(*w.start.btnContinue, {0.0f, -520.0f}, {560.0f, 170.0f}, kRoundButton);
     w.start.btnContinue->SetActive(false);
     w.start.panelStart = &panel;
 }
@@ -289,8 +321,7 @@ void BuildModeSelect(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets
         *mode.score = &score;
         y -= kModeStep;
     }
-    l.RoundButton(panel, "ButtonBackToStart", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
-                  [&ui] { ui.ButtonBackToStart(); });
+    BackButton(l, panel, "ButtonBackToStart", [&ui] { ui.ButtonBackToStart(); });
     w.modeSelect.panelModeSelect = &panel;
 }
 
@@ -332,8 +363,7 @@ void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) 
         l.PictureAt(button, "tick", "tick", {1.0f, 0.5f}, {-90.0f, 6.0f}, vec2(84.0f));
         w.daily.dailyButtons[static_cast<size_t>(i)] = &button;
     }
-    l.RoundButton(panel, "ButtonDailyBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
-                  [&ui] { ui.ButtonBack(); });
+    BackButton(l, panel, "ButtonDailyBack", [&ui] { ui.ButtonBack(); });
     w.daily.panelDaily = &panel;
 }
 
@@ -366,8 +396,7 @@ void BuildLevelSelect(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidget
                                                     {-300.0f, -120.0f}, [&ui] { ui.LevelSelectSwitch(-1); });
     w.levelSelect.btnLevelSelectFwd = &l.RoundButton(card, "btnLevelSelectFwd", "button_next", kBottom,
                                                      {300.0f, -120.0f}, [&ui] { ui.LevelSelectSwitch(1); });
-    l.RoundButton(panel, "ButtonBack", "button_back", kTopLeft, {kCornerInset, -kCornerInset},
-                  [&ui] { ui.ButtonBack(); });
+    BackButton(l, panel, "ButtonBack", [&ui] { ui.ButtonBack(); });
     w.levelSelect.panelLevelSelect = &panel;
 }
 
@@ -410,6 +439,7 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
         TextAnchor::MiddleLeft};
     place.wideScale = kLandscapeBarScale;
     place.wide.position *= kLandscapeBarScale;
+    place.fitButton = kRoundButton;  // on a phone on its side the bar grows to a finger's size
     // The buttons grow with it, each keeping its corner.
     for (const char* name : {"ButtonOpenOptions", "ButtonResetBlocks", "ButtonUndo", "UseHint"}) {
         GameObject* button = panel.FindChild(name);
@@ -419,6 +449,7 @@ void BuildGame(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
         grows.tall = {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta};
         grows.wide = {rect.anchorMin, rect.anchoredPosition * kLandscapeBarScale, rect.sizeDelta};
         grows.wideScale = kLandscapeBarScale;
+        grows.fitButton = kRoundButton;
     }
     w.game.panelGame = &panel;
 }
@@ -449,6 +480,25 @@ void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui, Screen
     w.options.cloudAccount.btnDelete = remove.GetComponent<Button>();
     w.options.cloudAccount.txtDelete = &label;
     card.SetActive(false);
+}
+
+// On a phone on its side the options' rows, one above the other, would leave no room for finger-sized
+// switches: the card lies wide there, the switches on the left and the cloud and the way out on the right,
+// and grows until a switch is finger-sized.
+void LayOutOptionsForFingers(GameObject& card) {
+    constexpr float kSwitchHeight = 120.0f;
+    auto wideAt = [](GameObject& object, vec2 position, vec2 size) -> WideCanvasPlace& {
+        return PlacedForFingers(object, position, size, kSwitchHeight);
+    };
+    wideAt(card, Layout::Rect(card).anchoredPosition, {1640.0f, 760.0f}).fitButton = kSwitchHeight;
+    const std::pair<const char*, vec2> places[] = {
+        {"soundRow", {-400.0f, 130.0f}},          {"coatsRow", {-400.0f, -130.0f}},
+        {"ButtonCloud", {400.0f, 170.0f}},        {"cloudStatus", {400.0f, 40.0f}},
+        {"ButtonLevelSelect", {400.0f, -150.0f}},
+    };
+    for (const auto& [name, position] : places) {
+        if (GameObject* row = card.FindChild(name)) wideAt(*row, position, Layout::Rect(*row).sizeDelta);
+    }
 }
 
 void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
@@ -495,6 +545,7 @@ void BuildOptions(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w
     l.RoundButton(
         card, "ButtonCloseOptions", "button_close", kTopRight, {-30.0f, -30.0f},
         [&ui] { ui.ButtonCloseOptions(); }, 130.0f);
+    LayOutOptionsForFingers(card);
     BuildCloudAccount(l, card, ui, w);
     w.options.panelOptions = &panel;
 }
@@ -507,6 +558,18 @@ void AddHearts(Layout& l, GameObject& card, const std::string& name, float y, st
         out[k] = l.PictureAt(card, name + std::to_string(k), "heart", kCentre, {h[0], y + h[1]}, vec2(h[2]))
                      .GetComponent<Image>();
     }
+}
+
+// On a phone on its side the win card's three buttons, grown to a finger's size, would touch: the card is
+// wider there and the two small buttons further apart. (The card and the next button pop in: only their
+// places change.)
+void SpreadWinButtonsForFingers(GameObject& card) {
+    auto wideAt = [](GameObject& object, vec2 position, vec2 size) {
+        PlacedForFingers(object, position, size, kRoundButton);
+    };
+    wideAt(card, Layout::Rect(card).anchoredPosition, {1000.0f, Layout::Rect(card).sizeDelta.y});
+    wideAt(*card.FindChild("ButtonLevelSelect"), {-330.0f, -210.0f}, vec2(kRoundButton));
+    wideAt(*card.FindChild("ButtonReloadLevel"), {-70.0f, -210.0f}, vec2(kRoundButton));
 }
 
 struct WinParts : PopUp {
@@ -532,6 +595,7 @@ WinParts BuildWin(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w
     parts.next = &l.RoundButton(
         card, "ButtonNextLevel", "button_next", kCentre, {200.0f, -210.0f}, [&ui] { ui.ButtonNextLevel(); },
         220.0f);
+    SpreadWinButtonsForFingers(card);
     w.win.panelWin = &panel;
     return parts;
 }

@@ -9,6 +9,7 @@
 namespace dogbed {
 
 class Button;
+class GameObject;
 
 class SimulatedSignInPanel : public Component {
   public:
@@ -24,11 +25,18 @@ class SimulatedSignInPanel : public Component {
     void Detach();
 
   protected:
+    void Start() override { FitFingers(); }
     void Update() override;
+    void OnScreenResized() override { FitFingers(); }
     void OnDestroy() override;
 
   private:
+    // The card grows as a whole until its buttons are finger-sized (a phone on its side), so they keep
+    // apart as they grow.
+    void FitFingers();
+
     SignInPanelHost* services_ = nullptr;
+    GameObject* card_ = nullptr;
     bool answered_ = false;
 };
 

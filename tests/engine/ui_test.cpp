@@ -153,28 +153,49 @@ TEST_F(UIButtons, ClickNeedsPressAndReleaseOverTheSameButton) {
     EXPECT_FALSE(buttonA.isPressed());
 }
 
-// With a least touch target (the browser's 44 CSS pixels), a button drawn smaller takes a touch round it, as
-// far as that target reaches; a touch on another button drawn there stays that button's, and the state
-// dump tells the target's rectangle.
-TEST_F(UIButtons, AButtonDrawnSmallerThanAFingerTakesTouchesRoundIt) {
-    int small = 0, neighbour = 0;
-    MakeButton("small", 100, 100, 60, 60, &small);          // its middle at (130, 130)
-    MakeButton("neighbour", 175, 100, 60, 60, &neighbour);  // drawn 15 pixels to its right
-    Tap({94, 130});  // 36 pixels left of the small button's middle, outside its drawing
-    EXPECT_EQ(small, 0) << "as drawn while no least target is set";
-    engine.screen().minTouchPixels = 132.0f;
-    Tap({94, 130});
+// With a least button size (the browser's 44 CSS pixels), a button laid out smaller is drawn that large about
+// its pivot, its children with it, and takes touches where it is drawn; one laid out large enough, or grown
+// enough by its own scale, is left as it is; a pop that shrinks it shrinks it in proportion.
+TEST_F(UIButtons, AButtonLaidOutSmallerThanAFingerIsDrawnAtTheLeastSize) {
+    int small = 0, wide = 0;
+    Button& button = MakeButton("small", 100, 100, 60, 60, &small);  // grows up and right from its corner
+    GameObject& icon = engine.CreateObject("icon", &button.transform());
+    icon.AddComponent<UIRect>().Stretch();
+    icon.AddComponent<Image>();
+    MakeButton("wide", 400, 100, 300, 100, &wide);
+    auto frameOf = [&](const std::string& name) {
+        for (const UIElement& element : UISystem::DrawList(engine))
+            if (element.object->name == name) return element.frame;
+        ADD_FAILURE() << "no element " << name;
+        return UIRect::Frame{};
+    };
+    auto drawn = [&](const std::string& name) {
+        const UIRect::Frame frame = frameOf(name);
+        return glm::vec4(frame.min, frame.max());
+    };
+    EXPECT_EQ(drawn("small"), glm::vec4(100, 100, 160, 160)) << "as laid out while no least size is set";
+    Tap({200, 200});
+    EXPECT_EQ(small, 0);
+
+    engine.screen().minButtonPixels = 132.0f;  // canvas units are pixels at 1080 x 1920
+    EXPECT_EQ(drawn("small"), glm::vec4(100, 100, 232, 232));
+    EXPECT_EQ(drawn("icon"), glm::vec4(100, 100, 232, 232)) << "the face grows with its button";
+    EXPECT_EQ(drawn("wide"), glm::vec4(400, 100, 796, 232)) << "grown on both sides alike";
+    Tap({200, 200});
     EXPECT_EQ(small, 1);
-    Tap({130, 190});  // 60 pixels above the middle (y up): inside the 132-pixel target
-    EXPECT_EQ(small, 2);
-    Tap({130, 200});  // 70 pixels: beyond it
-    EXPECT_EQ(small, 2);
-    Tap({180, 130});  // on the neighbour's drawing, inside the small one's target: the neighbour's
-    EXPECT_EQ(neighbour, 1);
-    EXPECT_EQ(small, 2);
     const nlohmann::json rects = engine.ui().DumpState(engine).at("buttonRects");
-    EXPECT_GE(rects.at("small")[2].get<float>(), 132.0f - 0.01f);
-    EXPECT_GE(rects.at("small")[3].get<float>(), 132.0f - 0.01f);
+    EXPECT_EQ(rects.at("small"), nlohmann::json({100.0f, 1920.0f - 232.0f, 132.0f, 132.0f}));
+
+    const std::pair<float, glm::vec4> scales[] = {
+        {3.0f, {100, 100, 280, 280}},  // its own scale takes it past the least size
+        {1.5f, {100, 100, 232, 232}},  // not far enough: drawn at the least size
+        {0.5f, {100, 100, 166, 166}},  // a pop half way: half the least size
+        {0.0f, {100, 100, 100, 100}},
+    };
+    for (const auto& [scale, expected] : scales) {
+        button.transform().localScale = glm::vec3(scale);
+        EXPECT_EQ(drawn("small"), expected) << "scale " << scale;
+    }
 }
 
 TEST_F(UIButtons, DisabledInactiveAndGroupLockedButtonsDoNotClick) {

@@ -183,10 +183,11 @@ async function turnMidLevel(page, device, viewport, ratio) {
                                      Math.abs(s.view.height - viewport.height * ratio) <= 1);
   await sleep(300);
   await shoot(page, device, `level-turned-${viewport.width}x${viewport.height}`);
-  // Every button a finger can reach takes a touch 44 CSS pixels across at least, in either orientation.
+  // Every button a finger can reach is drawn (and takes touches) 44 CSS pixels across at least, in either
+  // orientation.
   for (const [name, rect] of Object.entries(state.buttonRects)) {
     check(Math.min(rect[2], rect[3]) / ratio >= 44 - 0.01,
-          `${name} takes touches ${(Math.min(rect[2], rect[3]) / ratio).toFixed(1)} CSS pixels across`);
+          `${name} is ${(Math.min(rect[2], rect[3]) / ratio).toFixed(1)} CSS pixels across`);
   }
   for (const piece of state.pieces) {
     if (piece.blockPlaced) {

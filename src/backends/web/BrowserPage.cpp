@@ -52,6 +52,10 @@ class PageBackdrop : public BackdropPainter {
 };
 
 PageBackdrop pageBackdrop;
+
+// What phone guidelines ask of a touch target: 44 CSS pixels each way.
+constexpr double kLeastButtonCssPixels = 44.0;
+
 SdlApp* page = nullptr;
 double lastFrameMs = 0.0;
 std::string lastState;
@@ -85,9 +89,9 @@ void BrowserFrame(void*) {
 void RunInBrowser(SdlApp& app) {
     page = &app;
     app.SetBackdropPainter(&pageBackdrop);
-    // Touch targets of 44 CSS pixels at least, in every orientation.
+    // Buttons of 44 CSS pixels at least, in every orientation.
     const double pixelRatio = EM_ASM_DOUBLE({ return window.devicePixelRatio || 1; });
-    app.engine().screen().minTouchPixels = static_cast<float>(44.0 * pixelRatio);
+    app.engine().screen().minButtonPixels = static_cast<float>(kLeastButtonCssPixels * pixelRatio);
     // Every saved file is copied into the browser's storage at once (the page's dogbedPersist, which
     // queues a flush while one is under way).
     Files::SetPersistHook([](const std::filesystem::path&) {

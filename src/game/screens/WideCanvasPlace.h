@@ -1,6 +1,7 @@
 // WideCanvasPlace: puts a UI element in one place on a canvas taller than wide (a phone held upright) and in
 // another on one at least as wide as tall (a landscape or square window), where the bed fills the height
-// and takes the top middle.
+// and takes the top middle. On a phone on its side, whose buttons must grow to a finger's size, the element
+// may grow with them, so that what lies round its buttons keeps its room.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -20,8 +21,16 @@ class WideCanvasPlace : public Component {
     };
     Place tall;
     Place wide;
-    float wideScale = 1.0f;  // the element's scale on a canvas wider than tall (its children grow with it)
-    Text* text = nullptr;    // takes the place's alignment
+    // The element's scale on a canvas wider than tall (its children grow with it). Left alone while it is 1
+    // and fitButton is 0, so that an animation may scale the element.
+    float wideScale = 1.0f;
+    // The wide place is taken only where the canvas's least button size (Canvas::leastButton) is at least
+    // this: 0 on every wide canvas; more for a layout that only a phone on its side needs.
+    float wideFromLeastButton = 0.0f;
+    // On the wide place the element grows past wideScale as far as a button of this laid-out size inside it
+    // needs to reach the least button size, its wide position growing with it. 0: it does not.
+    float fitButton = 0.0f;
+    Text* text = nullptr;  // takes the place's alignment
 
     // Places the element for the canvas's shape now (again when the screen is resized, and every frame).
     void Apply();

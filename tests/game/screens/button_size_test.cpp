@@ -1,0 +1,141 @@
+// On a phone, every button a finger can reach is drawn at least the screen's least button size (44 CSS pixels
+// in the browser) in either orientation, and on every screen no two of them overlap, none leaves the screen
+// and, in a level, none lies over the level's title or its bed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/UISystem.h"
+#include "game/board/GridControl.h"
+#include "game/pieces/BlockLoader.h"
+#include "game/screens/ScreensFixture.h"
+#include "rules/CameraFit.h"
+
+namespace dogbed {
+namespace {
+
+using testing::ScreensFixture;
+
+struct Phone {
+    const char* name;
+    glm::ivec2 pixels;
+    float pixelRatio;
+};
+
+// A 390 x 844 point phone at 3 pixels a point, held upright and on its side, and a 360 x 740 one at 2.
+const Phone kPhones[] = {
+    {"portrait", {1170, 2532}, 3.0f},
+    {"landscape", {2532, 1170}, 3.0f},
+    {"small landscape", {1480, 720}, 2.0f},
+};
+
+struct Box {
+    glm::vec2 min, max;
+    bool Overlaps(const Box& other) const {
+        return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
+    }
+};
+
+class ButtonSizeTest : public ScreensFixture, public ::testing::WithParamInterface<Phone> {
+  protected:
+    void SetUp() override {
+        screenSize = GetParam().pixels;
+        WriteProgress({0, 10, 10, 0, 0});
+        Build();
+        engine().screen().minButtonPixels = 44.0f * GetParam().pixelRatio;
+        Settle();
+    }
+
+    // Every named button is reachable and drawn large enough; none overlaps another or leaves the screen.
+    void ExpectFingerSized(const std::string& screen, const std::vector<std::string>& names,
+                           const std::vector<Box>& keepClear = {}) {
+        SCOPED_TRACE(screen);
+        const float least = engine().screen().minButtonPixels;
+        const glm::vec2 pixels(engine().screen().width, engine().screen().height);
+        std::vector<std::pair<std::string, Box>> buttons;
+        for (const ReachableButton& reach : UISystem::ReachableButtons(UISystem::DrawList(engine())))
+            buttons.emplace_back(reach.object->name, Box{reach.min, reach.max});
+        for (const std::string& name : names) {
+            EXPECT_TRUE(
+                std::any_of(buttons.begin(), buttons.end(), [&](const auto& b) { return b.first == name; }))
+                << name << " is not reachable";
+        }
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const auto& [name, box] = buttons[i];
+            const glm::vec2 size = box.max - box.min;
+            EXPECT_GE(std::min(size.x, size.y), least - 0.5f) << name;
+            EXPECT_TRUE(box.min.x >= 0.0f && box.min.y >= 0.0f && box.max.x <= pixels.x &&
+                        box.max.y <= pixels.y)
+                << name << " leaves the screen";
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(box.Overlaps(buttons[j].second)) << name << " overlaps " << buttons[j].first;
+            for (const Box& clear : keepClear)
+                EXPECT_FALSE(box.Overlaps(clear)) << name << " lies over the level";
+        }
+    }
+
+    // The level's title and its bed with the flair round it, on the screen.
+    std::vector<Box> LevelBoxes() {
+        std::vector<Box> boxes;
+        const UIRect::Frame title = Named("titleLevel")->GetComponent<UIRect>()->canvasFrame();
+        const float scale = Named("titleLevel")->GetComponent<UIRect>()->canvas()->scaleFactor();
+        boxes.push_back({glm::min(title.min, title.max()) * scale, glm::max(title.min, title.max()) * scale});
+        const BedCells& cells = scene.grid->cells;
+        const float halfWidth = 0.5f * static_cast<float>(cells.columns()) + kFlairReach;
+        const float bottom = cells.Bottom(),
+                    top = bottom + static_cast<float>(cells.rows()) + kDecorationReachUp;
+        const glm::vec3 a = scene.camera->WorldToScreenPoint({-halfWidth, bottom, 0.0f});
+        const glm::vec3 b = scene.camera->WorldToScreenPoint({halfWidth, top, 0.0f});
+        boxes.push_back({glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a), glm::vec2(b))});
+        return boxes;
+    }
+};
+
+TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
+    ExpectFingerSized("start", {"ButtonStart"});
+    ui().ButtonStart();
+    Settle();
+    ExpectFingerSized("modes",
+                      {"ButtonModeSelect2", "ButtonModeSelect5", "ButtonDaily", "ButtonBackToStart"});
+    ui().ButtonModeSelect(2);
+    Settle();
+    ExpectFingerSized("levels", {"LevelButton0", "LevelButton10", "btnLevelSelectFwd", "ButtonBack"});
+
+    // The first level after the first win offers a free hint.
+    prefs().SetString("Tutorial", "TutorialComplete");
+    ui().startIndex = 0;
+    ui().LevelLoadStart(1);
+    Settle();
+    Frames(30);  // the offer's pop
+    ExpectFingerSized("hint offer", {"UseHintTuTorial"});
+    ui().UseHintTuTorial();
+    Frames(30);
+    ExpectFingerSized("level", {"ButtonOpenOptions", "ButtonResetBlocks", "UseHint"}, LevelBoxes());
+    ui().ButtonOpenOptions();
+    Frames(30);
+    ExpectFingerSized("options", {"ButtonSound0", "ButtonColourBlindCoats1", "ButtonCloud",
+                                  "ButtonLevelSelect", "ButtonCloseOptions"});
+    ui().ButtonCloseOptions();
+    for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i)
+        DragPieceTo(i, glm::vec2(scene.loader->SolutionPoint(i)));
+    ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelWin"); }, 5.0f));
+    Frames(60);
+    ExpectFingerSized("win", {"ButtonNextLevel", "ButtonReloadLevel", "ButtonLevelSelect"});
+    for (auto step : {&UIControl::ButtonLevelSelect, &UIControl::ButtonBack, &UIControl::ButtonBackToStart}) {
+        (ui().*step)();
+        Settle();
+    }
+    ExpectFingerSized("start, a level played", {"ButtonStart", "ButtonContinue"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ButtonSizeTest, ::testing::ValuesIn(kPhones), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
+
+}  // namespace
+}  // namespace dogbed
