@@ -342,16 +342,22 @@ void BuildDailyButton(Layout& l, UIControl& ui, ScreenWidgets& w) {
 
 // Today's puzzle and the six days before it, each ticked once solved, under the streak.
 void BuildDaily(Layout& l, GameObject& canvas, UIControl& ui, ScreenWidgets& w) {
+    constexpr vec2 kDayButton{760.0f, 130.0f};
     GameObject& panel = l.Panel("panelDaily", canvas);
     GameObject& card = l.Card(panel, "dailyCard", {0.0f, 0.0f}, {960.0f, 1340.0f});
+    // On a phone on its side the week's seven buttons, grown to a finger's size, lie in two columns.
+    PlacedForFingers(card, {0.0f, 0.0f}, {2960.0f, 1340.0f}, kDayButton.y);
     l.Ribbon(card, "dailyRibbon", "Daily Puzzle", kTop, {0.0f, 0.0f}, 760.0f);
     GameObject& streak = l.Node("dailyStreak", card, kTop, {0.0f, -165.0f}, {800.0f, 90.0f});
     w.daily.txtDailyStreak = &l.LabelIn(streak, "txtDailyStreak", "", 60.0f, kInk);
     for (int32_t i = 0; i < UIControl::kDailyDays; ++i) {
         const float y = 310.0f - static_cast<float>(i) * 140.0f;
-        GameObject& button = l.WideButton(
-            card, "ButtonDailyDay" + std::to_string(i), i == 0 ? "button_wide_pink" : "button_wide_cream", "",
-            kRibbonEdge, kCentre, {0.0f, y}, {760.0f, 130.0f}, [&ui, i] { ui.ButtonDailyDay(i); });
+        GameObject& button = l.WideButton(card, "ButtonDailyDay" + std::to_string(i),
+                                          i == 0 ? "button_wide_pink" : "button_wide_cream", "", kRibbonEdge,
+                                          kCentre, {0.0f, y}, kDayButton, [&ui, i] { ui.ButtonDailyDay(i); });
+        const int32_t row = i % 4;
+        PlacedForFingers(button, {i < 4 ? -740.0f : 740.0f, 310.0f - static_cast<float>(row) * 250.0f},
+                         kDayButton, kDayButton.y);
         // The button's label is the day's date, named so the screen can find it.
         GameObject& label = *button.FindChild("label");
         label.name = "date";

@@ -100,6 +100,14 @@ TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
     Settle();
     ExpectFingerSized("modes",
                       {"ButtonModeSelect2", "ButtonModeSelect5", "ButtonDaily", "ButtonBackToStart"});
+    ui().ButtonDaily();
+    Settle();
+    ExpectFingerSized("daily puzzle", {"ButtonOpenOptions", "ButtonResetBlocks"}, LevelBoxes());
+    ui().ButtonLevelSelect();
+    Settle();
+    ExpectFingerSized("daily screen", {"ButtonDailyDay0", "ButtonDailyDay6", "ButtonDailyBack"});
+    ui().ButtonBack();
+    Settle();
     ui().ButtonModeSelect(2);
     Settle();
     ExpectFingerSized("levels", {"LevelButton0", "LevelButton10", "btnLevelSelectFwd", "ButtonBack"});
@@ -119,6 +127,11 @@ TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
     ExpectFingerSized("options", {"ButtonSound0", "ButtonColourBlindCoats1", "ButtonCloud",
                                   "ButtonLevelSelect", "ButtonCloseOptions"});
     ui().ButtonCloseOptions();
+    ui().ButtonOpenHints();
+    Frames(30);
+    ExpectFingerSized("hint points", {"ShowRewardedVideo", "ButtonCloseHints"});
+    ui().ButtonCloseHints();
+    Frames(30);
     for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i)
         DragPieceTo(i, glm::vec2(scene.loader->SolutionPoint(i)));
     ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelWin"); }, 5.0f));
