@@ -254,18 +254,17 @@ bool SceneRenderer::DrawLayered(int w, int h) {
         whole_ ? std::vector<PixelRect>{screen} : DrawList::Changes(previous_, list_, screen, apart);
     whole_ = false;
     pixelsLastFrame_ = 0;
-    for (const PixelRect& area : drawn) {
-        DrawArea(area, apart ? backdrop.commands : 0, Rgba8{0, 0, 0, 0});
-        pixelsLastFrame_ += area.area();
-    }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderFlush(renderer_);  // the layer's pixels are read next
-    layered_->LayerChanged(drawn);
     if (apart)
         layered_->UseTile(backdrop.originX, backdrop.originY);
     else
         layered_->UseColour(clear_);
-    areas_ = layered_->Compose();
+    const size_t first = apart ? backdrop.commands : 0;
+    areas_ = layered_->Update(drawn, [this, first](const PixelRect& piece) {
+        DrawArea(piece, first, Rgba8{0, 0, 0, 0});
+        pixelsLastFrame_ += piece.area();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderFlush(renderer_);  // the layer's pixels are read next
+    });
     std::swap(previous_, list_);
     textures_.EndFrame();
     texts_.EndFrame();
