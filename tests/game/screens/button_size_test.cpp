@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/board/GridControl.h"
 #include "game/pieces/BlockLoader.h"
 #include "game/screens/ScreensFixture.h"
+#include "game/state/GameControl.h"
 #include "rules/CameraFit.h"
 
 namespace dogbed {
@@ -24,6 +26,7 @@ struct Phone {
     glm::ivec2 pixels;
     float pixelRatio;
 };
+void PrintTo(const Phone& phone, std::ostream* out) { *out << phone.name; }
 
 // A 390 x 844 point phone at 3 pixels a point, held upright and on its side, and a 360 x 740 one at 2.
 const Phone kPhones[] = {
@@ -103,7 +106,12 @@ TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
     ui().ButtonDaily();
     Settle();
     ExpectFingerSized("daily puzzle", {"ButtonOpenOptions", "ButtonResetBlocks"}, LevelBoxes());
-    ui().ButtonLevelSelect();
+    ui().StartWin();
+    scene.game->WinLevel();
+    ASSERT_TRUE(backend->RunUntil([&] { return Shown("ButtonDailyScreen"); }, 5.0f));
+    Frames(60);
+    ExpectFingerSized("daily win", {"ButtonDailyScreen"});
+    ui().ButtonDailyScreen();
     Settle();
     ExpectFingerSized("daily screen", {"ButtonDailyDay0", "ButtonDailyDay6", "ButtonDailyBack"});
     ui().ButtonBack();
@@ -131,6 +139,10 @@ TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
     Frames(30);
     ExpectFingerSized("hint points", {"ShowRewardedVideo", "ButtonCloseHints"});
     ui().ButtonCloseHints();
+    ui().RewardedAdComplete(1);
+    Frames(30);
+    ExpectFingerSized("advert result", {"CloseAdResult"});
+    ui().CloseAdResult();
     Frames(30);
     for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i)
         DragPieceTo(i, glm::vec2(scene.loader->SolutionPoint(i)));
@@ -142,6 +154,13 @@ TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
         Settle();
     }
     ExpectFingerSized("start, a level played", {"ButtonStart", "ButtonContinue"});
+
+    EnterLevel(2, 299);
+    ui().StartWin();
+    scene.game->WinLevel();
+    ASSERT_TRUE(backend->RunUntil([&] { return Shown("ButtonSetComplete"); }, 5.0f));
+    Frames(60);
+    ExpectFingerSized("set complete", {"ButtonSetComplete"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ButtonSizeTest, ::testing::ValuesIn(kPhones), [](const auto& info) {
