@@ -81,6 +81,7 @@ void BM_TargetPeakMemorySixScreens(benchmark::State& state) {
 BENCHMARK(BM_TargetPeakMemorySixScreens)
     ->Args({1080, 1920})
     ->Args({1536, 2048})
+    ->Args({1440, 3120})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
