@@ -35,8 +35,9 @@ Result<nlohmann::json> ParseJsonDocument(std::span<const uint8_t> bytes, size_t 
     if (Status shape = CheckJsonShape(bytes, maxBytes); !shape) return shape.error();
     try {
         return nlohmann::json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // The parser's own words say where the text stops being JSON, for whoever mends the file.
+    } catch (const nlohmann::json::exception& e) {
+        // The parser's own words say where the text stops being JSON, for whoever mends the file. Not only
+        // parse_error: a number too large for a double comes as out_of_range.
         return Damaged(std::string("is not JSON (") + e.what() + ")");
     }
 }

@@ -339,7 +339,8 @@ TEST_F(UnitWriteTest, AnythingButAFileAtTheLockFileIsSetAsideAndTheLockTaken) {
     }
 }
 
-// Nesting is counted on the bytes, outside strings, before anything is parsed.
+// Nesting is counted on the bytes, outside strings, before anything is parsed; a number too large for a
+// double is damage too, not an exception.
 TEST(JsonDocumentTest, TooDeepOrTooLargeIsDamageBeforeParsing) {
     auto nested = [](int depth, const std::string& inner = "") {
         return std::string(depth, '[') + inner + std::string(depth, ']');
@@ -360,6 +361,8 @@ TEST(JsonDocumentTest, TooDeepOrTooLargeIsDamageBeforeParsing) {
         {"[1,2,3]", 7, true},
         {"[1,2,3]", 6, false},
         {"[1,2", 100, false},
+        {"9e999999999999", 100, false},
+        {"[1e400]", 100, false},
     };
     for (const Case& c : cases) {
         Result<nlohmann::json> doc = ParseJsonDocument(bytes(c.text), c.limit);
