@@ -1,11 +1,11 @@
 // Copying the packed assets out, checking the index first so that it can only name files below the folder.
 #include "storage/BundledAssets.h"
 
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "base/TextLines.h"
 #include "storage/Folders.h"
 #include "storage/Log.h"
 
@@ -33,12 +33,14 @@ bool IsVersionName(std::string_view version) {
 }
 
 Result<AssetIndex> ParseIndex(const Bytes& bytes) {
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    const std::vector<std::string_view> lines =
+        SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     AssetIndex index;
-    std::getline(in, index.version);
+    if (!lines.empty()) index.version = lines[0];
     if (!IsVersionName(index.version)) return Damaged("the first line is no version name");
     const Assets below("unpacked");
-    for (std::string line; std::getline(in, line);) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string line(lines[i]);
         if (line.empty()) continue;
         if (!below.Resolve(line) || line == kMarker) return Damaged("'" + line + "' is no asset path");
         index.paths.push_back(line);

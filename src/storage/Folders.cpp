@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <set>
-#include <sstream>
 
+#include "base/TextLines.h"
 #include "storage/Log.h"
 
 namespace dogbed {
@@ -68,14 +68,15 @@ bool OfUnit(const UnitNames& unit, const std::string& name) {
 // The journal's entries, when every line is one of its unit's: a put of one of the unit's files from a
 // temporary of our naming of that very file, or a removal of one of them.
 Result<std::vector<JournalEntry>> ParseJournal(const Bytes& bytes, const UnitNames& unit) {
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    if (!std::getline(in, line) || line != kJournalHeader) return Damaged("not a journal of a unit write");
+    const std::vector<std::string_view> lines =
+        SplitLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (lines.empty() || lines[0] != kJournalHeader) return Damaged("not a journal of a unit write");
     std::vector<JournalEntry> entries;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string verb, name, temporary, extra;
-        words >> verb >> name >> temporary >> extra;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string line(lines[i]);
+        const std::vector<std::string_view> words = SplitWords(line);
+        auto word = [&words](size_t n) { return n < words.size() ? std::string(words[n]) : std::string(); };
+        const std::string verb = word(0), name = word(1), temporary = word(2), extra = word(3);
         const bool put = verb == "put";
         if ((!put && verb != "remove") || !IsPlainName(name) || !OfUnit(unit, name) || !extra.empty() ||
             (put && (!IsPlainName(temporary) || !Files::IsTemporaryOf(temporary, name))) ||

@@ -2,7 +2,7 @@
 #include "storage/Log.h"
 
 #include <algorithm>
-#include <iostream>
+#include <cstdio>
 
 #include "storage/Files.h"
 
@@ -37,7 +37,10 @@ const char* Prefix(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
     std::string line = std::string(Prefix(level)) + std::string(message);
-    if (state.echo) std::cerr << line << '\n';
+    if (state.echo) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
     if (state.file.isOpen()) (void)state.file.Append(line + '\n');
     for (LogCapture* capture : state.captures) capture->lines_.push_back(line);
 }

@@ -43,8 +43,7 @@ class SdlGameTest : public ::testing::Test {
     void TearDown() override { Log::SetEcho(true); }
 
     void Run(const std::string& lines) {
-        std::istringstream in(lines);
-        Status ran = runner->Run(in, script_);
+        Status ran = runner->Run(lines, script_);
         ASSERT_TRUE(ran) << ran.error().message;
     }
 

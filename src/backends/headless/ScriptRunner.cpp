@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include "base/ParseFloat.h"
 #include "base/ParseInteger.h"
+#include "base/TextLines.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/UI.h"
@@ -311,10 +311,9 @@ Status ScriptRunner::State(const Line& line) {
     return {};
 }
 
-Status ScriptRunner::Run(std::istream& script, const std::string& name) {
-    std::string line;
+Status ScriptRunner::Run(std::string_view script, const std::string& name) {
     int number = 0;
-    while (std::getline(script, line)) {
+    for (std::string_view line : SplitLines(script)) {
         ++number;
         Status done = RunLine(line);
         if (done && stopped_) done = Refused("stopped before its end (by a signal)");
@@ -326,8 +325,7 @@ Status ScriptRunner::Run(std::istream& script, const std::string& name) {
 Status ScriptRunner::RunFile(const std::filesystem::path& file) {
     Result<std::string> text = Files::ReadText(file, ReadLimit::kScript);
     if (!text) return text.error().About("cannot read script " + file.string());
-    std::istringstream in(*text);
-    return Run(in, file.string());
+    return Run(*text, file.string());
 }
 
 }  // namespace dogbed

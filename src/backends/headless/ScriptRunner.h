@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <functional>
 #include <glm/glm.hpp>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +54,7 @@ class ScriptRunner {
 
     // A script that cannot be carried out stops at its first such line; the error says "FILE:LINE: reason".
     Status RunFile(const std::filesystem::path& file);
-    Status Run(std::istream& script, const std::string& name);
+    Status Run(std::string_view script, const std::string& name);
     // One command line; the reason on failure (without a place).
     Status RunLine(std::string_view line);
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <ctime>
-#include <iomanip>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
+#include "base/ParseInteger.h"
 #include "codec/ObjectStream.h"
 #include "engine/Engine.h"
 #include "game/state/GameControl.h"
@@ -21,9 +21,9 @@ std::string LocalDateTime(KorvelSocial::Clock::time_point when) {
     std::time_t seconds = KorvelSocial::Clock::to_time_t(when);
     std::tm local{};
     localtime_r(&seconds, &local);
-    std::ostringstream text;
-    text << std::put_time(&local, "%c");
-    return text.str();
+    char text[128];
+    const size_t length = std::strftime(text, sizeof text, "%c", &local);
+    return std::string(text, length);
 }
 
 }  // namespace
@@ -164,19 +164,18 @@ void KorvelSocial::Breadcrumb(const std::string& text) const {
 void KorvelSocial::LoadStartDate() {
     Preferences& prefs = engine().prefs();
     std::string stored = prefs.GetString(kStartDateKey);
-    int64_t ms = 0;
-    std::istringstream in(stored);
     // The file may hold any number: one past what the clock can count would overflow the conversion.
     const int64_t latest =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
-    if (!stored.empty() && in >> ms && in.eof() && ms >= 0 && ms <= latest) {
-        startDate = Clock::time_point(std::chrono::milliseconds(ms));
+    if (std::optional<int64_t> read = ParseInteger<int64_t>(stored); read && *read >= 0 && *read <= latest) {
+        startDate = Clock::time_point(std::chrono::milliseconds(*read));
         return;
     }
     if (prefs.HasKey(kStartDateKey))
         Log::Warning("the stored first start '" + stored + "' is not a time; counting from now");
     startDate = Clock::now();
-    ms = std::chrono::duration_cast<std::chrono::milliseconds>(startDate.time_since_epoch()).count();
+    const int64_t ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(startDate.time_since_epoch()).count();
     prefs.SetString(kStartDateKey, std::to_string(ms));
 }
 
@@ -402,12 +401,11 @@ void KorvelSocial::SignOut() {
 
 std::optional<KorvelSocial::Clock::time_point> KorvelSocial::lastCloudSave() const {
     const std::string stored = engine().prefs().GetString(kCloudSavedKey);
-    int64_t ms = 0;
-    std::istringstream in(stored);
     const int64_t latest =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::duration::max()).count();
-    if (stored.empty() || !(in >> ms) || !in.eof() || ms < 0 || ms > latest) return std::nullopt;
-    return Clock::time_point(std::chrono::milliseconds(ms));
+    const std::optional<int64_t> ms = ParseInteger<int64_t>(stored);
+    if (!ms || *ms < 0 || *ms > latest) return std::nullopt;
+    return Clock::time_point(std::chrono::milliseconds(*ms));
 }
 
 void KorvelSocial::UnlockAchievement() {

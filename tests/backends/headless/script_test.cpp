@@ -56,8 +56,7 @@ class ScriptTest : public ::testing::Test {
     }
 
     bool Run(const std::string& text, std::string* error = nullptr) {
-        std::istringstream in(text);
-        Status ran = runner.Run(in, "test.txt");
+        Status ran = runner.Run(text, "test.txt");
         if (!ran && error) *error = ran.error().message;
         return ran.ok();
     }

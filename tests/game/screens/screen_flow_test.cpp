@@ -421,8 +421,7 @@ TEST_F(ScreenFlowTest, ThreeNextPressesAtOnceOpenOnlyTheNextLevel) {
     scene.game->WinLevel();
     backend->RunFor(1.0f);
     ScriptRunner runner(engine());
-    std::istringstream script(
-        "click ButtonNextLevel\nclick ButtonNextLevel\nclick ButtonNextLevel\nwait 1\n");
+    const std::string script("click ButtonNextLevel\nclick ButtonNextLevel\nclick ButtonNextLevel\nwait 1\n");
     Status ran = runner.Run(script, "next.txt");
     ASSERT_TRUE(ran) << ran.error().message;
     EXPECT_EQ(scene.game->level, 7);

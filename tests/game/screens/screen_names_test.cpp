@@ -51,7 +51,7 @@ TEST_F(ScreenNamesTest, AScriptPlaysTheScreensByName) {
     Start();
     ScriptRunner runner(engine());
     std::string state = (data.path() / "state.json").string();
-    std::istringstream script(
+    const std::string script(
         "click ButtonStart\nwait 1\nclick ButtonModeSelect2\nwait 1\nclick LevelButton0\n"
         "wait 1.5\nstate " +
         state + "\n");
