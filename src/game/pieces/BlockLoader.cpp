@@ -58,6 +58,16 @@ bool At(glm::vec3 a, glm::vec3 b) {
     return glm::dot(gap, gap) < 1e-10f;
 }
 
+// The tray's room less the packing's rim gap: the screen's sides, the bottom band and the bed each kRimGap
+// further off.
+TrayRoom RimKept(TrayRoom room) {
+    room.view = {room.view.left + kRimGap, room.view.right - kRimGap, room.view.bottom + kRimGap,
+                 room.view.top - kRimGap};
+    room.bed = {room.bed.left - kRimGap, room.bed.right + kRimGap, room.bed.bottom - kRimGap,
+                room.bed.top + kRimGap};
+    return room;
+}
+
 bool PiecesFailToLoad(int32_t w, int32_t l, const std::string& reason) {
     Log::Error("cannot load the pieces of level " + std::to_string(l) + " of size set " + std::to_string(w) +
                ": " + reason);
@@ -350,6 +360,26 @@ bool BlockLoader::PlaceFits(const TrayRoom& room, size_t i) const {
     return FreeAt(room, atPlace, others, 0.0f);
 }
 
+// A tray packed with gaps (the daily puzzle's) keeps them round a turned dog; a set's rows only ask that it
+// lies clear of the others.
+bool BlockLoader::TurnedPlaceFits(const TrayRoom& room, size_t i) const {
+    if (!PlaceFits(room, i)) return false;
+    if (setLevel_) return true;
+    const BlockControl* dog = Piece(i);
+    return !dog || FreeAt(RimKept(room), {dog->blockPositions, dog->blockOrigin, dog->smallSize},
+                          OtherPlaces(*dog), kDogGap);
+}
+
+std::vector<TrayDog> BlockLoader::OtherPlaces(const BlockControl& dog) const {
+    std::vector<TrayDog> others = RestingDogs(&dog);
+    for (size_t j = 0; j < blockObjs.size(); ++j) {
+        const BlockControl* other = Piece(j);
+        if (other && other != &dog)
+            others.push_back({other->blockPositions, other->blockOrigin, other->smallSize});
+    }
+    return others;
+}
+
 bool BlockLoader::TrayPlacesFit() const {
     const TrayRoom room = Room();
     for (size_t i = 0; i < blockObjs.size(); ++i) {
@@ -361,7 +391,7 @@ bool BlockLoader::TrayPlacesFit() const {
 void BlockLoader::SettleDog(BlockControl& dog, bool turned) {
     const TrayRoom room = Room();
     size_t i = static_cast<size_t>(dog.blockType);
-    if (turned && Piece(i) == &dog && !PlaceFits(room, i)) {
+    if (turned && Piece(i) == &dog && !TurnedPlaceFits(room, i)) {
         MoveTurnedPlace(room, dog);
         return;
     }
@@ -379,25 +409,33 @@ void BlockLoader::SettleDog(BlockControl& dog, bool turned) {
 // where the player has them; only when the tray has no room left for it is it laid out again.
 void BlockLoader::MoveTurnedPlace(const TrayRoom& room, BlockControl& dog) {
     const bool atPlace = dog.resting() && At(dog.transform().position(), dog.blockOrigin);
-    std::vector<TrayDog> others = RestingDogs(&dog);
-    for (size_t j = 0; j < blockObjs.size(); ++j) {
-        const BlockControl* other = Piece(j);
-        if (other && other != &dog)
-            others.push_back({other->blockPositions, other->blockOrigin, other->smallSize});
-    }
+    const std::vector<TrayDog> others = OtherPlaces(dog);
     // A full tray may have room for it only a little smaller, as a packed tray's dogs are.
-    std::optional<glm::vec3> spot;
-    float scale = dog.smallSize;
     std::vector<float> scales = {dog.smallSize};
     for (float smaller : kTurnedDogScales) {
         if (smaller < dog.smallSize) scales.push_back(smaller);
     }
-    for (float tryScale : scales) {
-        spot = NearestFreeSpot(room, {dog.blockPositions, dog.blockOrigin, tryScale}, others, kRestingGap);
-        if (spot) {
-            scale = tryScale;
-            break;
+    // A tray packed with gaps looks for a place with the packing's gap and rim first, at every scale, as the
+    // packing gives up size before room; only a tray with no such place left takes the resting gap.
+    struct Search {
+        TrayRoom room;
+        float gap;
+    };
+    std::vector<Search> searches;
+    if (!setLevel_) searches.push_back({RimKept(room), kDogGap});
+    searches.push_back({room, kRestingGap});
+    std::optional<glm::vec3> spot;
+    float scale = dog.smallSize;
+    for (const Search& search : searches) {
+        for (float tryScale : scales) {
+            spot = NearestFreeSpot(search.room, {dog.blockPositions, dog.blockOrigin, tryScale}, others,
+                                   search.gap);
+            if (spot) {
+                scale = tryScale;
+                break;
+            }
         }
+        if (spot) break;
     }
     if (!spot) {
         LayOutTrayAgain();

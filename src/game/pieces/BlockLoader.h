@@ -140,6 +140,11 @@ class BlockLoader : public Component, public HintGiver {
     // Every tray place is in the room and clear of every other place and every other dog at rest.
     bool TrayPlacesFit() const;
     bool PlaceFits(const TrayRoom& room, size_t i) const;
+    // Whether a dog just turned may keep its place: clear of the others, and with the packing's gaps where
+    // the tray was packed with them.
+    bool TurnedPlaceFits(const TrayRoom& room, size_t i) const;
+    // The places of every dog but `dog`, and where those at rest lie.
+    std::vector<TrayDog> OtherPlaces(const BlockControl& dog) const;
     void MoveTurnedPlace(const TrayRoom& room, BlockControl& dog);
     // The tray places when the rows fit the room: the rows themselves on a 9:16 screen, spread over a
     // taller screen's extra height, or packed afresh where they leave the dogs touching (not a set's level).

@@ -345,12 +345,16 @@ TEST_P(DailyTray, EveryDogHasRoomRoundIt) {
         EXPECT_GE(look.toRim, kRimGap - 1e-3f);
         EXPECT_GE(look.smallest, 0.75f);
         if (day > 0) continue;
-        // Turned by a tap, a dog of the packed tray keeps clear of the others, which stay where they lie.
+        // Turned by a tap, a dog of the packed tray keeps the packing's room from the others and the rim,
+        // and the others stay where they lie.
         for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
             std::vector<glm::vec3> before;
             for (size_t j = 0; j < scene.loader->blockObjs.size(); ++j) before.push_back(position(j));
             Tap(i);
             EXPECT_EQ(Problems(), "") << "after turning dog " << i;
+            const TrayLook turned = Look();
+            EXPECT_GE(turned.betweenDogs, kDogGap - 1e-3f) << "after turning dog " << i;
+            EXPECT_GE(turned.toRim, kRimGap - 1e-3f) << "after turning dog " << i;
             for (size_t j = 0; j < before.size(); ++j) {
                 if (j != i) {
                     EXPECT_EQ(position(j), before[j]) << "dog " << j << " moved";
