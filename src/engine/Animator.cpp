@@ -14,19 +14,24 @@ void Animator::AddState(const std::string& name, AnimationState state) {
     states_[name] = std::move(state);
 }
 
-void Animator::Play(const std::string& name) {
+float Animator::StateLength(const std::string& name) const {
+    auto it = states_.find(name);
+    return it == states_.end() ? 0.0f : it->second.length;
+}
+
+void Animator::Play(const std::string& name, float fromSeconds) {
     auto it = states_.find(name);
     if (it == states_.end()) {
         Log::Warning("Animator on '" + gameObject().name + "': no state named " + name);
         return;
     }
     current_ = name;
-    time_ = 0.0f;
+    time_ = std::clamp(fromSeconds, 0.0f, it->second.length);
     ended_ = false;
     // The frame that starts a state shows its first pose; time runs from the next frame, whichever order
     // the components update in.
     playedFrame_ = engine().frameCount();
-    Apply(it->second, 0.0f);
+    Apply(it->second, time_);
 }
 
 void Animator::Stop() {

@@ -5,10 +5,10 @@
 //                     {0.4f, anim::Alpha(fade, 0, 1, 0, 0.4f), [ui] { ui->FadeOutComplete(); }});
 //   animator.Play("UIFadeOut");
 //
-// Play starts a state from its beginning and replaces the one running. The clip is applied at time 0 at
-// once, then advanced by each later frame's time; when it reaches its length it is applied at the length
-// and its end event fires, once, through the engine's guard (an exception is logged). A looping state never
-// ends and fires no event. The objects a clip animates must live as long as the animator.
+// Play starts a state from its beginning (or from a time into it) and replaces the one running. The clip is
+// applied at time 0 at once, then advanced by each later frame's time; when it reaches its length it is
+// applied at the length and its end event fires, once, through the engine's guard (an exception is logged). A
+// looping state never ends and fires no event. The objects a clip animates must live as long as the animator.
 #pragma once
 
 #include <functional>
@@ -35,13 +35,16 @@ class Animator : public Component {
   public:
     void AddState(const std::string& name, AnimationState state);
     bool HasState(const std::string& name) const { return states_.contains(name); }
-    // Starts the state from its beginning; an unknown name is logged and changes nothing.
-    void Play(const std::string& name);
+    // Starts the state from its beginning, or `fromSeconds` into it (kept within its length); an unknown name
+    // is logged and changes nothing.
+    void Play(const std::string& name, float fromSeconds = 0.0f);
     void Stop();
 
     const std::string& currentState() const { return current_; }
     bool isPlaying() const { return !current_.empty() && !ended_; }
     float stateTime() const { return time_; }
+    // The length of the named state, 0 for an unknown one.
+    float StateLength(const std::string& name) const;
 
   protected:
     void Update() override;

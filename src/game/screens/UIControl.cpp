@@ -268,10 +268,21 @@ void UIControl::LoadLevel(int32_t level, int32_t world) {
     FadeOut();
 }
 
+// Asked while the cover still lifts (a button pressed as the screen shows through), the cover darkens again
+// from where it is: the fade-in and the fade-out are one ease run either way, so the fade-out's point that
+// matches the cover now is as far from its end as the fade-in has come from its start.
 void UIControl::FadeOut() {
     ui::Show(own_.panelFade, true);
     CoverTakesTouches(true);
-    PlayAnimation("UIFadeOut");
+    Animator* a = animator();
+    if (!a) return;
+    float from = 0.0f;
+    if (a->isPlaying() && a->currentState() == "UIFadeIn") {
+        const float inLength = a->StateLength("UIFadeIn");
+        const float lifted = inLength > 0.0f ? a->stateTime() / inLength : 1.0f;
+        from = (1.0f - lifted) * a->StateLength("UIFadeOut");
+    }
+    a->Play("UIFadeOut", from);
 }
 
 // The screen below is built and drawn in place as the cover lifts: it takes touches from the first frame it

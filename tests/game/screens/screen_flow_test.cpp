@@ -130,6 +130,32 @@ TEST_F(ScreenFlowTest, TouchesUnderARunningFadeGoNowhere) {
     EXPECT_TRUE(Shown("panelModeSelect"));
 }
 
+// A screen change asked for while the cover still lifts darkens the cover again from where it is, frame by
+// frame, instead of clearing it first (a flicker); the screen it leads to then comes in as usual.
+TEST_F(ScreenFlowTest, AFadeOutAskedDuringTheFadeInDarkensFromTheCoverAsItIs) {
+    Start();
+    ui().ButtonStart();
+    const GameObject* fade = Find("panelFade");
+    ASSERT_NE(fade, nullptr);
+    ASSERT_TRUE(backend->RunUntil([&] { return Shown("panelModeSelect") && GetAlpha(*fade) < 0.6f; }, 2.0f));
+    float cover = GetAlpha(*fade);
+    ASSERT_GT(cover, 0.1f) << "the fade-in is still lifting";
+    ui().ButtonBackToStart();
+    EXPECT_NEAR(GetAlpha(*fade), cover, 1e-3f) << "the fade-out starts from the cover as it is";
+    int frames = 0;
+    while (Shown("panelModeSelect") && frames < 60) {
+        backend->Step();
+        ++frames;
+        if (!Shown("panelModeSelect")) break;
+        EXPECT_GT(GetAlpha(*fade), cover) << "frame " << frames << " of the fade-out";
+        cover = GetAlpha(*fade);
+    }
+    EXPECT_LT(frames, 20) << "a fade-out from half way takes about half its time";
+    EXPECT_FLOAT_EQ(GetAlpha(*fade), 1.0f) << "the screens change under a full cover";
+    Settle();
+    EXPECT_TRUE(Shown("panelStart"));
+}
+
 // A level shows through the fade-in as soon as its cover starts to lift: a finger may take a dog from then
 // on, and a panel that locks the board at the fade's end (the hint tutorial) lets go of a dog a finger holds.
 TEST_F(ScreenFlowTest, ALevelTakesADragAsSoonAsItShowsThroughTheFade) {
