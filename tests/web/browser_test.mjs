@@ -14,12 +14,11 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync }
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import process from 'node:process';
-import puppeteer from 'puppeteer-core';
+import {
+  canvasScale, check, launchChromium, openPage, parseArgs, pointer, sleep, tapButton, waitFor,
+} from './browser_common.mjs';
 
-const args = Object.fromEntries(process.argv.slice(2).reduce((pairs, arg, i, all) => {
-  if (arg.startsWith('--')) pairs.push([arg.slice(2), all[i + 1]]);
-  return pairs;
-}, []));
+const args = parseArgs();
 const site = resolve(args.site ?? 'build/web');
 const out = resolve(args.out ?? 'build/web-test/shots');
 const chromium = args.chromium ?? '/usr/bin/chromium';
@@ -51,32 +50,7 @@ function serve() {
   return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 let step = 0;
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
-
-// Waits until the game's state passes the test; gives the state.
-async function waitFor(page, what, test, seconds = 20) {
-  const until = Date.now() + seconds * 1000;
-  let state = null;
-  while (Date.now() < until) {
-    state = await page.evaluate(() => (window.dogbedState ? window.dogbedState() : null));
-    if (state && test(state)) return state;
-    await sleep(50);
-  }
-  throw new Error(`timed out waiting for ${what}; last state: ${JSON.stringify(state)?.slice(0, 600)}`);
-}
-
-// The canvas's own pixels per CSS pixel, and its top-left in the page.
-async function canvasScale(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('canvas');
-    const box = canvas.getBoundingClientRect();
-    return { x: canvas.width / box.width, y: canvas.height / box.height, left: box.left, top: box.top };
-  });
-}
 
 // A world point of the game's view in page (CSS) pixels, by the state's "view".
 function worldToPage(view, scale, [x, y]) {
@@ -85,38 +59,11 @@ function worldToPage(view, scale, [x, y]) {
   return { x: scale.left + px / scale.x, y: scale.top + py / scale.y };
 }
 
-// A finger (touch) or the mouse, with the same four moves.
-function pointer(page, touch) {
-  if (touch) {
-    return {
-      down: (p) => page.touchscreen.touchStart(p.x, p.y),
-      move: (p) => page.touchscreen.touchMove(p.x, p.y),
-      up: () => page.touchscreen.touchEnd(),
-    };
-  }
-  return {
-    down: async (p) => { await page.mouse.move(p.x, p.y); await page.mouse.down(); },
-    move: (p) => page.mouse.move(p.x, p.y),
-    up: () => page.mouse.up(),
-  };
-}
-
 async function shoot(page, device, name) {
   step += 1;
   const file = join(out, `${device}-${String(step).padStart(2, '0')}-${name}.png`);
   await page.screenshot({ path: file });
   console.log(`  screenshot ${file}`);
-}
-
-// Taps the middle of a button once the game says a tap can reach it.
-async function tapButton(page, hand, name) {
-  const state = await waitFor(page, `button ${name}`, (s) => s.buttonRects && s.buttonRects[name], 20);
-  const [left, top, width, height] = state.buttonRects[name];
-  const scale = await canvasScale(page);
-  const at = { x: scale.left + (left + width / 2) / scale.x, y: scale.top + (top + height / 2) / scale.y };
-  await hand.down(at);
-  await sleep(60);
-  await hand.up();
 }
 
 // Carries one dog to its place: picked up on one of its cells, moved a little and half way there, and then,
@@ -281,18 +228,15 @@ const kStartPanel = (s) => s.buttonRects && s.buttonRects.ButtonStart;
 async function play(browser, device, viewport, touch) {
   console.log(`== ${device} (${viewport.width} x ${viewport.height}, ${touch ? 'touch' : 'mouse'})`);
   step = 0;
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
   const errors = [];
   const lines = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  const { context, page } = await openPage(browser, viewport, (error) => errors.push(String(error)));
   page.on('console', (message) => {
     lines.push(`${message.type()}: ${message.text()}`);
     // A static server has no saves service: its 404 to the page's probe for one is the expected answer.
     const probe = (message.location()?.url ?? '').endsWith('/v1/health');
     if (message.type() === 'error' && !probe) errors.push(message.text());
   });
-  await page.setViewport(viewport);
   const hand = pointer(page, touch);
 
   const began = Date.now();
@@ -417,14 +361,7 @@ try {
   check(statSync(join(site, 'index.html')).isFile(), `no site in ${site} (scripts/web.sh --build-only)`);
   server = await serve();
   url = `http://127.0.0.1:${server.address().port}/`;
-  const asRoot = process.getuid && process.getuid() === 0;
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    // Chromium's sandbox refuses to start as root; anyone else keeps it.
-    args: [...(asRoot ? ['--no-sandbox'] : []), '--autoplay-policy=user-gesture-required'],
-  });
+  browser = await launchChromium(chromium, profile, ['--autoplay-policy=user-gesture-required']);
   const phone = await play(browser, 'phone',
                            { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, true);
   const desktop = await play(browser, 'desktop', { width: 1280, height: 800, deviceScaleFactor: 1 }, false);

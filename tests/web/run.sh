@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 work=build/web-test
 mkdir -p "$work"
-cp tests/web/package.json tests/web/browser_test.mjs tests/web/cloud_test.mjs "$work/"
+cp tests/web/package.json tests/web/browser_common.mjs tests/web/browser_test.mjs tests/web/cloud_test.mjs "$work/"
 if [ ! -d "$work/node_modules/puppeteer-core" ] || [ tests/web/package.json -nt "$work/node_modules/.installed" ]; then
   # puppeteer-core has no install step of its own; the variable keeps any other from fetching a browser.
   (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock --loglevel=error)
