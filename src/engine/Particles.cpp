@@ -4,10 +4,16 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <utility>
 
 #include "engine/Engine.h"
 
 namespace dogbed {
+
+void ParticleSystem::SetSortingLayer(std::string name) {
+    sortingLayer_ = SortingLayerIndex(name);
+    sortingLayerName_ = std::move(name);
+}
 
 void ParticleSystem::Play() {
     ++playCount_;

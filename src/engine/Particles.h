@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Random.h"
+#include "engine/Sprite.h"
 
 namespace dogbed {
 
@@ -36,8 +37,11 @@ class ParticleSystem : public Component {
     float sizeMax = 0.35f;
     float gravity = 0.0f;
     float drag = 2.0f;
-    // Drawing order, like a sprite's.
-    std::string sortingLayer = "Effects";
+    // Drawing order, like a sprite's; the layer's place is looked up once, when its name is set, not in
+    // every frame that draws the particles.
+    void SetSortingLayer(std::string name);
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    int sortingLayer() const { return sortingLayer_; }
     int sortingOrder = 0;
 
     // Restarts the effect from its beginning at the object's current position.
@@ -54,6 +58,8 @@ class ParticleSystem : public Component {
     std::vector<Particle> particles_;
     RandomStream cosmetic_{0x5eedu};
     int playCount_ = 0;
+    std::string sortingLayerName_ = "Effects";
+    int sortingLayer_ = SortingLayerIndex(sortingLayerName_);
 };
 
 }  // namespace dogbed

@@ -144,8 +144,8 @@ void SceneDrawer::DrawWorld(const View& view) {
                         {sprite->sortingLayer(), sprite->sortingOrder, object->id(), i, sprite, nullptr});
             } else if (auto* particles = dynamic_cast<const ParticleSystem*>(component)) {
                 if (particles->isPlaying())
-                    items.push_back({SortingLayerIndex(particles->sortingLayer), particles->sortingOrder,
-                                     object->id(), i, nullptr, particles});
+                    items.push_back({particles->sortingLayer(), particles->sortingOrder, object->id(), i,
+                                     nullptr, particles});
             }
         }
     }

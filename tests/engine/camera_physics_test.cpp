@@ -3,6 +3,7 @@
 
 #include "backends/headless/HeadlessBackend.h"
 #include "engine/Camera.h"
+#include "engine/Particles.h"
 #include "engine/Physics2D.h"
 #include "engine/Sprite.h"
 
@@ -73,6 +74,20 @@ TEST(SpriteTest, LayersSortBackToFrontAndTiledSizesAreTheirOwn) {
     renderer.drawMode = DrawMode::Tiled;
     renderer.size = {4.58f, 6.58f};
     EXPECT_EQ(renderer.drawnSize(), glm::vec2(4.58f, 6.58f));
+}
+
+// A burst sorts by the layer it was last given, as a sprite of that layer would; a name the game does not
+// know draws as Default.
+TEST(SpriteTest, ParticlesSortByTheLayerTheyWereGiven) {
+    HeadlessBackend backend;
+    auto& burst = backend.engine().CreateObject("Burst").AddComponent<ParticleSystem>();
+    EXPECT_EQ(burst.sortingLayer(), SortingLayerIndex("Effects"));
+    for (std::string layer : {"Background", "DogsSelected", "NoSuchLayer"}) {
+        burst.SetSortingLayer(layer);
+        EXPECT_EQ(burst.sortingLayerName(), layer);
+        EXPECT_EQ(burst.sortingLayer(), SortingLayerIndex(layer)) << layer;
+    }
+    EXPECT_EQ(burst.sortingLayer(), SortingLayerIndex("Default"));
 }
 
 }  // namespace
