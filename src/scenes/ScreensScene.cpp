@@ -481,6 +481,26 @@ void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui, Screen
     Text& label = *remove.FindChild("label")->GetComponent<Text>();
     label.outline = false;  // ink on the cream face, like the sign-in panel's Cancel
     label.color = kInk;
+    // Beside the options card on a phone on its side: as tall as the card, the QR code above the code.
+    constexpr float kBesideWidth = 580.0f, kGap = 20.0f, kMargin = 20.0f;
+    auto& account = w.options.cloudAccount;
+    const std::pair<GameObject*, WideCanvasPlace::Place> beside[] = {
+        {&card, {{1.0f, 0.5f}, {kGap + kBesideWidth / 2.0f, 0.0f}, {kBesideWidth, 760.0f}}},
+        {&qr, {kCentre, {0.0f, 120.0f}, vec2(240.0f)}},
+        {&code, {kCentre, {0.0f, -140.0f}, {520.0f, 150.0f}}},
+        {&remove, {kCentre, {0.0f, 90.0f}, {480.0f, 160.0f}}},
+    };
+    for (const auto& [object, place] : beside) {
+        UIRect& rect = Layout::Rect(*object);
+        auto& wide = object->AddComponent<WideCanvasPlace>();
+        wide.tall = {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta};
+        wide.wide = place;
+        wide.wideFromLeastButton = 1e9f;  // until the options screen finds room beside the card
+        account.besidePlaces.push_back(&wide);
+    }
+    account.optionsPlace = optionsCard.GetComponent<WideCanvasPlace>();
+    account.optionsShift = (kGap + kBesideWidth) / 2.0f;
+    account.besideWidth = account.optionsPlace->wide.size.x + kGap + kBesideWidth + 2.0f * kMargin;
     w.options.cloudAccount.panel = &card;
     w.options.cloudAccount.qr = &picture;
     w.options.cloudAccount.btnDelete = remove.GetComponent<Button>();

@@ -4,7 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/GameObject.h"
+#include "engine/UI.h"
 #include "game/screens/UIPanels.h"
+#include "game/screens/WideCanvasPlace.h"
 #include "game/state/KorvelSocial.h"
 
 namespace dogbed {
@@ -93,6 +96,7 @@ void OptionsScreen::ShowCloudAccount(KorvelSocial* social) {
     const bool shown =
         social && social->signedIn && account && account->signedIn && !account->transferCode.empty();
     ui::Show(w.panel, shown);
+    PlaceCloudAccount(shown);
     if (!shown) return;
     const bool deleting = social->deletingAccount();
     const bool offered = signOutOffered_ || deleting;
@@ -115,6 +119,31 @@ void OptionsScreen::ShowCloudAccount(KorvelSocial* social) {
         ui::SetText(w.txtTransferCode, "Or delete the account and its cloud saves");
     else
         ui::SetText(w.txtTransferCode, "Transfer code " + account->transferCode);
+}
+
+bool OptionsScreen::RoomBesideOptions() const {
+    const CloudAccountWidgets& w = w_.cloudAccount;
+    const UIRect* rect = w.optionsPlace->GetComponent<UIRect>();
+    const Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (!canvas) return false;
+    const float scale = w.optionsPlace->gameObject().transform().localScale.x;
+    return canvas->size().x >= w.besideWidth * scale;
+}
+
+void OptionsScreen::PlaceCloudAccount(bool shown) {
+    CloudAccountWidgets& w = w_.cloudAccount;
+    if (!w.optionsPlace) return;
+    const bool beside = shown && w.optionsPlace->TakesWidePlace() && RoomBesideOptions();
+    w.optionsPlace->wide.position.x = beside ? -w.optionsShift : 0.0f;
+    w.optionsPlace->Apply();
+    // A wide place that no canvas reaches keeps the account card below the options card.
+    constexpr float kNoCanvas = 1e9f;
+    for (WideCanvasPlace* place : w.besidePlaces) {
+        place->wideFromLeastButton = beside ? 0.0f : kNoCanvas;
+        place->Apply();
+    }
+    // The narrower column beside the card takes its longer lines on two.
+    if (w.txtTransferCode) w.txtTransferCode->wrap = beside;
 }
 
 void OptionsScreen::PressDeleteAccount(KorvelSocial* social, double now) {

@@ -4,6 +4,8 @@
 // the way to the level selection.
 #pragma once
 
+#include <vector>
+
 namespace dogbed {
 
 class Button;
@@ -11,6 +13,7 @@ class GameObject;
 class Image;
 class KorvelSocial;
 class Text;
+class WideCanvasPlace;
 
 class OptionsScreen {
   public:
@@ -22,6 +25,14 @@ class OptionsScreen {
         Text* txtTransferCode = nullptr;
         Button* btnDelete = nullptr;
         Text* txtDelete = nullptr;
+        // On a phone on its side there is no room below the options card: the account card stands beside
+        // it where the screen is wide enough, the options card moving aside by optionsShift. besidePlaces
+        // (the account card's and its parts') hold that layout as their wide place; besideWidth is what the
+        // two cards need across, in the options card's units.
+        WideCanvasPlace* optionsPlace = nullptr;
+        float optionsShift = 0.0f;
+        float besideWidth = 0.0f;
+        std::vector<WideCanvasPlace*> besidePlaces;
     };
     struct Widgets {
         GameObject* panelOptions = nullptr;
@@ -55,6 +66,8 @@ class OptionsScreen {
 
   private:
     void ShowCloudAccount(KorvelSocial* social);
+    void PlaceCloudAccount(bool shown);
+    bool RoomBesideOptions() const;
 
     Widgets w_;
     bool signOutOffered_ = false;

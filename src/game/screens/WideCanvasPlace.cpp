@@ -7,13 +7,21 @@
 
 namespace dogbed {
 
+bool WideCanvasPlace::TakesWidePlace() const {
+    const UIRect* rect = GetComponent<UIRect>();
+    const Canvas* canvas = rect ? rect->canvas() : nullptr;
+    if (!canvas) return false;
+    const glm::vec2 size = canvas->size();
+    return size.x >= size.y && canvas->leastButton() >= wideFromLeastButton;
+}
+
 void WideCanvasPlace::Apply() {
     UIRect* rect = GetComponent<UIRect>();
     Canvas* canvas = rect ? rect->canvas() : nullptr;
     if (!canvas) return;
     const glm::vec2 size = canvas->size();
     const float least = canvas->leastButton();
-    const bool isWide = size.x >= size.y && least >= wideFromLeastButton;
+    const bool isWide = TakesWidePlace();
     const Place& place = isWide ? wide : tall;
     // Grown only in a landscape window: a square one keeps the upright view of the bed and its sizes.
     const float designed = isWide && size.x > size.y ? wideScale : 1.0f;

@@ -34,6 +34,8 @@ class WideCanvasPlace : public Component {
 
     // Places the element for the canvas's shape now (again when the screen is resized, and every frame).
     void Apply();
+    // Whether the element takes its wide place on the canvas it is on now.
+    bool TakesWidePlace() const;
 
   protected:
     void Start() override { Apply(); }

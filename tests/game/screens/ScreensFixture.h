@@ -29,6 +29,7 @@ class ScreensFixture : public PlayFixture {
         HeadlessOptions options = OptionsWithAssets(assetsRoot, screenSize);
         options.dataFolder = data.path();
         options.date = date;
+        options.services = services;
         backend.reset();  // one engine at a time: a test may build the scene again on the same data
         backend = std::make_unique<HeadlessBackend>(options);
         engine().Build([&] {
@@ -51,6 +52,8 @@ class ScreensFixture : public PlayFixture {
     }
     Preferences& prefs() { return engine().prefs(); }
     UIControl& ui() { return *screens.ui; }
+
+    ServiceMakers services;  // empty: the simulators
 
     // Runs frames until no fade covers the screen (one fade-out and fade-in take well under a second).
     void Settle() {

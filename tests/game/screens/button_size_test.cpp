@@ -15,6 +15,8 @@
 #include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
 #include "rules/CameraFit.h"
+#include "services/SimulatedGameServices.h"
+#include "services/SimulatedServices.h"
 
 namespace dogbed {
 namespace {
@@ -26,7 +28,9 @@ struct Phone {
     glm::ivec2 pixels;
     float pixelRatio;
 };
-void PrintTo(const Phone& phone, std::ostream* out) { *out << phone.name; }
+void PrintTo(const Phone& phone, std::ostream* out) {
+    *out << phone.name;
+}
 
 // A 390 x 844 point phone at 3 pixels a point, held upright and on its side, and a 360 x 740 one at 2.
 const Phone kPhones[] = {
@@ -162,6 +166,86 @@ TEST_P(ButtonSizeTest, EveryScreenHasFingerSizedButtonsClearOfEachOther) {
     Frames(60);
     ExpectFingerSized("set complete", {"ButtonSetComplete"});
 }
+
+// The simulated services with an account of the game's own saves service, as the options panel shows it.
+class CloudAccountServices : public SimulatedGameServices {
+  public:
+    using SimulatedGameServices::SimulatedGameServices;
+    std::optional<CloudAccountView> cloudAccount() const override {
+        if (!IsSignedIn()) return std::nullopt;
+        return CloudAccountView{.url = "http://127.0.0.1:1",
+                                .signedIn = true,
+                                .transferCode = "Z0QS-3J47-N3JH-ZMFV",
+                                .transferLink = "http://127.0.0.1:1/#code=Z0QS-3J47-N3JH-ZMFV",
+                                .qrArt = "",
+                                .pending = 0};
+    }
+};
+
+class CloudAccountCardTest : public ButtonSizeTest {
+  protected:
+    void SetUp() override {
+        services = SimulatedServices();
+        services.gameServices = [](Engine& engine) -> std::unique_ptr<GameServices> {
+            return std::make_unique<CloudAccountServices>(engine, engine.servicesFolder());
+        };
+        ButtonSizeTest::SetUp();
+    }
+    // The element's frame on the screen, in pixels.
+    Box OnScreen(const std::string& name) {
+        const UIRect& rect = *Named(name)->GetComponent<UIRect>();
+        const UIRect::Frame frame = rect.canvasFrame();
+        const float scale = rect.canvas()->scaleFactor();
+        return {glm::min(frame.min, frame.max()) * scale, glm::max(frame.min, frame.max()) * scale};
+    }
+    void ExpectCardOnScreen(const std::string& what) {
+        SCOPED_TRACE(what);
+        const glm::vec2 pixels(engine().screen().width, engine().screen().height);
+        for (const char* name : {"optionsCard", "cloudAccount"}) {
+            const Box box = OnScreen(name);
+            EXPECT_TRUE(box.min.x >= 0.0f && box.min.y >= 0.0f && box.max.x <= pixels.x &&
+                        box.max.y <= pixels.y)
+                << name << " leaves the screen: " << box.min.x << "," << box.min.y << " - " << box.max.x
+                << "," << box.max.y;
+        }
+        EXPECT_FALSE(OnScreen("optionsCard").Overlaps(OnScreen("cloudAccount")));
+    }
+};
+
+// The account card under the options card (the transfer code and its QR code, or the account's deletion)
+// stays on the screen in either orientation, clear of the options card.
+TEST_P(CloudAccountCardTest, AccountCardStaysOnTheScreen) {
+    ui().ButtonStart();
+    Settle();
+    ui().ButtonModeSelect(2);
+    Settle();
+    ui().startIndex = 0;
+    ui().LevelLoadStart(1);
+    Settle();
+    ui().ButtonOpenOptions();
+    Frames(30);
+    if (!Shown("cloudAccount")) {
+        ui().ButtonCloud();  // signs in
+        ASSERT_TRUE(backend->RunUntil([&] { return Shown("cloudAccount"); }, 5.0f));
+    }
+    Frames(30);
+    ExpectCardOnScreen("the transfer code");
+    ExpectFingerSized("options signed in", {"ButtonCloud", "ButtonLevelSelect", "ButtonCloseOptions"});
+    ui().ButtonCloud();  // offers the sign-out, and the account's deletion beside it
+    Frames(30);
+    ASSERT_TRUE(Shown("ButtonDeleteAccount"));
+    ExpectCardOnScreen("the deletion offered");
+    ExpectFingerSized("deletion offered", {"ButtonCloud", "ButtonDeleteAccount", "ButtonCloseOptions"});
+}
+
+// The 390 x 844 phone; on a shorter one on its side (360 x 740) the two cards have no room beside each other.
+const Phone kAccountPhones[] = {kPhones[0], kPhones[1]};
+INSTANTIATE_TEST_SUITE_P(Phones, CloudAccountCardTest, ::testing::ValuesIn(kAccountPhones),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Phones, ButtonSizeTest, ::testing::ValuesIn(kPhones), [](const auto& info) {
     std::string name = info.param.name;
