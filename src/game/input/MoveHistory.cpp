@@ -21,11 +21,14 @@ void MoveHistory::Awake() {
     if (!input) input = GetComponent<InputControl>();
 }
 
-std::vector<uint64_t> MoveHistory::DogIds() const {
-    std::vector<uint64_t> ids;
-    if (!loader) return ids;
-    for (GameObject* dog : loader->blockObjs) ids.push_back(dog ? dog->id() : 0);
-    return ids;
+bool MoveHistory::SameDogs() const {
+    const size_t count = loader ? loader->blockObjs.size() : 0;
+    if (count != dogs_.size()) return false;
+    for (size_t i = 0; i < count; ++i) {
+        const GameObject* dog = loader->blockObjs[i];
+        if ((dog ? dog->id() : 0) != dogs_[i]) return false;
+    }
+    return true;
 }
 
 bool MoveHistory::Settled() const {
@@ -51,33 +54,32 @@ MoveHistory::LevelState MoveHistory::Current() const {
     return state;
 }
 
-bool MoveHistory::SameMoves(const LevelState& a, const LevelState& b) {
-    if (a.dogs.size() != b.dogs.size()) return false;
-    for (size_t i = 0; i < a.dogs.size(); ++i) {
-        const DogState &x = a.dogs[i], &y = b.dogs[i];
-        if (x.turn != y.turn || x.inBed != y.inBed) return false;
-        if (x.inBed && !At(x.position, y.position)) return false;
+bool MoveHistory::MovedSince(const LevelState& last) const {
+    if (last.dogs.size() != loader->blockObjs.size()) return true;
+    for (size_t i = 0; i < last.dogs.size(); ++i) {
+        const DogState& was = last.dogs[i];
+        const BlockControl& dog = *loader->Piece(i);
+        if (was.turn != dog.rotation || was.inBed != dog.blockPlaced) return true;
+        if (was.inBed && !At(was.position, dog.transform().position())) return true;
     }
-    return true;
+    return false;
 }
 
 void MoveHistory::Update() {
-    const std::vector<uint64_t> dogs = DogIds();
-    if (dogs != dogs_) {
-        dogs_ = dogs;
+    if (!SameDogs()) {
+        dogs_.clear();
+        if (loader)
+            for (GameObject* dog : loader->blockObjs) dogs_.push_back(dog ? dog->id() : 0);
         states_.clear();
     }
-    if (Settled()) {
-        LevelState now = Current();
-        if (states_.empty() || !SameMoves(states_.back(), now)) states_.push_back(std::move(now));
-    }
+    if (Settled() && (states_.empty() || MovedSince(states_.back()))) states_.push_back(Current());
     const Input& keys = engine().input();
     const bool undoKey = keys.GetKeyDown("U") || keys.GetKeyDown("Ctrl+Z");
     if (undoKey && input && input->canTouch) Undo();
 }
 
 bool MoveHistory::CanUndo() const {
-    return states_.size() > 1 && Settled() && DogIds() == dogs_;
+    return states_.size() > 1 && Settled() && SameDogs();
 }
 
 void MoveHistory::Undo() {

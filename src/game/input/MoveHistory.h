@@ -52,10 +52,13 @@ class MoveHistory : public Component {
     // Every dog at rest (none held, none turning, the level not won), so the level's state is settled.
     bool Settled() const;
     LevelState Current() const;
-    static bool SameMoves(const LevelState& a, const LevelState& b);
+    // The dogs at rest differ from the last state kept in a move: a turn, a dog into or out of the bed, or
+    // one on other cells. Read from the dogs where they lie, so that a settled frame with no move builds
+    // nothing.
+    bool MovedSince(const LevelState& last) const;
     void Restore(const LevelState& state);
-    // The dogs of the level whose moves are kept: a new level starts a new history.
-    std::vector<uint64_t> DogIds() const;
+    // The dogs of the level are still those whose moves are kept: a new level starts a new history.
+    bool SameDogs() const;
 
     std::vector<LevelState> states_;  // the level as it began, then after each move
     std::vector<uint64_t> dogs_;

@@ -107,6 +107,21 @@ TEST_F(UndoTest, ARestartAsksNothingAndIsTakenBackLikeAnyMove) {
     ExpectOccupancyMatchesTheDogs();
 }
 
+// A dog carried from one place in the bed to another is a move though it neither turned nor left the bed.
+TEST_F(UndoTest, ADogMovedWithinTheBedIsTakenBackToItsFormerCells) {
+    const glm::vec2 solution(scene.loader->SolutionPoint(0));
+    DragPieceTo(0, solution + glm::vec2(1.0f, -1.0f));
+    ASSERT_TRUE(piece(0).blockPlaced);
+    const std::vector<Dog> elsewhere = Dogs();
+    DragPieceTo(0, solution);
+    ASSERT_TRUE(piece(0).blockPlaced);
+    ASSERT_NE(position(0), elsewhere[0].position);
+    EXPECT_EQ(history().movesMade(), 2u);
+    PressUndo("U");
+    EXPECT_EQ(Dogs(), elsewhere);
+    ExpectOccupancyMatchesTheDogs();
+}
+
 TEST_F(UndoTest, ANewLevelStartsWithNothingToTakeBack) {
     DragPieceTo(0, glm::vec2(scene.loader->SolutionPoint(0)));
     ASSERT_TRUE(history().CanUndo());
