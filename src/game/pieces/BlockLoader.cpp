@@ -539,12 +539,58 @@ void BlockLoader::TeachTurnOnce() {
         // The Twist notice says what the turn notice says, and more.
         prefs.SetString(kTwistTaughtKey, kTutorialDone);
         prefs.SetString(kTurnTaughtKey, kTutorialDone);
-        GameControl::Instance->notices->Show(GameNotices::kTwistTurnedAway);
+        ShowNotice(GameNotices::kTwistTurnedAway);
         return;
     }
     if (prefs.GetString(kTurnTaughtKey) == kTutorialDone) return;
     prefs.SetString(kTurnTaughtKey, kTutorialDone);
-    GameControl::Instance->notices->Show(GameNotices::kTapToTurn);
+    ShowNotice(GameNotices::kTapToTurn);
+}
+
+void BlockLoader::ShowNotice(const char* text) {
+    GameNotices& notices = *GameControl::Instance->notices;
+    if (std::optional<GameNotices::Room> room = NoticeRoom())
+        notices.ShowIn(text, *room);
+    else
+        notices.Show(text);
+}
+
+// Portrait: the band between the top bar and the bed. Beside the bed (landscape): the taller of the two
+// side rooms' bands above their dogs, the left one under the level's title, the right one under the
+// buttons.
+std::optional<GameNotices::Room> BlockLoader::NoticeRoom() const {
+    const Camera* camera = cam ? cam->GetComponent<Camera>() : nullptr;
+    if (!camera) return std::nullopt;
+    const TrayRoom room = Room();
+    const Screen& screen = engine().screen();
+    const float canvasScale =
+        Canvas::ScaleFactorFor(glm::vec2(screen.width, screen.height), {1080.0f, 1920.0f});
+    const bool landscape = IsLandscape(screen.width, screen.height);
+    const float topBar = kTopBarCanvasUnits * canvasScale * (landscape ? kLandscapeBarScale : 1.0f);
+    const float belowBar = static_cast<float>(screen.height) - topBar;
+    auto pixelY = [&](float y) { return camera->WorldToScreenPoint({0.0f, y, 0.0f}).y; };
+    auto pixelX = [&](float x) { return camera->WorldToScreenPoint({x, 0.0f, 0.0f}).x; };
+    if (!room.besideBed)
+        return GameNotices::Room{0.0f, static_cast<float>(screen.width), pixelY(room.bed.top), belowBar};
+    // The rug under the bed reaches past the bed's longer side by this much, beyond its decoration.
+    constexpr float kRugReach = 1.75f;
+    const LevelBed* bed = GetComponent<LevelBed>();
+    const float rug =
+        bed ? 0.5f * static_cast<float>(std::max(bed->bedCells().columns(), bed->bedCells().rows())) +
+                  kRugReach
+            : 0.0f;
+    const float leftEdge = std::min(room.bed.left, -rug), rightEdge = std::max(room.bed.right, rug);
+    // The highest dog top on each side, or the view's bottom where a side has none.
+    float leftDogs = room.view.bottom, rightDogs = room.view.bottom;
+    for (const TrayDog& dog : RestingDogs(nullptr)) {
+        const TrayBox box = DogBounds(dog);
+        float& side = box.right <= room.bed.left ? leftDogs : rightDogs;
+        side = std::max(side, box.top);
+    }
+    const GameNotices::Room left{pixelX(room.view.left), pixelX(leftEdge), pixelY(leftDogs),
+                                 pixelY(room.view.top)};
+    const GameNotices::Room right{pixelX(rightEdge), pixelX(room.view.right), pixelY(rightDogs), belowBar};
+    return left.top - left.bottom >= right.top - right.bottom ? left : right;
 }
 
 bool BlockLoader::SolutionCoveredBy(size_t i, size_t j) const {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "game/state/ControllerParts.h"
 #include "game/state/DecodedSets.h"
+#include "game/state/GameScreens.h"
 #include "rules/BoardGeometry.h"
 
 namespace dogbed {
@@ -78,6 +80,9 @@ class BlockLoader : public Component, public HintGiver {
     // turning matters (a Twist level, or one where a dog lay turned). The first Twist level says instead,
     // once ("TutorialTwist"), that every dog lies turned away and a tap turns it.
     void TeachTurnOnce();
+    // A level's notice, in the free room over the level where there is one.
+    void ShowNotice(const char* text);
+    std::optional<GameNotices::Room> NoticeRoom() const;
     void TutorialHint();
     void StepTutorial();
     void ShowTempPos(int32_t dog, glm::vec3 pos);

@@ -32,8 +32,19 @@ class GameNotices {
   public:
     virtual ~GameNotices() = default;
 
+    // Where on the screen a notice may lie, in pixels from the bottom-left.
+    struct Room {
+        float left = 0, right = 0, bottom = 0, top = 0;
+    };
+
     // A short message to the player that goes by itself.
     virtual void Show(const std::string& text) = 0;
+    // The same, kept inside `room` (the free space over a level, clear of the bed and the dogs), its text
+    // smaller where the room is small; where it cannot be read there it shows as Show does.
+    virtual void ShowIn(const std::string& text, const Room& room) {
+        (void)room;
+        Show(text);
+    }
 
     // The player's notices of the game: one place for their words.
     static constexpr const char* kTapToTurn = "Tap a dog to turn it";

@@ -9,9 +9,11 @@
 #include "game/ads/AdControl.h"
 #include "game/board/GridControl.h"
 #include "game/input/InputControl.h"
+#include "game/pieces/BlockControl.h"
 #include "game/pieces/BlockLoader.h"
 #include "game/screens/ScreensFixture.h"
 #include "game/state/GameControl.h"
+#include "rules/BoardGeometry.h"
 #include "services/SimulatedAdNetwork.h"
 #include "storage/Log.h"
 
@@ -252,6 +254,72 @@ TEST_F(ScreenFlowTest, TheLevelTitleKeepsOffTheBedInEveryWindowShape) {
             const glm::vec2 bLow = b.min * pixels, bHigh = b.max() * pixels;
             const bool clear = high.x <= bLow.x || low.x >= bHigh.x || high.y <= bLow.y || low.y >= bHigh.y;
             EXPECT_TRUE(clear) << "title overlaps " << button;
+        }
+    }
+}
+
+// The notices that teach turning lie where they cover neither the bed nor a dog, inside the screen and clear
+// of the buttons, in portrait and landscape windows: the first Twist level's, and the turn notice where a
+// level says it first.
+TEST_F(ScreenFlowTest, TheTurnNoticesCoverNeitherTheBedNorTheDogs) {
+    const glm::ivec2 sizes[] = {{1080, 1920}, {540, 960}, {1080, 2400}, {1920, 1080}, {2400, 1080}};
+    for (glm::ivec2 size : sizes) {
+        for (const bool twistTaught : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y) +
+                         (twistTaught ? " turn notice" : " Twist notice"));
+            screenSize = size;
+            Start();
+            prefs().DeleteKey("TutorialTurn");  // each round teaches afresh
+            prefs().DeleteKey("TutorialTwist");
+            if (twistTaught) prefs().SetString("TutorialTwist", "TutorialComplete");
+            ui().ButtonStart();
+            Settle();
+            ui().ButtonModeSelect(GameControl::kTwistWorld);
+            Settle();
+            ui().startIndex = 0;
+            ui().LevelLoadStart(0);
+            Settle();
+            const nlohmann::json notice = engine().ui().DumpState(engine()).at("notice");
+            ASSERT_EQ(notice, twistTaught ? "Tap a dog to turn it"
+                                          : "Every dog lies turned away: tap a dog to turn it");
+            UIRect& card = *Find("panelNotice")->GetComponent<UIRect>();
+            const float pixels = card.canvas()->scaleFactor();
+            const UIRect::Frame frame = card.canvasFrame();
+            const glm::vec2 low = frame.min * pixels, high = frame.max() * pixels;
+            EXPECT_GE(low.x, 0.0f);
+            EXPECT_GE(low.y, 0.0f);
+            EXPECT_LE(high.x, static_cast<float>(size.x));
+            EXPECT_LE(high.y, static_cast<float>(size.y));
+            auto clearOf = [&](glm::vec3 worldLow, glm::vec3 worldHigh) {
+                const glm::vec3 a = scene.camera->WorldToScreenPoint(worldLow);
+                const glm::vec3 b = scene.camera->WorldToScreenPoint(worldHigh);
+                return high.x <= a.x || low.x >= b.x || high.y <= a.y || low.y >= b.y;
+            };
+            const glm::vec3 corner = scene.grid->cells.origin();
+            const float margin = 0.5f * kBedMargin;
+            EXPECT_TRUE(clearOf(
+                {corner.x - margin,
+                 corner.y - static_cast<float>(scene.grid->cells.rows()) - margin - kBedEdgeDrop, 0.0f},
+                {corner.x + static_cast<float>(scene.grid->cells.columns()) + margin, corner.y + margin,
+                 0.0f}))
+                << "the notice covers the bed";
+            for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
+                const BlockControl& dog = piece(i);
+                const float s = dog.transform().localScale.x;
+                for (const glm::vec3& offset : dog.blockPositions) {
+                    const glm::vec3 c = dog.transform().position() + s * offset;
+                    EXPECT_TRUE(clearOf(c - glm::vec3(0.5f * s, 0.5f * s, 0.0f),
+                                        c + glm::vec3(0.5f * s, 0.5f * s, 0.0f)))
+                        << "the notice covers dog " << i;
+                }
+            }
+            for (const char* button :
+                 {"ButtonOpenOptions", "ButtonResetBlocks", "ButtonUndo", "UseHint", "titleLevel"}) {
+                const UIRect::Frame b = Find(button)->GetComponent<UIRect>()->canvasFrame();
+                const glm::vec2 bLow = b.min * pixels, bHigh = b.max() * pixels;
+                EXPECT_TRUE(high.x <= bLow.x || low.x >= bHigh.x || high.y <= bLow.y || low.y >= bHigh.y)
+                    << "the notice covers " << button;
+            }
         }
     }
 }
