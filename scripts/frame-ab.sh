@@ -12,7 +12,7 @@ shift 2
 cd "$(dirname "$0")/.."
 work=build/web-test
 mkdir -p "$work"
-cp tests/web/package.json tests/web/frame_ab.mjs "$work/"
+cp tests/web/package.json tests/web/browser_common.mjs tests/web/frame_ab.mjs "$work/"
 if [ ! -d "$work/node_modules/puppeteer-core" ] || [ tests/web/package.json -nt "$work/node_modules/.installed" ]; then
   (cd "$work" && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --no-package-lock --loglevel=error)
   touch "$work/node_modules/.installed"

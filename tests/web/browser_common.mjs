@@ -1,5 +1,9 @@
-// What the browser tests share: their command line, waiting on the game's state (window.dogbedState), taps
-// on the game's buttons where the game says they lie, and Chromium and a page started for a test.
+// What the browser tests share: their command line, the site served, waiting on the game's state
+// (window.dogbedState), taps on the game's buttons where the game says they lie, and Chromium and a page
+// started for a test.
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
 import process from 'node:process';
 import puppeteer from 'puppeteer-core';
 
@@ -9,6 +13,28 @@ export function parseArgs(argv = process.argv.slice(2)) {
     if (arg.startsWith('--')) pairs.push([arg.slice(2), all[i + 1]]);
     return pairs;
   }, []));
+}
+
+// The site in the folder `site` on a port of the loopback address, each file with its type from `types` by
+// its extension; only files inside the folder are served.
+export function serveSite(site, types) {
+  const server = createServer((request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(site, path.endsWith('/') ? path + 'index.html' : path));
+    if (!file.startsWith(site)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                                'Content-Length': body.length });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
 }
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));

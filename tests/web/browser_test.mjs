@@ -9,13 +9,12 @@
 //   node tests/web/browser_test.mjs [--site build/web] [--out build/web-test/shots] [--chromium /usr/bin/chromium]
 //
 // Prints the load-to-start-screen time and the frame times it measured; exits non-zero on any failure.
-import { createServer } from 'node:http';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import process from 'node:process';
 import {
-  canvasScale, check, launchChromium, openPage, parseArgs, pointer, sleep, tapButton, waitFor,
+  canvasScale, check, launchChromium, openPage, parseArgs, pointer, serveSite, sleep, tapButton, waitFor,
 } from './browser_common.mjs';
 
 const args = parseArgs();
@@ -28,27 +27,6 @@ const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
   '.png': 'image/png', '.webmanifest': 'application/manifest+json', '.json': 'application/json',
 };
-
-// The site on a port of the loopback address; only files inside the site folder are served.
-function serve() {
-  const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    const file = normalize(join(site, path.endsWith('/') ? path + 'index.html' : path));
-    if (!file.startsWith(site)) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-                                'Content-Length': body.length });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
 
 let step = 0;
 
@@ -359,7 +337,7 @@ let url;
 const profile = mkdtempSync(join(tmpdir(), 'dogbed-chromium-'));
 try {
   check(statSync(join(site, 'index.html')).isFile(), `no site in ${site} (scripts/web.sh --build-only)`);
-  server = await serve();
+  server = await serveSite(site, types);
   url = `http://127.0.0.1:${server.address().port}/`;
   browser = await launchChromium(chromium, profile, ['--autoplay-policy=user-gesture-required']);
   const phone = await play(browser, 'phone',
