@@ -548,11 +548,12 @@ void BlockLoader::TeachTurnOnce() {
 }
 
 void BlockLoader::ShowNotice(const char* text) {
-    GameNotices& notices = *GameControl::Instance->notices;
-    if (std::optional<GameNotices::Room> room = NoticeRoom())
-        notices.ShowIn(text, *room);
-    else
-        notices.Show(text);
+    // Asked again if the screen turns while the notice shows; once the level is gone it goes to the top.
+    // The loader lives as long as the game controller, longer than any notice.
+    GameControl::Instance->notices->ShowIn(text, [this]() -> std::optional<GameNotices::Room> {
+        if (blockObjs.empty()) return std::nullopt;
+        return NoticeRoom();
+    });
 }
 
 // Portrait: the band between the top bar and the bed. Beside the bed (landscape): the taller of the two

@@ -24,11 +24,11 @@ void NoticeControl::OnDestroy() {
 }
 
 void NoticeControl::Show(const std::string& text) {
-    Tell({text, std::nullopt});
+    Tell({text, nullptr});
 }
 
-void NoticeControl::ShowIn(const std::string& text, const Room& room) {
-    Tell({text, room});
+void NoticeControl::ShowIn(const std::string& text, RoomFinder findRoom) {
+    Tell({text, std::move(findRoom)});
 }
 
 void NoticeControl::Tell(const Told& told) {
@@ -52,11 +52,19 @@ void NoticeControl::Display(const Told& told) {
                            rect->anchoredPosition, rect->sizeDelta, txtNotice ? txtNotice->fontSize : 50.0f};
     }
     text_ = told.text;
+    findRoom_ = told.findRoom;
     remaining_ = kShowSeconds;
     if (txtNotice) txtNotice->text = told.text;
-    if (!told.room || !LayOutIn(told.text, *told.room)) LayOutAtTop();
+    LayOut();
     if (fader) fader->alpha = 1.0f;
     if (panelNotice) panelNotice->SetActive(true);
+}
+
+void NoticeControl::LayOut() {
+    laidOutWidth_ = engine().screen().width;
+    laidOutHeight_ = engine().screen().height;
+    const std::optional<Room> room = findRoom_ ? findRoom_() : std::nullopt;
+    if (!room || !LayOutIn(text_, *room)) LayOutAtTop();
 }
 
 void NoticeControl::LayOutAtTop() {
@@ -137,6 +145,9 @@ std::optional<std::string> NoticeControl::shown() const {
 
 void NoticeControl::Update() {
     if (remaining_ <= 0.0f) return;
+    // Asked in the first frame after a turn, once the level has laid its bed and dogs out for it.
+    if (findRoom_ && (engine().screen().width != laidOutWidth_ || engine().screen().height != laidOutHeight_))
+        LayOut();
     remaining_ -= engine().deltaTime();
     if (remaining_ <= 0.0f) {
         Hide();
@@ -151,6 +162,7 @@ void NoticeControl::Update() {
 
 void NoticeControl::Hide() {
     remaining_ = 0.0f;
+    findRoom_ = nullptr;
     if (panelNotice) panelNotice->SetActive(false);
 }
 

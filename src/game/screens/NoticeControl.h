@@ -31,7 +31,7 @@ class NoticeControl : public Component, public GameNotices {
     // Shows the text for kShowSeconds, from now on or, while another is on screen, after it (and after any
     // waiting before it), so that two things told at once are both read. The text is logged at once.
     void Show(const std::string& text) override;
-    void ShowIn(const std::string& text, const Room& room) override;
+    void ShowIn(const std::string& text, RoomFinder findRoom) override;
     // The text on screen, if any.
     std::optional<std::string> shown() const;
 
@@ -43,10 +43,12 @@ class NoticeControl : public Component, public GameNotices {
   private:
     struct Told {
         std::string text;
-        std::optional<Room> room;
+        RoomFinder findRoom;
     };
     void Tell(const Told& told);
     void Display(const Told& told);
+    // The card where the shown notice's room is now, or at the top.
+    void LayOut();
     void Hide();
     // The card in `room` at the largest text size (up to the usual one) its words fit at; false where even
     // the smallest readable size does not fit.
@@ -54,6 +56,9 @@ class NoticeControl : public Component, public GameNotices {
     void LayOutAtTop();
 
     std::string text_;
+    RoomFinder findRoom_;
+    // The screen size the card was laid out for: a turn lays it out again.
+    int laidOutWidth_ = 0, laidOutHeight_ = 0;
     std::deque<Told> waiting_;
     float remaining_ = 0.0f;
     int stateHook_ = -1;

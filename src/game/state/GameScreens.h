@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace dogbed {
@@ -39,10 +41,13 @@ class GameNotices {
 
     // A short message to the player that goes by itself.
     virtual void Show(const std::string& text) = 0;
-    // The same, kept inside `room` (the free space over a level, clear of the bed and the dogs), its text
-    // smaller where the room is small; where it cannot be read there it shows as Show does.
-    virtual void ShowIn(const std::string& text, const Room& room) {
-        (void)room;
+    // Where a notice may lie now; asked again when the screen turns while it shows.
+    using RoomFinder = std::function<std::optional<Room>()>;
+    // The same, kept inside the room `findRoom` gives (the free space over a level, clear of the bed and
+    // the dogs), its text smaller where the room is small; where it cannot be read there, or there is no
+    // room, it shows as Show does.
+    virtual void ShowIn(const std::string& text, RoomFinder findRoom) {
+        (void)findRoom;
         Show(text);
     }
 

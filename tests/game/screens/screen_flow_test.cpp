@@ -260,8 +260,47 @@ TEST_F(ScreenFlowTest, TheLevelTitleKeepsOffTheBedInEveryWindowShape) {
 
 // The notices that teach turning lie where they cover neither the bed nor a dog, inside the screen and clear
 // of the buttons, in portrait and landscape windows: the first Twist level's, and the turn notice where a
-// level says it first.
+// level says it first. A screen turned while one shows moves it to the new shape's room.
 TEST_F(ScreenFlowTest, TheTurnNoticesCoverNeitherTheBedNorTheDogs) {
+    auto expectClear = [&](glm::ivec2 size) {
+        UIRect& card = *Find("panelNotice")->GetComponent<UIRect>();
+        const float pixels = card.canvas()->scaleFactor();
+        const UIRect::Frame frame = card.canvasFrame();
+        const glm::vec2 low = frame.min * pixels, high = frame.max() * pixels;
+        EXPECT_GE(low.x, 0.0f);
+        EXPECT_GE(low.y, 0.0f);
+        EXPECT_LE(high.x, static_cast<float>(size.x));
+        EXPECT_LE(high.y, static_cast<float>(size.y));
+        auto clearOf = [&](glm::vec3 worldLow, glm::vec3 worldHigh) {
+            const glm::vec3 a = scene.camera->WorldToScreenPoint(worldLow);
+            const glm::vec3 b = scene.camera->WorldToScreenPoint(worldHigh);
+            return high.x <= a.x || low.x >= b.x || high.y <= a.y || low.y >= b.y;
+        };
+        const glm::vec3 corner = scene.grid->cells.origin();
+        const float margin = 0.5f * kBedMargin;
+        EXPECT_TRUE(clearOf(
+            {corner.x - margin,
+             corner.y - static_cast<float>(scene.grid->cells.rows()) - margin - kBedEdgeDrop, 0.0f},
+            {corner.x + static_cast<float>(scene.grid->cells.columns()) + margin, corner.y + margin, 0.0f}))
+            << "the notice covers the bed";
+        for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
+            const BlockControl& dog = piece(i);
+            const float s = dog.transform().localScale.x;
+            for (const glm::vec3& offset : dog.blockPositions) {
+                const glm::vec3 c = dog.transform().position() + s * offset;
+                EXPECT_TRUE(
+                    clearOf(c - glm::vec3(0.5f * s, 0.5f * s, 0.0f), c + glm::vec3(0.5f * s, 0.5f * s, 0.0f)))
+                    << "the notice covers dog " << i;
+            }
+        }
+        for (const char* button :
+             {"ButtonOpenOptions", "ButtonResetBlocks", "ButtonUndo", "UseHint", "titleLevel"}) {
+            const UIRect::Frame b = Find(button)->GetComponent<UIRect>()->canvasFrame();
+            const glm::vec2 bLow = b.min * pixels, bHigh = b.max() * pixels;
+            EXPECT_TRUE(high.x <= bLow.x || low.x >= bHigh.x || high.y <= bLow.y || low.y >= bHigh.y)
+                << "the notice covers " << button;
+        }
+    };
     const glm::ivec2 sizes[] = {{1080, 1920}, {540, 960}, {1080, 2400}, {1920, 1080}, {2400, 1080}};
     for (glm::ivec2 size : sizes) {
         for (const bool twistTaught : {false, true}) {
@@ -282,43 +321,13 @@ TEST_F(ScreenFlowTest, TheTurnNoticesCoverNeitherTheBedNorTheDogs) {
             const nlohmann::json notice = engine().ui().DumpState(engine()).at("notice");
             ASSERT_EQ(notice, twistTaught ? "Tap a dog to turn it"
                                           : "Every dog lies turned away: tap a dog to turn it");
-            UIRect& card = *Find("panelNotice")->GetComponent<UIRect>();
-            const float pixels = card.canvas()->scaleFactor();
-            const UIRect::Frame frame = card.canvasFrame();
-            const glm::vec2 low = frame.min * pixels, high = frame.max() * pixels;
-            EXPECT_GE(low.x, 0.0f);
-            EXPECT_GE(low.y, 0.0f);
-            EXPECT_LE(high.x, static_cast<float>(size.x));
-            EXPECT_LE(high.y, static_cast<float>(size.y));
-            auto clearOf = [&](glm::vec3 worldLow, glm::vec3 worldHigh) {
-                const glm::vec3 a = scene.camera->WorldToScreenPoint(worldLow);
-                const glm::vec3 b = scene.camera->WorldToScreenPoint(worldHigh);
-                return high.x <= a.x || low.x >= b.x || high.y <= a.y || low.y >= b.y;
-            };
-            const glm::vec3 corner = scene.grid->cells.origin();
-            const float margin = 0.5f * kBedMargin;
-            EXPECT_TRUE(clearOf(
-                {corner.x - margin,
-                 corner.y - static_cast<float>(scene.grid->cells.rows()) - margin - kBedEdgeDrop, 0.0f},
-                {corner.x + static_cast<float>(scene.grid->cells.columns()) + margin, corner.y + margin,
-                 0.0f}))
-                << "the notice covers the bed";
-            for (size_t i = 0; i < scene.loader->blockObjs.size(); ++i) {
-                const BlockControl& dog = piece(i);
-                const float s = dog.transform().localScale.x;
-                for (const glm::vec3& offset : dog.blockPositions) {
-                    const glm::vec3 c = dog.transform().position() + s * offset;
-                    EXPECT_TRUE(clearOf(c - glm::vec3(0.5f * s, 0.5f * s, 0.0f),
-                                        c + glm::vec3(0.5f * s, 0.5f * s, 0.0f)))
-                        << "the notice covers dog " << i;
-                }
-            }
-            for (const char* button :
-                 {"ButtonOpenOptions", "ButtonResetBlocks", "ButtonUndo", "UseHint", "titleLevel"}) {
-                const UIRect::Frame b = Find(button)->GetComponent<UIRect>()->canvasFrame();
-                const glm::vec2 bLow = b.min * pixels, bHigh = b.max() * pixels;
-                EXPECT_TRUE(high.x <= bLow.x || low.x >= bHigh.x || high.y <= bLow.y || low.y >= bHigh.y)
-                    << "the notice covers " << button;
+            expectClear(size);
+            {
+                SCOPED_TRACE("turned while it shows");
+                backend->Resize(size.y, size.x);
+                backend->Step();
+                ASSERT_EQ(engine().ui().DumpState(engine()).at("notice"), notice);
+                expectClear({size.y, size.x});
             }
         }
     }
