@@ -263,20 +263,20 @@ TEST(SdlAudioTest, ShippedSoundsDecodeAtTheirLengthAndPeak) {
         std::string head(22, '\0');
         file.read(head.data(), 22);
         EXPECT_EQ(static_cast<uint8_t>(head[20]), 0x11) << name << " is not IMA ADPCM";
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec decoded{};
         Uint8* buffer = nullptr;
         Uint32 bytes = 0;
-        ASSERT_NE(SDL_LoadWAV(entry.path().string().c_str(), &spec, &buffer, &bytes), nullptr)
+        ASSERT_NE(SDL_LoadWAV(entry.path().string().c_str(), &decoded, &buffer, &bytes), nullptr)
             << name << ": " << SDL_GetError();
-        EXPECT_EQ(spec.freq, 44100) << name;
-        EXPECT_EQ(spec.channels, 1) << name;
-        ASSERT_EQ(spec.format, AUDIO_S16SYS) << name;
+        EXPECT_EQ(decoded.freq, 44100) << name;
+        EXPECT_EQ(decoded.channels, 1) << name;
+        ASSERT_EQ(decoded.format, AUDIO_S16SYS) << name;
         const auto* samples = reinterpret_cast<const int16_t*>(buffer);
         const size_t count = bytes / 2;
         int peak = 0;
         for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
         SDL_FreeWAV(buffer);
-        const double seconds = static_cast<double>(count) / spec.freq;
+        const double seconds = static_cast<double>(count) / decoded.freq;
         EXPECT_GE(seconds, 0.1) << name;
         EXPECT_LE(seconds, 2.0) << name;
         // -3 dBFS, within what the coding moves a peak.
