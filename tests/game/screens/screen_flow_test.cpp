@@ -311,13 +311,7 @@ TEST_F(ScreenFlowTest, TheTurnNoticesCoverNeitherTheBedNorTheDogs) {
             prefs().DeleteKey("TutorialTurn");  // each round teaches afresh
             prefs().DeleteKey("TutorialTwist");
             if (twistTaught) prefs().SetString("TutorialTwist", "TutorialComplete");
-            ui().ButtonStart();
-            Settle();
-            ui().ButtonModeSelect(GameControl::kTwistWorld);
-            Settle();
-            ui().startIndex = 0;
-            ui().LevelLoadStart(0);
-            Settle();
+            EnterLevel(GameControl::kTwistWorld, 0);
             const nlohmann::json notice = engine().ui().DumpState(engine()).at("notice");
             ASSERT_EQ(notice, twistTaught ? "Tap a dog to turn it"
                                           : "Every dog lies turned away: tap a dog to turn it");
