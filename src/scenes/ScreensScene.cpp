@@ -495,7 +495,7 @@ void BuildCloudAccount(Layout& l, GameObject& optionsCard, UIControl& ui, Screen
         auto& wide = object->AddComponent<WideCanvasPlace>();
         wide.tall = {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta};
         wide.wide = place;
-        wide.wideFromLeastButton = 1e9f;  // until the options screen finds room beside the card
+        wide.wideAllowed = false;  // until the options screen finds room beside the card
         account.besidePlaces.push_back(&wide);
     }
     account.optionsPlace = optionsCard.GetComponent<WideCanvasPlace>();

@@ -136,10 +136,8 @@ void OptionsScreen::PlaceCloudAccount(bool shown) {
     const bool beside = shown && w.optionsPlace->TakesWidePlace() && RoomBesideOptions();
     w.optionsPlace->wide.position.x = beside ? -w.optionsShift : 0.0f;
     w.optionsPlace->Apply();
-    // A wide place that no canvas reaches keeps the account card below the options card.
-    constexpr float kNoCanvas = 1e9f;
     for (WideCanvasPlace* place : w.besidePlaces) {
-        place->wideFromLeastButton = beside ? 0.0f : kNoCanvas;
+        place->wideAllowed = beside;
         place->Apply();
     }
     // The narrower column beside the card takes its longer lines on two.

@@ -12,7 +12,7 @@ bool WideCanvasPlace::TakesWidePlace() const {
     const Canvas* canvas = rect ? rect->canvas() : nullptr;
     if (!canvas) return false;
     const glm::vec2 size = canvas->size();
-    return size.x >= size.y && canvas->leastButton() >= wideFromLeastButton;
+    return wideAllowed && size.x >= size.y && canvas->leastButton() >= wideFromLeastButton;
 }
 
 void WideCanvasPlace::Apply() {

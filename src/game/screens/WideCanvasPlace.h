@@ -27,6 +27,9 @@ class WideCanvasPlace : public Component {
     // The wide place is taken only where the canvas's least button size (Canvas::leastButton) is at least
     // this: 0 on every wide canvas; more for a layout that only a phone on its side needs.
     float wideFromLeastButton = 0.0f;
+    // Whether the wide place may be taken at all: off for an element whose screen chooses its layout itself
+    // (the cloud account card beside the options card only where both fit).
+    bool wideAllowed = true;
     // On the wide place the element grows past wideScale as far as a button of this laid-out size inside it
     // needs to reach the least button size, its wide position growing with it. 0: it does not.
     float fitButton = 0.0f;
